@@ -1,6 +1,8 @@
 # The project's commands; each installs what it needs first.
 BUILD ?= build
 CMAKE_FLAGS ?=
+# How long `make fuzz` runs each fuzz target, in seconds (CI runs them for less).
+FUZZ_SECONDS ?= 300
 
 .PHONY: deps configure build test demo bench sanitize fuzz clean
 
@@ -27,8 +29,8 @@ sanitize: deps
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTARROWIN_FUZZ=ON -DTARROWIN_BENCH=OFF >/dev/null
-	@cmake --build build-fuzz
-	@scripts/fuzz build-fuzz
+	@cmake --build build-fuzz --target fuzz_targets
+	@scripts/fuzz build-fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build build-sanitize build-fuzz

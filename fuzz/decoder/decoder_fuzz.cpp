@@ -1,28 +1,28 @@
-// Any bytes as a payload stream, decoded for any output size up to 1 MiB: the decoder must
+// Any bytes as a payload stream, decoded for any output size up to 64 KiB: the decoder must
 // write exactly that many bytes, the same ones the plain algorithm gives, and say how much
 // of the stream it used without claiming more than there was.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "core/payload_decoder.h"
 #include "kernel/host_files.h"
 #include "reference_decoder.h"
+#include "require.h"
 
 namespace {
 
-constexpr std::uint32_t max_output = 1u << 20;
+using fuzz_support::require;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
-    // The first three bytes give the output size, small ones more often (a 16-bit count
-    // scaled by 1 to 16), the rest is the stream.
-    std::uint32_t output_length = (std::uint32_t(data[1]) | (std::uint32_t(data[2]) << 8))
-                                  << (data[0] % 5);
-    if (output_length > max_output) std::abort();
+    // The first three bytes give the output size: a 16-bit count, halved 0 to 15 times so that
+    // small outputs, which decode quickly, come more often. 64 KiB still holds the 32,000-odd
+    // codes after which the adaptive code rebuilds its tree, and many turns of the ring.
+    const std::uint32_t output_length = (std::uint32_t(data[1]) | (std::uint32_t(data[2]) << 8)) >> (data[0] % 16);
     // A copy of exactly the stream's length, so that reading past it is caught.
     std::vector<std::uint8_t> stream(data + 3, data + size);
 
@@ -30,15 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HANDLE handle = winsim::kernel::open_memory_output(out);
     DecodePayload(NULL, stream.data(), DWORD(stream.size()), output_length, handle, NULL);
     CloseHandle(handle);
-    if (out.size() != output_length) std::abort();
+    require(out.size() == output_length);
 
     PayloadCheck check;
     GetPayloadCheck(&check);
-    if (check.OutputStored != output_length) std::abort();
-    if (check.InputUsed + check.InputLeftOver != stream.size()) std::abort();
-    if (check.InputMissing > 0 && check.InputUsed != stream.size()) std::abort();
+    require(check.OutputStored == output_length);
+    require(check.InputUsed + check.InputLeftOver == stream.size());
+    require(check.InputMissing == 0 || check.InputUsed == stream.size());
 
-    std::vector<std::uint8_t> expected = reference::decode(stream, output_length);
-    if (std::memcmp(out.data(), expected.data(), output_length) != 0) std::abort();
+    const std::vector<std::uint8_t> expected = reference::decode(stream, output_length);
+    require(std::equal(out.begin(), out.end(), expected.begin(), expected.end()));
     return 0;
 }

@@ -1,22 +1,43 @@
-// Feeds arbitrary scripts to the resource compiler. The same bytes also stand for the
-// files "a.bmp", "a.ico" and "a.h", so a script that names them reaches the image
-// readers and the header path too. Any outcome but a clean result or a CompileError
-// (a crash, a hang, a sanitizer report) is a fault.
+// Any bytes as a resource script: compiled, the script is everything before the first zero
+// byte and every other file it names (a header, a data file) is what follows it. The outcome
+// is a result or a CompileError that names the script's line; and every dialog compiled must
+// read back as a template through winsim's dialog reader, which takes it at run time.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "script_compiler.h"
+#include "user/dialog_template.h"
+#include "require.h"
+
+namespace {
+
+using fuzz_support::require;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    rc::FileReader reader = [&input](const std::string& path) -> std::optional<std::string> {
-        if (path == "main.rc" || path == "a.bmp" || path == "a.ico" || path == "a.h") return input;
-        return std::nullopt;
+    const std::size_t split = input.find('\0');
+    const std::string script = input.substr(0, split);
+    const std::optional<std::string> other =
+        split == std::string::npos ? std::nullopt : std::optional<std::string>(input.substr(split + 1));
+    rc::FileReader reader = [&](const std::string& path) -> std::optional<std::string> {
+        if (path == "main.rc") return script;
+        return other;
     };
+    rc::CompiledScript compiled;
     try {
-        rc::compile_script("main.rc", {}, reader);
-    } catch (const rc::CompileError&) {
+        compiled = rc::compile_script("main.rc", {}, reader);
+    } catch (const rc::CompileError& e) {
+        require(!e.where().file.empty());
+        return 0;
+    }
+    for (const rc::CompiledResource& resource : compiled.resources) {
+        if (resource.type.is_text() || resource.type.number != rc::TYPE_DIALOG) continue;
+        require(winsim::user::parse_dialog_template(resource.data.data(), resource.data.size()).has_value());
     }
     return 0;
 }

@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "shell/link_file.h"
+#include "require.h"
 
 namespace {
 
-void require(bool condition) {
-    if (!condition) std::abort();
-}
+using fuzz_support::require;
 
 bool same(const winsim::shell::LinkRecord& a, const winsim::shell::LinkRecord& b) {
     bool volumes = a.volume.has_value() == b.volume.has_value();

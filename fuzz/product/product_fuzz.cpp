@@ -1,0 +1,23 @@
+// Any bytes as product.ini, read and checked the way the packing tool does before it packs
+// anything: either a description that meets every rule, or a PackError that names the file
+// and a line of it.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "manifest_checks.h"
+#include "pack_error.h"
+#include "product_ini.h"
+#include "require.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using fuzz_support::require;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    try {
+        pack::check_description(pack::parse_product_ini(text, "product.ini"));
+    } catch (const pack::PackError& e) {
+        const long line = fuzz_support::line_named(e.what(), "product.ini");
+        require(line >= 0 && line <= fuzz_support::lines_of(text));
+    }
+    return 0;
+}
