@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "require.h"
 #include "scratch_machine.h"
 #include "user/dialog_template.h"
-#include "require.h"
 
 namespace {
 

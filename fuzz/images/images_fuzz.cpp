@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "scratch_machine.h"
 #include "require.h"
+#include "scratch_machine.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "shell/link_file.h"
 #include "require.h"
+#include "shell/link_file.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "require.h"
 #include "script_compiler.h"
 #include "user/dialog_template.h"
-#include "require.h"
 
 namespace {
 
