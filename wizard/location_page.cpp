@@ -7,6 +7,7 @@
 #include "core/install_state.h"
 #include "core/manifest.h"
 #include "core/path_helpers.h"
+#include "core/product_texts.h"
 #include "registration/registry_entries.h"
 #include "wizard/backdrop_paint.h"
 #include "wizard/backdrop_window.h"
@@ -24,7 +25,6 @@ const DWORD_PTR ITEM_COMPUTER = 1;
 const DWORD_PTR ITEM_DRIVE = 2;
 const DWORD_PTR ITEM_FOLDER = 4;
 
-static const char DEFAULT_FOLDER_BASE[] = "C:\\Orvane Tinkerware";
 static const char PATH_INVALID_PREFIX[] = "Path Invalid!\r\n\r\n";
 
 static char ComputerDisplayName[COMPUTER_NAME_SIZE];
@@ -175,7 +175,7 @@ static void MakeProposal(char* proposal) {
         proposal[MAX_PATH - 1] = 0;
         if ((int)strlen(proposal) <= STATE_DIR_SIZE - 1) return;
     }
-    JoinPath(proposal, DEFAULT_FOLDER_BASE, Manifest.ProductName, 0);
+    JoinPath(proposal, ProgramFolderBase, Manifest.ProductName, 0);
 }
 
 static void ResetProgramFolder(HWND page) {

@@ -11,10 +11,16 @@
 
 #include "core/install_state.h"
 #include "core/manifest.h"
+#include "core/product_texts.h"
 #include "registration/registry_entries.h"
 #include "registry/regedit_format.h"
 #include "host/prefix.h"
 #include "scratch_machine.h"
+
+static const ManifestEntry Entries[] = {
+    {"Swxremov.exe", 0x12, "UINSTALL", "Uninstall", 49152, 16237},
+    {"Swxupdt.exe", 0x11, "UPDATER", "Update", 57344, 29167},
+};
 
 const InstallManifest Manifest = {
     "Sweeplux",
@@ -23,13 +29,18 @@ const InstallManifest Manifest = {
     "Orvane Tinkerware",
     "http://www.orvane.example/sweeplux",
     {2005, 11, 1, 28, 3, 6, 0, 0},
-    {
-        {"Swxremov.exe", 0x12, "UINSTALL", "Uninstall", 49152, 16237},
-        {"Swxupdt.exe", 0x11, "UPDATER", "Update", 57344, 29167},
-    },
+    Entries,
     2,
     2,
 };
+
+// The build's texts as the example product's description gives them.
+const char PublisherKey[PUBLISHER_KEY_SIZE] = "Software\\Orvane Tinkerware";
+const char VersionKeySuffix[VERSION_KEY_SUFFIX_SIZE] = "\\Programs\\Sweeplux\\Current Version";
+const char AutoStartValue[AUTO_START_VALUE_SIZE] = "Sweeplux3";
+const char ProgramFolderBase[FOLDER_BASE_SIZE] = "C:\\Orvane Tinkerware";
+const char SupportEmail[SUPPORT_EMAIL_SIZE] = "support@orvane.example";
+const char HomePage[HOME_PAGE_SIZE] = "http://www.orvane.example";
 
 namespace {
 

@@ -26,20 +26,23 @@ static ManifestEntry PageEntry(const char* fileName, DWORD flags, const char* re
     return entry;
 }
 
+static ManifestEntry PageEntries[7];
+
 static InstallManifest MakeManifest()
 {
     InstallManifest manifest = {};
+    manifest.Entries = PageEntries;
     std::strcpy(manifest.ProductName, "Sweeplux");
     std::strcpy(manifest.ProductVersion, "3.06");
     std::strcpy(manifest.PublisherName, "Orvane Tinkerware");
     manifest.FileTimestamp = {2005, 11, 1, 28, 3, 6, 0, 0};
-    manifest.Entries[0] = PageEntry("Swxremov.exe", 0x12, "UINSTALL", 0);
-    manifest.Entries[1] = PageEntry("Swxupdt.exe", 0x11, "UPDATER", 1);
-    manifest.Entries[2] = PageEntry("Sweeplux.exe", 0x11, "PROGRAM", 2);
-    manifest.Entries[3] = PageEntry("Swxplugs.dat", 0x11, "PLUGINS", 3);
-    manifest.Entries[4] = PageEntry("Settings.dat", 0x01, "SETTINGS", 4);
-    manifest.Entries[5] = PageEntry("Serial.key", 0x01, "SERIAL", 5);
-    manifest.Entries[6] = PageEntry("Swxextra.ini", 0x02, "GHOST", -1);  // no such resource
+    PageEntries[0] = PageEntry("Swxremov.exe", 0x12, "UINSTALL", 0);
+    PageEntries[1] = PageEntry("Swxupdt.exe", 0x11, "UPDATER", 1);
+    PageEntries[2] = PageEntry("Sweeplux.exe", 0x11, "PROGRAM", 2);
+    PageEntries[3] = PageEntry("Swxplugs.dat", 0x11, "PLUGINS", 3);
+    PageEntries[4] = PageEntry("Settings.dat", 0x01, "SETTINGS", 4);
+    PageEntries[5] = PageEntry("Serial.key", 0x01, "SERIAL", 5);
+    PageEntries[6] = PageEntry("Swxextra.ini", 0x02, "GHOST", -1);  // no such resource
     manifest.FileCount = 7;
     return manifest;
 }

@@ -1,0 +1,45 @@
+#include "build_kit.h"
+
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
+#include "build_error.h"
+
+namespace build {
+
+std::string default_kit_path() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "tarrowin-kit.txt";
+    std::string program(self, static_cast<std::size_t>(n));
+    const std::string folder = program.substr(0, program.find_last_of('/'));
+    return folder + "/../lib/tarrowin-kit.txt";
+}
+
+// One value a line under "[section]" headings; a value may hold spaces.
+BuildKit read_build_kit(const std::string& path) {
+    std::ifstream in(path);
+    if (!in)
+        throw BuildError(path + ": missing tool: the build kit is not there; build the installer first (make build)");
+    std::map<std::string, std::vector<std::string>> sections;
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        if (line.front() == '[' && line.back() == ']') section = line.substr(1, line.size() - 2);
+        else sections[section].push_back(line);
+    }
+    BuildKit kit;
+    kit.compiler = sections["launcher"];
+    for (const std::string& c : sections["compiler"]) kit.compiler.push_back(c);
+    kit.compile_flags = sections["compile"];
+    kit.link_flags = sections["link"];
+    kit.libraries = sections["libraries"];
+    if (!sections["script"].empty()) kit.script = sections["script"].front();
+    if (!sections["art"].empty()) kit.art_dir = sections["art"].front();
+    if (sections["compiler"].empty() || kit.libraries.empty() || kit.script.empty() || kit.art_dir.empty())
+        throw BuildError(path + ": the build kit lacks its compiler, libraries, script or art; configure again");
+    return kit;
+}
+
+}  // namespace build
