@@ -1,0 +1,34 @@
+#include "build_command.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+fs::path FreshFolder(const std::string& name) {
+    const fs::path folder = fs::path(TARROWIN_BINARY_DIR) / "tests" / "products" / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+BuildCommand RunTarrowinBuild(const std::string& arguments) {
+    const fs::path log = fs::path(TARROWIN_BINARY_DIR) / "tests" / "products" / "build-command.log";
+    fs::create_directories(log.parent_path());
+    const std::string command =
+        "'" TARROWIN_BINARY_DIR "/bin/tarrowin-build' " + arguments + " > '" + log.string() + "' 2>&1";
+    BuildCommand result;
+    const int status = std::system(command.c_str());
+    result.output = ReadBytes(log);
+    if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    return result;
+}

@@ -1,0 +1,18 @@
+// Runs the one command a publisher runs, tarrowin-build, as a child process.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+struct BuildCommand {
+    int status = -1;     // the exit code
+    std::string output;  // what it wrote to its standard output and error
+};
+
+// tarrowin-build with these arguments (each quoted as given).
+BuildCommand RunTarrowinBuild(const std::string& arguments);
+
+// A folder under the build tree for one test's products, emptied first.
+std::filesystem::path FreshFolder(const std::string& name);
+
+std::string ReadBytes(const std::filesystem::path& file);
