@@ -461,4 +461,24 @@ TEST(PackOutput, ProgressCountsEveryFileAndByteOnce) {
     EXPECT_EQ(reports.back().bytes_done, 3 * sources_a.size() + 3 * sources_b.size());
 }
 
+TEST(PackCommand, ProgressShowsOnATerminalAndNowhereElse) {
+    const std::string dir = TARROWIN_BINARY_DIR "/tests/pack_progress";
+    ASSERT_EQ(std::system(("rm -rf " + dir + " && mkdir -p " + dir).c_str()), 0);
+    for (const char* name : {"a.bin", "b.bin"}) std::ofstream(dir + "/" + name) << sources_b;
+    std::ofstream(dir + "/LICENSE.txt") << licence;
+    std::ofstream(dir + "/product.ini") << Description().text();
+    const std::string pack = TARROWIN_BINARY_DIR "/bin/tarrowin-pack " + dir + "/product.ini " + dir + "/out";
+    auto output_of = [&](const std::string& command) {
+        EXPECT_EQ(std::system((command + " > " + dir + "/output.txt 2>&1").c_str()), 0) << command;
+        std::ifstream in(dir + "/output.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    // `script` runs the command on a terminal of its own.
+    const std::string terminal = output_of("script -qec '" + pack + "' /dev/null");
+    EXPECT_TRUE(std::regex_search(terminal, std::regex("packing: 6 of 6 files, 0\\.0 MB, [0-9.]+ MB/s"))) << terminal;
+    EXPECT_EQ(output_of(pack), "");
+}
+
 }  // namespace
