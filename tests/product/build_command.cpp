@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -22,7 +23,10 @@ fs::path FreshFolder(const std::string& name) {
 }
 
 BuildCommand RunTarrowinBuild(const std::string& arguments) {
-    const fs::path log = fs::path(TARROWIN_BINARY_DIR) / "tests" / "products" / "build-command.log";
+    // One log for each process and call: ctest runs tests side by side.
+    static int calls = 0;
+    const fs::path log = fs::path(TARROWIN_BINARY_DIR) / "tests" / "products" /
+                         ("build-command-" + std::to_string(getpid()) + "-" + std::to_string(++calls) + ".log");
     fs::create_directories(log.parent_path());
     const std::string command =
         "'" TARROWIN_BINARY_DIR "/bin/tarrowin-build' " + arguments + " > '" + log.string() + "' 2>&1";
@@ -30,5 +34,6 @@ BuildCommand RunTarrowinBuild(const std::string& arguments) {
     const int status = std::system(command.c_str());
     result.output = ReadBytes(log);
     if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    fs::remove(log);
     return result;
 }

@@ -20,10 +20,12 @@ namespace {
 const fs::path PRODUCT = fs::path(TARROWIN_SOURCE_DIR) / "examples" / "lumenwick";
 const char* const PROGRAM_DIR = "C:\\Hollowfen Labs\\Lumenwick";
 
-// Built once for the tests of this file.
+// Built once in each test process, into a folder of the test's own, since ctest runs
+// the tests side by side.
 const fs::path& LumenwickSetup() {
     static const fs::path setup = [] {
-        const fs::path out = FreshFolder("lumenwick");
+        const fs::path out =
+            FreshFolder(std::string("lumenwick-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         const BuildCommand build = RunTarrowinBuild("'" + (PRODUCT / "product.ini").string() + "' '" + out.string() + "'");
         EXPECT_EQ(build.status, 0) << build.output;
         return out / "setup";

@@ -8,6 +8,18 @@
 
 namespace build {
 
+// The same for the Windows program, when the tree has its Windows build: the cross
+// compiler, windres, and the installer's objects compiled for Windows.
+struct WindowsKit {
+    std::vector<std::string> compiler;
+    std::string resource_compiler;
+    std::vector<std::string> compile_flags;
+    std::vector<std::string> link_flags;
+    std::vector<std::string> libraries;
+
+    bool present() const { return !compiler.empty(); }
+};
+
 struct BuildKit {
     std::vector<std::string> compiler;       // launcher (if any) and compiler
     std::vector<std::string> compile_flags;  // flags and include folders of the installer's sources
@@ -15,6 +27,7 @@ struct BuildKit {
     std::vector<std::string> libraries;  // installer, winsim and the host's libraries, in link order
     std::string script;                  // the installer's resource script
     std::string art_dir;                 // the default pictures and icons
+    WindowsKit windows;
 };
 
 // The kit beside the running program (../lib/tarrowin-kit.txt), or the file given.

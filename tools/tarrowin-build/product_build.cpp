@@ -108,6 +108,35 @@ void compile_and_link(const BuildKit& kit, const Staging& staging, const std::ve
     if (run_together({link}, {log}).front() != 0) throw BuildError("linking " + program + " failed:\n" + read_text(log));
 }
 
+// The Windows program: windres on the same script, the record compiled by the cross
+// compiler, linked with the installer's objects compiled for Windows.
+void build_windows_program(const WindowsKit& kit, const BuildKit& host, const Staging& staging,
+                           const std::string& generated, const std::string& program) {
+    require_tool(kit.compiler.back(), "the Windows cross compiler");
+    require_tool(kit.resource_compiler, "the Windows resource compiler");
+    const std::string resources = staging.path("resources.res.o");
+    const std::string record = staging.path("manifest.win32.o");
+    const std::string script_dir = fs::path(host.script).parent_path().string();
+    std::vector<std::string> compile = kit.compiler;
+    compile.insert(compile.end(), kit.compile_flags.begin(), kit.compile_flags.end());
+    compile.insert(compile.end(), {"-c", generated + "/" + pack::MANIFEST_SOURCE, "-o", record});
+    const std::vector<std::vector<std::string>> steps = {
+        {kit.resource_compiler, "-I", generated, "-I", script_dir, "-O", "coff", "-o", resources, host.script},
+        compile,
+    };
+    const std::vector<std::string> logs = {resources + ".log", record + ".log"};
+    std::vector<int> statuses = run_together(steps, logs);
+    for (std::size_t i = 0; i < statuses.size(); ++i)
+        if (statuses[i] != 0) throw BuildError(steps[i].front() + " failed for the Windows program:\n" + read_text(logs[i]));
+    std::vector<std::string> link = kit.compiler;
+    link.insert(link.end(), kit.link_flags.begin(), kit.link_flags.end());
+    link.insert(link.end(), {record, resources});
+    link.insert(link.end(), kit.libraries.begin(), kit.libraries.end());
+    link.insert(link.end(), {"-o", program});
+    const std::string log = staging.path("link-windows.log");
+    if (run_together({link}, {log}).front() != 0) throw BuildError("linking " + program + " failed:\n" + read_text(log));
+}
+
 }  // namespace
 
 void build_product(const std::string& ini, const std::string& out_dir, const BuildOptions& options,
@@ -133,6 +162,8 @@ void build_product(const std::string& ini, const std::string& out_dir, const Bui
         if (dependency.rfind(generated, 0) != 0) inputs.push_back(dependency);
 
     compile_and_link(kit, staging, {record, table}, staging.path("setup"));
+    if (kit.windows.present()) build_windows_program(kit.windows, kit, staging, generated, staging.path("setup.exe"));
+    else messages << "tarrowin-build: note: this build tree has no Windows build of the installer; only setup was written\n";
 
     if (!options.keep_dir.empty()) {
         fs::create_directories(options.keep_dir);
@@ -144,10 +175,13 @@ void build_product(const std::string& ini, const std::string& out_dir, const Bui
         !pack::write_if_changed(options.depfile, pack::depfile_text(out_dir + "/setup", inputs)))
         throw BuildError("cannot write " + options.depfile);
 
-    std::error_code error;
-    fs::rename(staging.path("setup"), out_dir + "/setup", error);
-    if (error) throw BuildError(out_dir + "/setup: cannot move the program into place: " + error.message());
-    staging.keep();
+    for (const char* program : {"setup", "setup.exe"}) {
+        if (!fs::exists(staging.path(program))) continue;
+        std::error_code error;
+        fs::rename(staging.path(program), out_dir + "/" + program, error);
+        if (error) throw BuildError(out_dir + "/" + program + ": cannot move the program into place: " + error.message());
+        staging.keep();
+    }
 }
 
 }  // namespace build

@@ -16,7 +16,8 @@ struct BuildOptions {
     unsigned threads = 0;  // for the compression; 0: every core
 };
 
-// Writes OUTDIR/setup (for winsim). Throws BuildError; then OUTDIR holds nothing new.
+// Writes OUTDIR/setup (for winsim) and, when the tree has the Windows build, OUTDIR/setup.exe.
+// Throws BuildError; then OUTDIR holds nothing new.
 void build_product(const std::string& ini, const std::string& out_dir, const BuildOptions& options,
                    std::ostream& messages);
 
