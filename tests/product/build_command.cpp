@@ -22,6 +22,17 @@ fs::path FreshFolder(const std::string& name) {
     return folder;
 }
 
+std::time_t UtcTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm time{};
+    time.tm_year = year - 1900;
+    time.tm_mon = month - 1;
+    time.tm_mday = day;
+    time.tm_hour = hour;
+    time.tm_min = minute;
+    time.tm_sec = second;
+    return timegm(&time);
+}
+
 BuildCommand RunTarrowinBuild(const std::string& arguments) {
     // One log for each process and call: ctest runs tests side by side.
     static int calls = 0;

@@ -1,6 +1,7 @@
 // Runs the one command a publisher runs, tarrowin-build, as a child process.
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -16,3 +17,6 @@ BuildCommand RunTarrowinBuild(const std::string& arguments);
 std::filesystem::path FreshFolder(const std::string& name);
 
 std::string ReadBytes(const std::filesystem::path& file);
+
+// The host time of a date and time read as UTC, as the tests run the installer with TZ=UTC.
+std::time_t UtcTime(int year, int month, int day, int hour, int minute, int second);

@@ -86,20 +86,14 @@ TEST(GeneratedProduct, AThousandFilesAreBuiltAndEveryOneIsInstalled) {
               1)
         << run.output();
 
-    std::tm stamp{};
-    stamp.tm_year = 2010 - 1900;
-    stamp.tm_mon = 0;
-    stamp.tm_mday = 2;
-    stamp.tm_hour = 3;
-    stamp.tm_min = 4;
-    stamp.tm_sec = 5;
+    const std::time_t stamp = UtcTime(2010, 1, 2, 3, 4, 5);
     int right = 0;
     for (int i = 0; i < FILE_COUNT; ++i) {
         const std::string name = "file" + std::to_string(i) + ".dat";
         const fs::path installed =
             run.host_path((i == 0 ? std::string("C:\\WINDOWS\\") : std::string("C:\\Bulk Test Works\\Thousand\\")) + name);
         struct stat status {};
-        const bool stamped = stat(installed.c_str(), &status) == 0 && status.st_mtim.tv_sec == timegm(&stamp);
+        const bool stamped = stat(installed.c_str(), &status) == 0 && status.st_mtim.tv_sec == stamp;
         const bool same = ReadBytes(installed) == ReadBytes(folder / "files" / name);
         EXPECT_TRUE(stamped && same) << name << (stamped ? "" : ": not stamped") << (same ? "" : ": other bytes");
         right += stamped && same;

@@ -91,19 +91,13 @@ TEST(SecondProduct, InstallsItsFilesWithTheirBytesAndItsTime) {
     run.add_environment("TZ=UTC");
     ASSERT_EQ(run.run(INSTALL_SCRIPT), 1) << run.output();
 
-    std::tm stamp{};
-    stamp.tm_year = 2004 - 1900;
-    stamp.tm_mon = 5;
-    stamp.tm_mday = 15;
-    stamp.tm_hour = 14;
-    stamp.tm_min = 41;
-    stamp.tm_sec = 20;
+    const std::time_t stamp = UtcTime(2004, 6, 15, 14, 41, 20);
     for (const ProductFile& file : FILES) {
         SCOPED_TRACE(file.name);
         const fs::path installed = run.host_path(std::string(file.folder) + "\\" + file.name);
         struct stat status {};
         ASSERT_EQ(stat(installed.c_str(), &status), 0);
-        EXPECT_EQ(status.st_mtim.tv_sec, timegm(&stamp));
+        EXPECT_EQ(status.st_mtim.tv_sec, stamp);
         EXPECT_TRUE(ReadBytes(installed) == ReadBytes(PRODUCT / "files" / file.name));
     }
 }

@@ -40,19 +40,21 @@ std::string join(const std::string& folder, const std::string& name) {
     throw PackError(p.path + ":" + std::to_string(line) + ": " + message);
 }
 
+// A byte as a three-digit octal escape, which no following digit can run into.
+void append_octal(std::string& out, unsigned char u) {
+    out.push_back('\\');
+    out.push_back(static_cast<char>('0' + (u >> 6)));
+    out.push_back(static_cast<char>('0' + ((u >> 3) & 7)));
+    out.push_back(static_cast<char>('0' + (u & 7)));
+}
+
 // A C string literal: printable ASCII as it is, everything else in octal.
 std::string literal(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7F && c != '"' && c != '\\' && c != '?') {
-            out.push_back(c);
-        } else {
-            out.push_back('\\');
-            out.push_back(static_cast<char>('0' + (u >> 6)));
-            out.push_back(static_cast<char>('0' + ((u >> 3) & 7)));
-            out.push_back(static_cast<char>('0' + (u & 7)));
-        }
+        if (u >= 0x20 && u < 0x7F && c != '"' && c != '\\' && c != '?') out.push_back(c);
+        else append_octal(out, u);
     }
     return out + "\"";
 }
@@ -115,12 +117,7 @@ std::string script_text(const std::string& text) {
         else if (c == '\r') out += "\\r";
         else if (c == '\n') out += "\\n";
         else if (u >= 0x20 && u < 0x7F) out.push_back(c);
-        else {
-            out.push_back('\\');
-            out.push_back(static_cast<char>('0' + (u >> 6)));
-            out.push_back(static_cast<char>('0' + ((u >> 3) & 7)));
-            out.push_back(static_cast<char>('0' + (u & 7)));
-        }
+        else append_octal(out, u);
     }
     return out + "\"";
 }
