@@ -335,6 +335,20 @@ TEST(PackDescription, AFileCountBelowTheEntriesWarnsOfTheEntriesLeftOut) {
     EXPECT_TRUE(pack_memory(Description().text()).warnings.empty());
 }
 
+TEST(PackDescription, AShortcutAfterTheLeadingOnesWarnsThatItIsDropped) {
+    Description d;
+    d.entries[5].shortcut = "Extra";
+    d.product.erase("shortcut_count");
+    d.entries[3].shortcut = "-";  // the leading entries with shortcuts end at entry 3
+    d.entries[4].shortcut = "-";
+    const pack::PackOutput out = pack_memory(d.text());
+    EXPECT_NE(out.files.at(pack::MANIFEST_SOURCE).find("    ProductEntries,\n    6,\n    3,\n"), std::string::npos);
+    ASSERT_EQ(out.warnings.size(), 1u);
+    EXPECT_TRUE(std::regex_match(out.warnings[0], std::regex(
+        "dir/product.ini:\\d+: warning: entry 5 \\(Extra.dat\\) names the shortcut \"Extra\", but only the first 3 "
+        "entries get one; entries with a shortcut come first"))) << out.warnings[0];
+}
+
 TEST(PackDescription, AByteOrderMarkIsNoPartOfTheText) {
     Description d;
     const pack::PackOutput out = pack_memory("\xEF\xBB\xBF" + d.text());

@@ -1,5 +1,6 @@
 #include "manifest_checks.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -234,6 +235,16 @@ void settle_counts(ProductDescription& product, std::vector<std::string>& warnin
                product.entries[static_cast<std::size_t>(leading)].shortcut_name.text != "-")
             ++leading;
         product.shortcut_count.value = leading;
+    }
+    // Only the leading entries get shortcuts; a name further down would be dropped unsaid.
+    for (long i = std::max(product.shortcut_count.value, 0L); i < std::min(product.file_count.value, entries); ++i) {
+        const EntryDescription& e = product.entries[static_cast<std::size_t>(i)];
+        if (e.shortcut_name.given() && e.shortcut_name.text != "-")
+            warnings.push_back(product.path + ":" + std::to_string(e.shortcut_name.line) + ": warning: " +
+                               entry_label(static_cast<std::size_t>(i), e) + " names the shortcut \"" +
+                               e.shortcut_name.text + "\", but only the first " +
+                               std::to_string(product.shortcut_count.value) +
+                               " entries get one; entries with a shortcut come first");
     }
     if (product.file_count.given() && product.file_count.value >= 0 && product.file_count.value < entries) {
         const std::size_t first = static_cast<std::size_t>(product.file_count.value);
