@@ -176,7 +176,11 @@ void read_art_key(ProductDescription& product, const std::string& key, const std
 void read_entry_key(ProductDescription& product, const std::string& key, const std::string& value, int line) {
     const std::string& path = product.path;
     EntryDescription& entry = product.entries.back();
-    if (key == "file") entry.file_name = TextValue{utf8_to_windows1252(value, path, line), line};
+    if (key == "file") {
+        entry.file_name = TextValue{utf8_to_windows1252(value, path, line), line};
+        // The source it names by default is a host path, so it keeps the UTF-8 spelling.
+        if (!entry.source.given()) entry.source.text = value;
+    }
     else if (key == "flags") entry.flags = parse_flags(value, path, line);
     else if (key == "resource") entry.resource_name = TextValue{utf8_to_windows1252(value, path, line), line};
     else if (key == "shortcut") entry.shortcut_name = TextValue{utf8_to_windows1252(value, path, line), line};
@@ -192,7 +196,6 @@ void complete_entry(ProductDescription& product, const std::set<std::string>& ke
     if (!entry.resource_name.given())
         entry.resource_name.text = "FILE" + std::to_string(product.entries.size() - 1);
     if (!entry.shortcut_name.given()) entry.shortcut_name.text = "-";
-    if (!entry.source.given()) entry.source.text = entry.file_name.text;
     for (TextValue* v : {&entry.resource_name, &entry.shortcut_name, &entry.source})
         if (!v->given()) v->line = entry.line;
 }
