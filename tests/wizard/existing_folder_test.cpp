@@ -25,15 +25,7 @@ const char* const TWO_DRIVES_INI =
     "C = fixed\n"
     "D = fixed\n";
 
-// Continue on the location page and the rest of the installation up to the farewell.
-const char* const CONTINUE_AND_FINISH =
-    "click \"Continue\"\n"
-    "wait \"Sweeplux Program Group\"\n"
-    "click \"Continue\"\n"
-    "wait \"Tarrowin\"\n"
-    "click \"No\"\n"
-    "wait \"Tarrowin\"\n"
-    "click \"OK\"\n";
+const char* const CONTINUE_AND_FINISH = SCRIPT_FINISH_FROM_LOCATION_PAGE;
 
 bool InstalledInto(const InstallerRun& run, const std::string& folder) {
     return fs::is_regular_file(run.host_path(folder + "\\" + README));

@@ -38,14 +38,7 @@ const char* const CANCEL_PAGE =
     "click \"OK\"\n";
 
 // Continue on the page and the rest of the installation up to the farewell.
-const char* const CONTINUE_AND_FINISH =
-    "click \"Continue\"\n"
-    "wait \"Sweeplux Program Group\"\n"
-    "click \"Continue\"\n"
-    "wait \"Tarrowin\"\n"
-    "click \"No\"\n"
-    "wait \"Tarrowin\"\n"
-    "click \"OK\"\n";
+const char* const CONTINUE_AND_FINISH = SCRIPT_FINISH_FROM_LOCATION_PAGE;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
