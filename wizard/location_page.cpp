@@ -230,8 +230,11 @@ static BOOL ValidateProgramFolder(HWND page) {
     GetDlgItemTextA(page, IDC_FOLDER_EDIT, typed, STATE_DIR_SIZE);
     const char* problem = FolderTextProblem(typed);
     if (problem != NULL) return WarnInvalidPath(page, problem);
-    // The product-name rule judges the folder the system will use, its dots resolved.
+    // The checks and the product-name rule judge the folder the system will use, its dots
+    // resolved: X:\.. is a drive's root.
     if (!MakePlainPath(text, STATE_DIR_SIZE, typed)) return WarnInvalidPath(page, "%sPath is too long!");
+    problem = FolderTextProblem(text);
+    if (problem != NULL) return WarnInvalidPath(page, problem);
 
     if (ContainsProductName(text)) {
         strcpy(InstallState.ProgramDir, text);

@@ -163,6 +163,9 @@ TEST(LocationPage, MalformedFolderWarnsAndThePageStaysOpen) {
         {"D:\\", "Path may not be a root drive..."},
         {"D:\\Apps|Old", "Path contains invalid characters!"},
         {"D:\\Apps\\Now?", "Path contains invalid characters!"},
+        // Checked again once resolved: a drive's root, and a drive that is no letter.
+        {"D:\\Apps\\..", "Path may not be a root drive..."},
+        {"1:\\Apps", "Path contains invalid characters!"},
         // With the product's name added it would no longer fit the 255 characters of a folder.
         {"D:\\" + std::string(244, 'a'), "Path is too long!"},
     };
