@@ -42,11 +42,12 @@ private:
         Hive* hive;
         RegistryKey* key;
         REGSAM access;
+        std::size_t depth;   // levels below the hive's root
     };
 
     const OpenKey* resolve(HKEY handle);
     bool access_allowed(const Hive& hive, REGSAM access) const;
-    HKEY hand_out(Hive& hive, RegistryKey& key, REGSAM access);
+    HKEY hand_out(Hive& hive, RegistryKey& key, REGSAM access, std::size_t depth);
     LONG saved(Hive& hive);
 
     std::mutex mutex_;
