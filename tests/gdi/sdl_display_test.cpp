@@ -93,13 +93,28 @@ bool wait_for(SdlDisplay& d, InputEvent::Kind kind, InputEvent& found) {
     return false;
 }
 
-}  // namespace
-
 // One server for the whole program: SDL's video stays bound to the first it opened.
 PrivateXServer& shared_server() {
     static PrivateXServer server;
     return server;
 }
+
+// A picture of `width` x `height` in a dark colour with a light block from (left, top) to
+// (right, bottom), presented; a frame held back by the 16 ms pacing is shown by later polls.
+void present_block(SdlDisplay& display, int width, int height, RECT block) {
+    Surface picture(width, height, 0x601800);
+    for (int y = block.top; y < block.bottom; ++y)
+        for (int x = block.left; x < block.right; ++x) picture.set_pixel(x, y, 0xFFA080);
+    const Layer layers[] = {{&picture, 0, 0}};
+    display.present(layers);
+    InputEvent ignored;
+    for (int i = 0; i < 10; ++i) {
+        display.poll_input(ignored);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+}  // namespace
 
 TEST(SdlDisplay, ShowsTheScreenAtOneToOneAndDeliversHostInput) {
     PrivateXServer& server = shared_server();
@@ -112,17 +127,7 @@ TEST(SdlDisplay, ShowsTheScreenAtOneToOneAndDeliversHostInput) {
     // Tools that watch the window (and a person's window manager) hold on to this one.
     const Window created = x_window_of(display->window());
 
-    Surface picture(320, 240, 0x601800);
-    for (int y = 100; y < 140; ++y)
-        for (int x = 200; x < 260; ++x) picture.set_pixel(x, y, 0xFFA080);
-    const Layer layers[] = {{&picture, 0, 0}};
-    display->present(layers);
-    // A frame held back by the 16 ms pacing is shown by a later poll.
-    InputEvent ignored;
-    for (int i = 0; i < 10; ++i) {
-        display->poll_input(ignored);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    present_block(*display, 320, 240, RECT{200, 100, 260, 140});
 
     Display* x = XOpenDisplay(server.name().c_str());
     ASSERT_NE(x, nullptr);
@@ -206,16 +211,7 @@ TEST(SdlDisplay, AScreenLargerThanTheHostDisplayIsShownScaledDownWithTheMouseMap
     ASSERT_GT(w, 0);
     EXPECT_NEAR(static_cast<double>(h) / w, 0.75, 0.01);
 
-    Surface picture(1280, 960, 0x601800);
-    for (int y = 400; y < 560; ++y)
-        for (int x = 640; x < 880; ++x) picture.set_pixel(x, y, 0xFFA080);
-    const Layer layers[] = {{&picture, 0, 0}};
-    display->present(layers);
-    InputEvent ignored;
-    for (int i = 0; i < 10; ++i) {
-        display->poll_input(ignored);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    present_block(*display, 1280, 960, RECT{640, 400, 880, 560});
     Display* x = XOpenDisplay(server.name().c_str());
     ASSERT_NE(x, nullptr);
     Window window = x_window_of(display->window());
