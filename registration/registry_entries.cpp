@@ -115,9 +115,11 @@ BOOL LookupPreviousProgramDir(LPSTR buffer)
         return FALSE;
     }
     DWORD size = PREVIOUS_DIR_SIZE;
-    LONG status = RegQueryValueExA(key, Manifest.ProductName, NULL, NULL, (LPBYTE)buffer, &size);
+    DWORD type = REG_NONE;
+    LONG status = RegQueryValueExA(key, Manifest.ProductName, NULL, &type, (LPBYTE)buffer, &size);
     RegCloseKey(key);
-    if (status != ERROR_SUCCESS) {
+    // Only a string is a folder: binary data that happens to read as a path is not one.
+    if (status != ERROR_SUCCESS || type != REG_SZ) {
         return FALSE;
     }
     // Data stored without its terminator is a folder only if the terminator still fits.

@@ -62,6 +62,7 @@ protected:
         tzset();
         RegisterTestPayloads();
         std::strcpy(InstallState.ProgramDir, kProgramDir);
+        InstallState.PreviousProgramDir[0] = '\0';
         std::strcpy(InstallState.WindowsDir, kWindowsDir);
         InstallState.TotalBytes = 0;
         InstallState.DoneBytes = 0;
@@ -121,6 +122,7 @@ TEST_F(InstallFilesTest, FreshDeepFolderReceivesEveryFileStampedWithTheManifestT
 }
 
 TEST_F(InstallFilesTest, ReinstallSkipsReadableFilesAndRewritesUnreadableOnes) {
+    std::strcpy(InstallState.PreviousProgramDir, kProgramDir);
     const std::string old_text = "from the earlier installation";
     write_host_file(machine.host(program_file("Sweeplux.exe")), old_text);
     write_host_file(machine.host(program_file("Swxplugs.dat")), old_text);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -95,4 +96,54 @@ TEST(Display, SavePngWritesTheLastPresentedScreen) {
 
     EXPECT_FALSE(d.save_png("/nonexistent-folder/x.png", error));
     EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
+}
+
+namespace {
+
+// In a program of its own (the screen size is read once), with `ini` as winsim.ini and
+// `env` as WINSIM_SCREEN: prints the size the screen got and ends.
+void read_screen_in_a_fresh_program(const std::string& ini, const char* env) {
+    std::filesystem::path machine = std::filesystem::temp_directory_path() /
+                                    ("winsim-screen-" + std::to_string(getpid()));
+    std::filesystem::create_directories(machine);
+    std::FILE* file = std::fopen((machine / "winsim.ini").c_str(), "w");
+    std::fputs(ini.c_str(), file);
+    std::fclose(file);
+    setenv("WINSIM_PREFIX", machine.c_str(), 1);
+    setenv("WINSIM_DISPLAY", "headless", 1);
+    if (env) setenv("WINSIM_SCREEN", env, 1);
+    else unsetenv("WINSIM_SCREEN");
+    SIZE size = winsim::host::screen_size();
+    std::fprintf(stderr, "screen %ldx%ld\n", static_cast<long>(size.cx), static_cast<long>(size.cy));
+    std::filesystem::remove_all(machine);
+    std::exit(0);
+}
+
+}  // namespace
+
+TEST(DisplayDeathTest, AScreenSizeThatCannotBeUsedIsNamedWithItsRangeAndTheDefaultTaken) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* ini;
+        const char* env;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"[machine]\nscreen = 10x10\n", nullptr,
+         "winsim.ini:2: screen = 10x10 is out of range: width and height from 64 to 8192; using 1024x768\n"
+         "screen 1024x768"},
+        {"[machine]\n\nscreen = 800x9000\n", nullptr,
+         "winsim.ini:3: screen = 800x9000 is out of range: width and height from 64 to 8192; using 1024x768"},
+        {"[machine]\nscreen = 99999999999999999999x600\n", nullptr,
+         "winsim.ini:2: screen = 99999999999999999999x600 is not WIDTHxHEIGHT; using 1024x768"},
+        {"[machine]\nscreen = wide\n", nullptr, "winsim.ini:2: screen = wide is not WIDTHxHEIGHT; using 1024x768"},
+        {"[machine]\nscreen = 640x480\n", "10x10",
+         "WINSIM_SCREEN=10x10 is out of range: width and height from 64 to 8192; using the machine's screen\n"
+         "screen 640x480"},
+        {"[machine]\nscreen = 640x480\n", "4294967296x600",
+         "WINSIM_SCREEN=4294967296x600 is out of range: width and height from 64 to 8192"},
+        {"[machine]\nscreen = 640 X 480\n", nullptr, "^screen 640x480"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(read_screen_in_a_fresh_program(c.ini, c.env), ::testing::ExitedWithCode(0), c.said) << c.ini;
 }

@@ -93,10 +93,31 @@ bool wait_for(SdlDisplay& d, InputEvent::Kind kind, InputEvent& found) {
     return false;
 }
 
+// One server for the whole program: SDL's video stays bound to the first it opened.
+PrivateXServer& shared_server() {
+    static PrivateXServer server;
+    return server;
+}
+
+// A picture of `width` x `height` in a dark colour with a light block from (left, top) to
+// (right, bottom), presented; a frame held back by the 16 ms pacing is shown by later polls.
+void present_block(SdlDisplay& display, int width, int height, RECT block) {
+    Surface picture(width, height, 0x601800);
+    for (int y = block.top; y < block.bottom; ++y)
+        for (int x = block.left; x < block.right; ++x) picture.set_pixel(x, y, 0xFFA080);
+    const Layer layers[] = {{&picture, 0, 0}};
+    display.present(layers);
+    InputEvent ignored;
+    for (int i = 0; i < 10; ++i) {
+        display.poll_input(ignored);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 }  // namespace
 
 TEST(SdlDisplay, ShowsTheScreenAtOneToOneAndDeliversHostInput) {
-    PrivateXServer server;
+    PrivateXServer& server = shared_server();
     if (!server.ready()) GTEST_SKIP() << "Xvfb is not available";
     setenv("DISPLAY", server.name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -106,17 +127,7 @@ TEST(SdlDisplay, ShowsTheScreenAtOneToOneAndDeliversHostInput) {
     // Tools that watch the window (and a person's window manager) hold on to this one.
     const Window created = x_window_of(display->window());
 
-    Surface picture(320, 240, 0x601800);
-    for (int y = 100; y < 140; ++y)
-        for (int x = 200; x < 260; ++x) picture.set_pixel(x, y, 0xFFA080);
-    const Layer layers[] = {{&picture, 0, 0}};
-    display->present(layers);
-    // A frame held back by the 16 ms pacing is shown by a later poll.
-    InputEvent ignored;
-    for (int i = 0; i < 10; ++i) {
-        display->poll_input(ignored);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    present_block(*display, 320, 240, RECT{200, 100, 260, 140});
 
     Display* x = XOpenDisplay(server.name().c_str());
     ASSERT_NE(x, nullptr);
@@ -160,5 +171,69 @@ TEST(SdlDisplay, ShowsTheScreenAtOneToOneAndDeliversHostInput) {
     InputEvent quit;
     EXPECT_TRUE(wait_for(*display, InputEvent::Kind::Quit, quit));
     XCloseDisplay(x);
+    display.reset();
+}
+
+TEST(SdlDisplay, AWindowSizeFitsTheHostDisplayKeepingTheScreensProportions) {
+    struct Case {
+        int width, height;
+        SIZE room;
+        SIZE shown;
+    };
+    const Case cases[] = {
+        {640, 480, {640, 480}, {640, 480}},      // fits exactly
+        {320, 240, {640, 480}, {320, 240}},      // smaller: never enlarged
+        {1280, 960, {640, 480}, {640, 480}},     // both halved
+        {2048, 768, {1024, 768}, {1024, 384}},   // the width limits
+        {800, 1200, {1024, 600}, {400, 600}},    // the height limits
+        {8192, 64, {640, 480}, {640, 5}},
+        {1024, 768, {0, 0}, {1024, 768}},        // no bounds known: as asked
+    };
+    for (const Case& c : cases) {
+        SIZE shown = SdlDisplay::window_size_for(c.width, c.height, c.room);
+        EXPECT_EQ(shown.cx, c.shown.cx) << c.width << "x" << c.height;
+        EXPECT_EQ(shown.cy, c.shown.cy) << c.width << "x" << c.height;
+    }
+}
+
+TEST(SdlDisplay, AScreenLargerThanTheHostDisplayIsShownScaledDownWithTheMouseMappedBack) {
+    PrivateXServer& server = shared_server();
+    if (!server.ready()) GTEST_SKIP() << "Xvfb is not available";
+    setenv("DISPLAY", server.name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    std::string error;
+    auto display = SdlDisplay::open(1280, 960, error);   // twice the 640 x 480 of the server
+    ASSERT_NE(display, nullptr) << error;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(display->window(), &w, &h);
+    EXPECT_LE(w, 640);
+    EXPECT_LE(h, 480);
+    ASSERT_GT(w, 0);
+    EXPECT_NEAR(static_cast<double>(h) / w, 0.75, 0.01);
+
+    present_block(*display, 1280, 960, RECT{640, 400, 880, 560});
+    Display* x = XOpenDisplay(server.name().c_str());
+    ASSERT_NE(x, nullptr);
+    Window window = x_window_of(display->window());
+    XSync(x, False);
+    XImage* shot = XGetImage(x, window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    ASSERT_NE(shot, nullptr);
+    // The block's middle, at the window's scale.
+    auto at = [&](int sx, int sy) {
+        return static_cast<std::uint32_t>(XGetPixel(shot, sx * w / 1280, sy * h / 960) & 0xFFFFFF);
+    };
+    EXPECT_EQ(at(760, 480), 0xFFA080u);
+    EXPECT_EQ(at(300, 300), 0x601800u);
+    XDestroyImage(shot);
+    XCloseDisplay(x);
+
+    // A click at a window point arrives at the screen point it shows.
+    std::string click = "xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(w / 4) + " " +
+                        std::to_string(h / 2) + " click 1";
+    ASSERT_EQ(std::system(click.c_str()), 0);
+    InputEvent down;
+    ASSERT_TRUE(wait_for(*display, InputEvent::Kind::MouseDown, down));
+    EXPECT_NEAR(down.x, 320, 2);
+    EXPECT_NEAR(down.y, 480, 2);
     display.reset();
 }

@@ -109,3 +109,50 @@ TEST(Prefix, RejectsPathsOffTheMachine) {
     }
     EXPECT_TRUE(prefix().host_path("Q:\\x").empty());
 }
+
+TEST(Prefix, IniLinesTheMachineCannotTakeAreNamedAndTheDefaultsUsed) {
+    ScratchMachine machine(
+        "orphan = 1\n"                 // 1
+        "[machine]\n"                  // 2
+        "screen = 800x600\n"           // 3
+        "windwos = C:\\Win\n"          // 4
+        "just some words\n"            // 5
+        "= no key\n"                   // 6
+        "[drives\n"                    // 7
+        "[drives]\n"                   // 8
+        "C = floppy\n"                 // 9
+        "D = fixed, 2 lightyears\n"    // 10
+        "CD = cdrom\n"                 // 11
+        "E = REMOVABLE, 1k\n"          // 12
+        "[printers]\n"                 // 13
+        "lpt1 = laser\n");             // 14
+    const std::string file = (machine.root() / "winsim.ini").string();
+    const std::vector<std::string> expected = {
+        file + ":1: 'orphan' stands before any [section]; ignored",
+        file + ":4: unknown key 'windwos' in [machine] (screen, windows, programs, computer, admin); ignored",
+        file + ":5: 'just some words' is not key = value; ignored",
+        file + ":6: '= no key' is not key = value; ignored",
+        file + ":7: '[drives' is not key = value; ignored",
+        file + ":9: C = floppy: no such drive type (fixed, removable, cdrom, remote, ramdisk); using fixed",
+        file + ":10: D = fixed, 2 lightyears: the size is not a number of bytes with K, M or G after it; no limit",
+        file + ":11: 'CD' is not a drive letter; ignored",
+        file + ":13: unknown section [printers] (machine, drives, programs); ignored",
+    };
+    EXPECT_EQ(prefix().ini_problems(), expected);
+    ASSERT_NE(prefix().drive('C'), nullptr);
+    EXPECT_EQ(prefix().drive('C')->type, DriveType::Fixed);
+    EXPECT_EQ(prefix().drive('D')->size_limit, 0u);
+    EXPECT_EQ(prefix().drive('E')->type, DriveType::Removable);
+    EXPECT_EQ(prefix().drive('E')->size_limit, 1024u);
+    EXPECT_EQ(prefix().setting("machine", "windows"), "C:\\WINDOWS");
+
+    // Said on standard error too, as the machine is read.
+    ::testing::internal::CaptureStderr();
+    winsim::host::Prefix::reload();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("winsim: " + expected[5] + "\n"), std::string::npos) << said;
+
+    // The default machine has nothing to say.
+    ScratchMachine plain;
+    EXPECT_TRUE(prefix().ini_problems().empty());
+}

@@ -171,7 +171,7 @@ TEST(LookupPreviousProgramDir, ReadsTheFolderTheLastRunRecorded) {
     EXPECT_STREQ(folder, "D:\\Apps\\Sweeplux");
 }
 
-TEST(LookupPreviousProgramDir, CountsOnlyDataThatFitsAsAFolder) {
+TEST(LookupPreviousProgramDir, CountsOnlyAStringThatFitsAsAFolder) {
     struct Case {
         const char* what;
         DWORD type;
@@ -186,7 +186,9 @@ TEST(LookupPreviousProgramDir, CountsOnlyDataThatFitsAsAFolder) {
         {"empty string", REG_SZ, std::string(1, '\0'), true, ""},
         {"no data at all", REG_SZ, "", true, ""},
         {"no terminator, room for one", REG_SZ, "C:\\X", true, "C:\\X"},
-        {"no terminator, no room", REG_BINARY, std::string(260, 'b'), false, ""},
+        {"no terminator, no room", REG_SZ, std::string(260, 'b'), false, ""},
+        {"binary data that reads as a folder", REG_BINARY, std::string("C:\\X") + '\0', false, ""},
+        {"a number", REG_DWORD, std::string("C:\\", 4), false, ""},
     };
     for (const Case& c : cases) {
         ScratchMachine machine;

@@ -10,6 +10,7 @@
 #include "test_machine.h"
 #include "user/dialog_template.h"
 #include "user/message_queue.h"
+#include "user/window_tree.h"
 
 using namespace user_test;
 
@@ -307,6 +308,28 @@ TEST_F(Dialogs, FailuresToCreate) {
     DialogBuilder fine(WS_POPUP, 0, 0, 10, 10, "x");
     EXPECT_EQ(DialogBoxIndirectParamA(nullptr, fine.get(), reinterpret_cast<HWND>(0x999), answering_proc, 0), 0);
     EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(4242), nullptr, answering_proc, 0), -1);
+}
+
+TEST_F(Dialogs, ATemplateTooLargeToShowIsRefusedBeforeAnythingIsMade) {
+    struct Case {
+        const char* what;
+        short cx, cy;
+        WORD points;
+        INT_PTR result;
+    };
+    const Case cases[] = {
+        {"a font of 24,608 points", 100, 50, 24608, -1},
+        {"a font just above two inches", 100, 50, 145, -1},
+        {"a dialog 23,958 units wide", 23958, 50, 8, -1},
+        {"a dialog 32,767 units tall", 100, 32767, 8, -1},
+        {"a font of two inches", 20, 10, 144, IDOK},
+        {"a dialog as wide as the largest screen", 5461, 50, 8, IDOK},
+    };
+    for (const Case& c : cases) {
+        DialogBuilder big(WS_POPUP | DS_SETFONT, 0, 0, c.cx, c.cy, "big", "", c.points);
+        EXPECT_EQ(DialogBoxIndirectParamA(nullptr, big.get(), nullptr, answering_proc, 0), c.result) << c.what;
+        EXPECT_TRUE(winsim::user::WindowTree::instance().top_levels().empty()) << c.what;
+    }
 }
 
 TEST_F(Dialogs, DialogItemTextHelpers) {

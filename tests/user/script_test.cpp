@@ -60,13 +60,54 @@ TEST(ScriptLanguage, ReadsEveryCommand) {
 }
 
 TEST(ScriptLanguage, MalformedLinesAreNamed) {
-    const char* bad[] = {"wait Tarrowin", "click", "dblclick \"item\"", "key Insertion", "drag 1,2",
-                         "sleep soon",     "jump \"x\"", "expect #12x \"t\""};
+    const char* bad[] = {"wait Tarrowin",
+                         "click",
+                         "dblclick \"item\"",
+                         "key Insertion",
+                         "drag 1,2",
+                         "drag 1,2 3,4 5,6",
+                         "drag 1,2 3,4x",
+                         "drag 0,0 9999999999,0",
+                         "sleep soon",
+                         "sleep -1",
+                         "sleep 2147483648",
+                         "sleep 4294967295",
+                         "sleep 4294967296",
+                         "sleep 99999999999999999999999999",
+                         "jump \"x\"",
+                         "expect #12x \"t\""};
     for (const char* line : bad) {
         std::string error;
         auto user = ScriptedUser::parse(script_path(), std::string("wait \"ok\"\n") + line + "\n", error);
         EXPECT_FALSE(user) << line;
         EXPECT_NE(error.find(":2:"), std::string::npos) << error;
+    }
+}
+
+TEST(ScriptLanguage, TheLongestSleepIsHalfTheTickRange) {
+    auto user = parse("sleep 2147483647\nsleep 0\n");
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->commands()[0].numbers[0], 2147483647);
+}
+
+TEST_F(ScriptRules, ALongSleepEndsWhenItsTimeHasPassed) {
+    auto user = parse("sleep 2147483647\n");
+    EXPECT_FALSE(user->on_idle(true));
+    auto wake = user->wake_tick();
+    ASSERT_TRUE(wake);
+    EXPECT_EQ(*wake - winsim::host::clock().now(), 2147483647u);
+    winsim::host::clock().advance_to(*wake);
+    EXPECT_FALSE(user->on_idle(false));
+    EXPECT_TRUE(user->finished());
+}
+
+TEST_F(ScriptRules, ADragOffTheScreenFailsNamingItsLine) {
+    const char* drags[] = {"drag -2000000000,0 2000000000,0", "drag 10,10 640,10", "drag 10,-1 20,20"};
+    for (const char* drag : drags) {
+        auto user = parse(std::string("# first\n") + drag + "\n");
+        EXPECT_EXIT(user->on_idle(true), ::testing::ExitedWithCode(ScriptedUser::kFailureExitCode),
+                    "test.script:2: drag: a point off the 640x480 screen")
+            << drag;
     }
 }
 

@@ -19,26 +19,42 @@ namespace winsim::host {
 namespace {
 
 constexpr SIZE kDefaultScreen{1024, 768};
+constexpr int kSmallestSide = 64;
+constexpr int kLargestSide = 8192;
 
-// "1024x768" (an upper-case X or spaces around it allowed); false for anything else.
-bool parse_size(const std::string& text, SIZE& size) {
-    int w = 0, h = 0;
+enum class SizeText { Fine, NotASize, OutOfRange };
+
+// "1024x768" (an upper-case X or spaces around it allowed), each side within the range.
+SizeText parse_size(const std::string& text, SIZE& size) {
+    long long w = 0, h = 0;
     char x = 0, rest = 0;
-    if (std::sscanf(text.c_str(), " %d %c %d %c", &w, &x, &h, &rest) != 3) return false;
-    if ((x != 'x' && x != 'X') || w < 64 || h < 64 || w > 8192 || h > 8192) return false;
-    size = SIZE{w, h};
-    return true;
+    if (std::sscanf(text.c_str(), " %18lld %c %18lld %c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X'))
+        return SizeText::NotASize;
+    if (w < kSmallestSide || h < kSmallestSide || w > kLargestSide || h > kLargestSide) return SizeText::OutOfRange;
+    size = SIZE{static_cast<LONG>(w), static_cast<LONG>(h)};
+    return SizeText::Fine;
+}
+
+std::string why_not(SizeText verdict) {
+    if (verdict == SizeText::NotASize) return "is not WIDTHxHEIGHT";
+    return "is out of range: width and height from " + std::to_string(kSmallestSide) + " to " +
+           std::to_string(kLargestSide);
 }
 
 SIZE configured_size() {
     SIZE size = kDefaultScreen;
     if (const char* env = std::getenv("WINSIM_SCREEN"); env && *env) {
-        if (parse_size(env, size)) return size;
-        std::fprintf(stderr, "winsim: WINSIM_SCREEN=%s is not WIDTHxHEIGHT; using the machine's screen\n", env);
+        SizeText verdict = parse_size(env, size);
+        if (verdict == SizeText::Fine) return size;
+        std::fprintf(stderr, "winsim: WINSIM_SCREEN=%s %s; using the machine's screen\n", env, why_not(verdict).c_str());
     }
-    std::string setting = prefix().setting("machine", "screen");
-    if (!setting.empty() && !parse_size(setting, size)) {
-        std::fprintf(stderr, "winsim: [machine] screen = %s is not WIDTHxHEIGHT; using 1024x768\n", setting.c_str());
+    const IniFile::Entry* setting = prefix().ini().entry("machine", "screen");
+    if (!setting) return kDefaultScreen;
+    SizeText verdict = parse_size(setting->value, size);
+    if (verdict != SizeText::Fine) {
+        std::fprintf(stderr, "winsim: %s:%d: screen = %s %s; using %ldx%ld\n", prefix().ini_file().c_str(),
+                     setting->line, setting->value.c_str(), why_not(verdict).c_str(),
+                     static_cast<long>(kDefaultScreen.cx), static_cast<long>(kDefaultScreen.cy));
         size = kDefaultScreen;
     }
     return size;

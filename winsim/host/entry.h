@@ -7,8 +7,9 @@ namespace winsim::host {
 // Everything a program needs before its WinMain runs.
 void prepare_host();
 
-// prepare_host, WinMain with the module handle and the default show command, and the
-// scripted user's last word; answers the process exit code.
+// prepare_host, the registry's check, WinMain with the module handle and the default show
+// command, and the scripted user's last word; answers the process exit code (78 when the
+// registry cannot be read, and WinMain never runs).
 int run_program();
 
 }  // namespace winsim::host

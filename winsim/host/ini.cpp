@@ -38,28 +38,36 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
 IniFile IniFile::parse(std::string_view text) {
     IniFile ini;
     Section* current = nullptr;
+    int number = 0;
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         std::string_view line = trim(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++number;
 
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+        auto stray = [&] { ini.stray_lines_.push_back({number, std::string(line)}); };
         if (line.front() == '[') {
             std::size_t close = line.find(']');
-            if (close == std::string_view::npos) continue;
-            ini.sections_.push_back({std::string(trim(line.substr(1, close - 1))), {}});
+            if (close == std::string_view::npos) {
+                stray();
+                continue;
+            }
+            ini.sections_.push_back({std::string(trim(line.substr(1, close - 1))), {}, number});
             current = &ini.sections_.back();
             continue;
         }
         std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        std::string_view key = trim(line.substr(0, eq));
-        if (key.empty()) continue;
+        std::string_view key = eq == std::string_view::npos ? std::string_view() : trim(line.substr(0, eq));
+        if (key.empty()) {
+            stray();
+            continue;
+        }
         if (!current) {
-            ini.sections_.push_back({std::string(), {}});
+            ini.sections_.push_back({std::string(), {}, 0});
             current = &ini.sections_.back();
         }
-        current->entries.push_back({std::string(key), std::string(strip_value(line.substr(eq + 1)))});
+        current->entries.push_back({std::string(key), std::string(strip_value(line.substr(eq + 1))), number});
     }
     return ini;
 }
@@ -70,13 +78,18 @@ const IniFile::Section* IniFile::section(std::string_view name) const {
     return nullptr;
 }
 
-std::optional<std::string> IniFile::value(std::string_view section_name, std::string_view key) const {
+const IniFile::Entry* IniFile::entry(std::string_view section_name, std::string_view key) const {
     // A section may appear more than once; all its parts are searched in order.
     for (const Section& s : sections_) {
         if (!ascii_iequal(s.name, section_name)) continue;
         for (const Entry& e : s.entries)
-            if (ascii_iequal(e.key, key)) return e.value;
+            if (ascii_iequal(e.key, key)) return &e;
     }
+    return nullptr;
+}
+
+std::optional<std::string> IniFile::value(std::string_view section_name, std::string_view key) const {
+    if (const Entry* e = entry(section_name, key)) return e->value;
     return std::nullopt;
 }
 

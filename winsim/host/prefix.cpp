@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -84,33 +85,52 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-DriveType parse_drive_type(std::string_view text) {
+// The sections and [machine] keys winsim.ini may hold; [programs] names any program.
+constexpr const char* kSections[] = {"machine", "drives", "programs"};
+constexpr const char* kMachineKeys[] = {"screen", "windows", "programs", "computer", "admin"};
+
+struct DriveTypeName {
+    const char* name;
+    DriveType type;
+};
+constexpr DriveTypeName kDriveTypes[] = {{"fixed", DriveType::Fixed},
+                                         {"removable", DriveType::Removable},
+                                         {"cdrom", DriveType::Cdrom},
+                                         {"remote", DriveType::Remote},
+                                         {"ramdisk", DriveType::Ramdisk}};
+
+std::optional<DriveType> parse_drive_type(std::string_view text) {
     std::string t = lower_ascii(trim(text));
-    if (t == "removable") return DriveType::Removable;
-    if (t == "cdrom") return DriveType::Cdrom;
-    if (t == "remote") return DriveType::Remote;
-    if (t == "ramdisk") return DriveType::Ramdisk;
-    return DriveType::Fixed;
+    for (const DriveTypeName& d : kDriveTypes)
+        if (t == d.name) return d.type;
+    return std::nullopt;
 }
 
-// "2M", "512K", "1G", "2 MB" or a plain byte count; 0 (no limit) when unreadable.
-std::uint64_t parse_size(std::string_view text) {
+template <std::size_t N>
+bool listed(const char* const (&names)[N], std::string_view name) {
+    for (const char* known : names)
+        if (ascii_iequal(known, name)) return true;
+    return false;
+}
+
+// "2M", "512K", "1G", "2 MB" or a plain byte count; null when unreadable.
+std::optional<std::uint64_t> parse_size(std::string_view text) {
     text = trim(text);
     std::uint64_t value = 0;
     std::size_t i = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (value > (UINT64_MAX - 9) / 10) return 0;
+        if (value > (UINT64_MAX - 9) / 10) return std::nullopt;
         value = value * 10 + std::uint64_t(text[i] - '0');
     }
-    if (i == 0) return 0;
+    if (i == 0) return std::nullopt;
     std::string unit = lower_ascii(trim(text.substr(i)));
     if (!unit.empty() && unit.back() == 'b') unit.pop_back();
     std::uint64_t scale = 1;
     if (unit == "k") scale = 1024ull;
     else if (unit == "m") scale = 1024ull * 1024;
     else if (unit == "g") scale = 1024ull * 1024 * 1024;
-    else if (!unit.empty()) return 0;
-    if (value > UINT64_MAX / scale) return 0;
+    else if (!unit.empty()) return std::nullopt;
+    if (value > UINT64_MAX / scale) return std::nullopt;
     return value * scale;
 }
 
@@ -226,6 +246,8 @@ fs::path Prefix::host_path(std::string_view windows_path) const {
     return p ? p->host : fs::path();
 }
 
+void Prefix::ini_problem(int line, const std::string& what) { ini_findings_.emplace_back(line, what); }
+
 void Prefix::read_drives() {
     drives_.clear();
     auto add = [&](char letter, DriveType type, std::uint64_t limit) {
@@ -233,13 +255,30 @@ void Prefix::read_drives() {
         if (letter < 'A' || letter > 'Z' || drive(letter)) return;
         drives_.push_back({letter, type, limit, root_ / "drives" / std::string(1, char(letter - 'A' + 'a'))});
     };
-    if (const IniFile::Section* listed = ini_.section("drives")) {
-        for (const IniFile::Entry& e : listed->entries) {
-            if (e.key.size() != 1) continue;
+    for (const IniFile::Section& listed_drives : ini_.sections()) {
+        if (!ascii_iequal(listed_drives.name, "drives")) continue;
+        for (const IniFile::Entry& e : listed_drives.entries) {
+            const char letter = e.key.size() == 1 ? e.key[0] : 0;
+            if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) {
+                ini_problem(e.line, "'" + e.key + "' is not a drive letter; ignored");
+                continue;
+            }
             std::string_view value = e.value;
             std::size_t comma = value.find(',');
-            std::uint64_t limit = comma == std::string_view::npos ? 0 : parse_size(value.substr(comma + 1));
-            add(e.key[0], parse_drive_type(value.substr(0, comma)), limit);
+            std::optional<DriveType> type = parse_drive_type(value.substr(0, comma));
+            if (!type) {
+                ini_problem(e.line, e.key + " = " + e.value +
+                                        ": no such drive type (fixed, removable, cdrom, remote, ramdisk); using fixed");
+                type = DriveType::Fixed;
+            }
+            std::optional<std::uint64_t> limit = std::uint64_t{0};
+            if (comma != std::string_view::npos) limit = parse_size(value.substr(comma + 1));
+            if (!limit) {
+                ini_problem(e.line, e.key + " = " + e.value +
+                                        ": the size is not a number of bytes with K, M or G after it; no limit");
+                limit = 0;
+            }
+            add(letter, *type, *limit);
         }
     }
     std::error_code ec;
@@ -250,6 +289,29 @@ void Prefix::read_drives() {
     }
     std::sort(drives_.begin(), drives_.end(),
               [](const DriveInfo& a, const DriveInfo& b) { return a.letter < b.letter; });
+}
+
+// Lines, sections and [machine] keys that the machine does not know; the drives are checked
+// as they are read.
+void Prefix::check_ini() {
+    for (const IniFile::StrayLine& stray : ini_.stray_lines())
+        ini_problem(stray.line, "'" + stray.text + "' is not key = value; ignored");
+    for (const IniFile::Section& section : ini_.sections()) {
+        if (section.name.empty()) {
+            for (const IniFile::Entry& e : section.entries)
+                ini_problem(e.line, "'" + e.key + "' stands before any [section]; ignored");
+            continue;
+        }
+        if (!listed(kSections, section.name)) {
+            ini_problem(section.line, "unknown section [" + section.name + "] (machine, drives, programs); ignored");
+            continue;
+        }
+        if (!ascii_iequal(section.name, "machine")) continue;
+        for (const IniFile::Entry& e : section.entries)
+            if (!listed(kMachineKeys, e.key))
+                ini_problem(e.line, "unknown key '" + e.key +
+                                        "' in [machine] (screen, windows, programs, computer, admin); ignored");
+    }
 }
 
 void Prefix::create_defaults() {
@@ -280,9 +342,18 @@ void Prefix::load() {
     fs::path ini_file = root_ / "winsim.ini";
     if (!fs::exists(ini_file, ec)) write_new_file(ini_file, kDefaultIni);
     ini_ = IniFile::parse(read_text(ini_file));
+    ini_findings_.clear();
+    check_ini();
     if (!ini_.section("drives") && !fs::exists(root_ / "drives" / "c", ec))
         fs::create_directories(root_ / "drives" / "c", ec);
     read_drives();
+    std::stable_sort(ini_findings_.begin(), ini_findings_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    ini_problems_.clear();
+    for (const auto& [line, what] : ini_findings_) {
+        ini_problems_.push_back(ini_file.string() + ":" + std::to_string(line) + ": " + what);
+        std::fprintf(stderr, "winsim: %s\n", ini_problems_.back().c_str());
+    }
     create_defaults();
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/ini.h"
@@ -52,6 +53,10 @@ public:
                         const std::string& fallback = {}) const;
     // The whole of winsim.ini as read at load time.
     const IniFile& ini() const { return ini_; }
+    std::filesystem::path ini_file() const { return root_ / "winsim.ini"; }
+    // What winsim.ini says that the machine could not take, each "<file>:<line>: what; the
+    // default used", in the order of the lines (also written to standard error at load time).
+    const std::vector<std::string>& ini_problems() const { return ini_problems_; }
 
     std::filesystem::path system_registry() const { return root_ / "system.reg"; }
     std::filesystem::path user_registry() const { return root_ / "user.reg"; }
@@ -71,9 +76,13 @@ private:
     void load();
     void create_defaults();
     void read_drives();
+    void check_ini();
+    void ini_problem(int line, const std::string& what);
     std::filesystem::path root_;
     std::vector<DriveInfo> drives_;
     IniFile ini_;
+    std::vector<std::pair<int, std::string>> ini_findings_;   // line, what: gathered while reading
+    std::vector<std::string> ini_problems_;
 };
 
 // The machine of this process, prepared on first use.

@@ -4,10 +4,12 @@
 #include <windows.h>
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "host/clock.h"
 #include "host/display.h"
@@ -139,9 +141,38 @@ void click_at(POINT p, int times) {
     }
 }
 
-bool parse_point(const std::string& token, int& x, int& y) {
-    return std::sscanf(token.c_str(), "%d,%d", &x, &y) == 2;
+// A whole decimal number from `min` to `max`, the entire text and nothing else.
+bool parse_number(std::string_view text, long long min, long long max, long long& value) {
+    if (text.empty()) return false;
+    bool negative = text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    if (text.empty()) return false;
+    long long magnitude = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        // Past the range already: stop before the number could outgrow its type.
+        if (magnitude > max + 1LL - min) return false;
+        magnitude = magnitude * 10 + (c - '0');
+    }
+    value = negative ? -magnitude : magnitude;
+    return value >= min && value <= max;
 }
+
+// "X,Y" with both numbers within the range of a screen coordinate.
+bool parse_point(const std::string& token, int& x, int& y) {
+    std::size_t comma = token.find(',');
+    if (comma == std::string::npos) return false;
+    long long px = 0, py = 0;
+    const std::string_view text = token;
+    if (!parse_number(text.substr(0, comma), INT_MIN, INT_MAX, px) ||
+        !parse_number(text.substr(comma + 1), INT_MIN, INT_MAX, py))
+        return false;
+    x = static_cast<int>(px);
+    y = static_cast<int>(py);
+    return true;
+}
+
+bool on_screen(int x, int y) { return x >= 0 && y >= 0 && x < display().width() && y < display().height(); }
 
 }  // namespace
 
@@ -193,14 +224,15 @@ std::unique_ptr<ScriptedUser> ScriptedUser::parse(const std::filesystem::path& p
             if (!key_named(key)) return bad("unknown key");
         } else if (c.verb == "drag") {
             std::istringstream points(rest);
-            std::string from, to;
-            points >> from >> to;
-            if (!parse_point(from, c.numbers[0], c.numbers[1]) || !parse_point(to, c.numbers[2], c.numbers[3]))
+            std::string from, to, more;
+            points >> from >> to >> more;
+            if (!more.empty() || !parse_point(from, c.numbers[0], c.numbers[1]) ||
+                !parse_point(to, c.numbers[2], c.numbers[3]))
                 return bad("expected X1,Y1 X2,Y2");
         } else if (c.verb == "sleep") {
-            char* end = nullptr;
-            long ms = std::strtol(rest.c_str(), &end, 10);
-            if (rest.empty() || *end || ms < 0) return bad("expected milliseconds");
+            long long ms = 0;
+            if (!parse_number(rest, 0, kLongestSleepMs, ms))
+                return bad("expected milliseconds from 0 to " + std::to_string(kLongestSleepMs));
             c.numbers[0] = static_cast<int>(ms);
         } else {
             return bad("unknown command");
@@ -292,6 +324,9 @@ ScriptedUser::Step ScriptedUser::run(const Command& c) {
     }
     if (c.verb == "drag") {
         const int x1 = c.numbers[0], y1 = c.numbers[1], x2 = c.numbers[2], y2 = c.numbers[3];
+        if (!on_screen(x1, y1) || !on_screen(x2, y2))
+            fail(&c, "a point off the " + std::to_string(display().width()) + "x" +
+                         std::to_string(display().height()) + " screen");
         push(InputEvent::Kind::MouseMove, x1, y1);
         push(InputEvent::Kind::MouseDown, x1, y1);
         constexpr int kSteps = 4;

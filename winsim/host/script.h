@@ -17,6 +17,9 @@ class ScriptedUser {
 public:
     static constexpr int kFailureExitCode = 70;
     static constexpr std::uint32_t kCommandTimeoutMs = 30000;
+    // Half the tick counter's range, so that "has the sleep ended" stays a plain
+    // difference of two wrapping ticks.
+    static constexpr long long kLongestSleepMs = 0x7FFFFFFF;
 
     struct Command {
         int line = 0;

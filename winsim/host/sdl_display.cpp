@@ -75,6 +75,16 @@ bool shift_down() { return (SDL_GetModState() & KMOD_SHIFT) != 0; }
 
 }  // namespace
 
+SIZE SdlDisplay::window_size_for(int width, int height, SIZE room) {
+    if (room.cx <= 0 || room.cy <= 0 || (width <= room.cx && height <= room.cy)) return SIZE{width, height};
+    // The smaller of the two ratios, in integers: room.cx / width against room.cy / height.
+    const bool width_limits = static_cast<long long>(room.cx) * height <= static_cast<long long>(room.cy) * width;
+    if (width_limits) {
+        return SIZE{room.cx, std::max<LONG>(1, static_cast<LONG>(static_cast<long long>(height) * room.cx / width))};
+    }
+    return SIZE{std::max<LONG>(1, static_cast<LONG>(static_cast<long long>(width) * room.cy / height)), room.cy};
+}
+
 std::unique_ptr<SdlDisplay> SdlDisplay::open(int width, int height, std::string& error) {
     gdi::keep_leak_suppressions();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -85,18 +95,23 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(int width, int height, std::string&
     // GPU texture and, on X11, destroy and recreate the window as an OpenGL one on the first
     // frame, which flashes it and changes its identity under any tool that watches it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Rect usable{};
+    SIZE room{0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) room = SIZE{usable.w, usable.h};
+    const SIZE shown = window_size_for(width, height, room);
     SDL_Window* window = SDL_CreateWindow("winsim", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          width, height, SDL_WINDOW_SHOWN);
+                                          shown.cx, shown.cy, SDL_WINDOW_SHOWN);
     if (!window) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_StartTextInput();
-    return std::unique_ptr<SdlDisplay>(new SdlDisplay(width, height, window));
+    return std::unique_ptr<SdlDisplay>(new SdlDisplay(width, height, window, shown));
 }
 
-SdlDisplay::SdlDisplay(int width, int height, SDL_Window* window) : Display(width, height), window_(window) {}
+SdlDisplay::SdlDisplay(int width, int height, SDL_Window* window, SIZE shown)
+    : Display(width, height), window_(window), shown_(shown) {}
 
 SdlDisplay::~SdlDisplay() {
     // SDL itself stays up until the process ends: quitting its video would unload the
@@ -121,14 +136,33 @@ void SdlDisplay::show_if_due() {
 void SdlDisplay::show() {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
-    SDL_LockSurface(target);
-    int w = std::min(target->w, screen_.width());
-    int h = std::min(target->h, screen_.height());
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, screen_.row(0), screen_.width() * 4,
-                      target->format->format, target->pixels, target->pitch);
-    SDL_UnlockSurface(target);
+    if (shown_.cx == screen_.width() && shown_.cy == screen_.height()) {
+        SDL_LockSurface(target);
+        int w = std::min(target->w, screen_.width());
+        int h = std::min(target->h, screen_.height());
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, screen_.row(0), screen_.width() * 4,
+                          target->format->format, target->pixels, target->pitch);
+        SDL_UnlockSurface(target);
+    } else {
+        // Scaled down, nearest pixel: the classic look has no smoothing either.
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+            screen_.row(0), screen_.width(), screen_.height(), 32,
+            screen_.width() * 4, SDL_PIXELFORMAT_RGB888);
+        if (!source) return;
+        SDL_Rect whole{0, 0, target->w, target->h};
+        SDL_BlitScaled(source, nullptr, target, &whole);
+        SDL_FreeSurface(source);
+    }
     SDL_UpdateWindowSurface(window_);
     dirty_ = false;
+}
+
+int SdlDisplay::screen_x(int window_x) const {
+    return static_cast<int>(static_cast<long long>(window_x) * screen_.width() / shown_.cx);
+}
+
+int SdlDisplay::screen_y(int window_y) const {
+    return static_cast<int>(static_cast<long long>(window_y) * screen_.height() / shown_.cy);
 }
 
 void SdlDisplay::translate_pending() {
@@ -150,8 +184,8 @@ void SdlDisplay::translate_pending() {
                 break;
             case SDL_MOUSEMOTION:
                 in.kind = InputEvent::Kind::MouseMove;
-                in.x = e.motion.x;
-                in.y = e.motion.y;
+                in.x = screen_x(e.motion.x);
+                in.y = screen_y(e.motion.y);
                 in.shift = shift_down();
                 pending_.push_back(in);
                 break;
@@ -159,8 +193,8 @@ void SdlDisplay::translate_pending() {
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
                 in.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
-                in.x = e.button.x;
-                in.y = e.button.y;
+                in.x = screen_x(e.button.x);
+                in.y = screen_y(e.button.y);
                 in.button = e.button.button == SDL_BUTTON_LEFT ? 0 : 1;
                 in.shift = shift_down();
                 pending_.push_back(in);

@@ -1,5 +1,6 @@
 // The real screen: a host window of the screen's size that shows the picture at 1:1 and
-// turns the host's mouse and keyboard into input events.
+// turns the host's mouse and keyboard into input events. A screen larger than the host's
+// display is shown scaled down to fit it, and the mouse is mapped back to screen points.
 #pragma once
 
 #include <cstdint>
@@ -29,13 +30,21 @@ public:
 
     SDL_Window* window() const { return window_; }
 
+    // The host window's size for a screen of `width` x `height` on a host display whose
+    // usable area is `room`: the screen itself when it fits, else scaled down to fit,
+    // keeping its proportions.
+    static SIZE window_size_for(int width, int height, SIZE room);
+
 private:
-    SdlDisplay(int width, int height, SDL_Window* window);
+    SdlDisplay(int width, int height, SDL_Window* window, SIZE shown);
+    int screen_x(int window_x) const;
+    int screen_y(int window_y) const;
     void show_if_due();
     void show();
     void translate_pending();
 
     SDL_Window* window_;
+    SIZE shown_;   // the host window's size: the screen's, or smaller when scaled down
     bool dirty_ = true;
     std::uint64_t last_frame_ms_ = 0;
     std::deque<InputEvent> pending_;

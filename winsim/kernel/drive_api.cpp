@@ -1,4 +1,4 @@
-// The drives of the machine and the Windows folder.
+// The drives of the machine, the Windows folder and the system folder.
 #include <cstring>
 #include <string>
 
@@ -27,6 +27,13 @@ DWORD copy_out(const std::string& text, char* buffer, DWORD size) {
     return DWORD(text.size());
 }
 
+// The Windows folder of winsim.ini, without a trailing backslash.
+std::string windows_folder() {
+    std::string folder = winsim::host::prefix().setting("machine", "windows");
+    while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    return folder;
+}
+
 }  // namespace
 
 DWORD WINAPI GetLogicalDriveStringsA(DWORD nBufferLength, LPSTR lpBuffer) {
@@ -53,7 +60,12 @@ UINT WINAPI GetDriveTypeA(LPCSTR lpRootPathName) {
 }
 
 UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize) {
-    std::string folder = winsim::host::prefix().setting("machine", "windows");
-    while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-    return copy_out(folder, lpBuffer, uSize);
+    return copy_out(windows_folder(), lpBuffer, uSize);
+}
+
+// SYSTEM32 in the Windows folder, where the machine's default tree has it.
+UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize) {
+    std::string folder = windows_folder();
+    if (folder.empty() || folder.back() != '\\') folder += '\\';
+    return copy_out(folder + "SYSTEM32", lpBuffer, uSize);
 }

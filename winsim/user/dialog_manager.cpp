@@ -111,6 +111,11 @@ HWND DialogManager::create(HINSTANCE instance, const DialogTemplate& t, HWND own
     if (t.style & DS_MODALFRAME) ex_style |= WS_EX_DLGMODALFRAME;
     if (modal) style &= ~static_cast<DWORD>(WS_CHILD);
     RECT client{0, 0, px_x(t.cx), px_y(t.cy)};
+    if (client.right > kLargestDialogSide || client.bottom > kLargestDialogSide) {
+        if (font.owned) DeleteObject(font.font);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     RECT frame = client;
     AdjustWindowRectEx(&frame, style, FALSE, ex_style);
     int x = px_x(t.x);

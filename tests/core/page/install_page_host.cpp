@@ -1,7 +1,8 @@
 // A test program around InstallFiles: the installing page from its template with the
 // percent bar's procedure replaced, run on its one-shot timer. Its folders come from the
-// environment (CORE_PAGE_PROGRAM_DIR, CORE_PAGE_WINDOWS_DIR); what the page showed goes to
-// the file CORE_PAGE_RESULT.
+// environment (CORE_PAGE_PROGRAM_DIR, CORE_PAGE_WINDOWS_DIR, and CORE_PAGE_PREVIOUS_DIR when
+// an earlier installation recorded a folder); what the page showed goes to the file
+// CORE_PAGE_RESULT.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +128,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     }
     std::strcpy(InstallState.ProgramDir, programDir);
     std::strcpy(InstallState.WindowsDir, windowsDir);
+    const char* previousDir = std::getenv("CORE_PAGE_PREVIOUS_DIR");
+    if (previousDir != NULL && std::strlen(previousDir) < STATE_DIR_SIZE) {
+        std::strcpy(InstallState.PreviousProgramDir, previousDir);
+    }
     INT_PTR ended = DialogBoxParamA(instance, MAKEINTRESOURCEA(1004), NULL, PageProc, 0);
 
     std::FILE* out = std::fopen(resultFile, "w");
