@@ -46,13 +46,8 @@ export TZ=Europe/Berlin
 unset WAYLAND_DISPLAY
 
 xvfb_pid="" app_pid="" app_log="$work/$step-output.txt"
-stop_process() {
-  local pid=$1 tries=30
-  kill "$pid" 2>/dev/null
-  while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-}
+# stop_process, start_private_x_server
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
 cleanup() {
   [ -n "$app_pid" ] && stop_process "$app_pid"
   wineserver -k 2>/dev/null
@@ -71,32 +66,7 @@ wait_until() {
   done
 }
 
-# A display number nobody uses; a server that loses the race for its number ends at once.
-start_x_server() {
-  local n=$1 limit=$((SECONDS + 10))
-  { [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; } && return 1
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  while [ "$SECONDS" -lt "$limit" ]; do
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-      wait "$xvfb_pid" 2>/dev/null
-      xvfb_pid=""
-      return 1
-    fi
-    if DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
-      sleep 0.2
-      kill -0 "$xvfb_pid" 2>/dev/null && return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-first=$((100 + ($$ + RANDOM) % 800))
-for ((n = first; n < first + 20; n++)); do
-  start_x_server "$n" && break
-done
-[ -n "$xvfb_pid" ] || fail "no free X display from :$first on"
-export DISPLAY=":$n"
+start_private_x_server
 
 # ---- Booting the prefix ----
 
