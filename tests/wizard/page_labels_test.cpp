@@ -96,7 +96,9 @@ TEST(PageLabels, OneLineLabelsFitTheirRectanglesInThePageFont) {
         ASSERT_EQ(result, IDOK) << "error " << GetLastError();
         for (const TooNarrow& label : too_narrow)
             ADD_FAILURE() << "\"" << label.text << "\" needs " << label.needed << " pixels, has " << label.room;
-        if (page == IDD_INSTALLING) EXPECT_EQ(labels_measured, 5);  // the five captions of the counters
+        if (page == IDD_INSTALLING) {
+            EXPECT_EQ(labels_measured, 5);  // the five captions of the counters
+        }
     }
     std::filesystem::remove_all(machine);
 }
