@@ -28,6 +28,11 @@ missing=()
 for tool in wine wineboot wineserver Xvfb xdotool lnkinfo; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
+# A 32-bit prefix needs the i386 build of Wine beside the 64-bit one.
+if command -v dpkg-query >/dev/null &&
+  ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed'; then
+  missing+=("wine32:i386")
+fi
 [ ${#missing[@]} -eq 0 ] ||
   fail "not installed: ${missing[*]} (scripts/install-deps installs wine, wine32:i386, xvfb, xdotool and liblnk-utils)"
 [ -x "$window_pixel" ] || fail "no screen reader at $window_pixel (it needs the X11 development files)"
