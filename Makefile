@@ -23,10 +23,10 @@ bench: build
 	@scripts/bench $(BUILD)
 
 sanitize: deps
-	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DTARROWIN_SANITIZE=ON -DTARROWIN_BENCH=OFF"
+	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DTARROWIN_SANITIZE=ON -DTARROWIN_BENCH=OFF -DTARROWIN_WIN32=OFF"
 
 fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTARROWIN_FUZZ=ON -DTARROWIN_BENCH=OFF >/dev/null
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTARROWIN_FUZZ=ON -DTARROWIN_BENCH=OFF -DTARROWIN_WIN32=OFF >/dev/null
 	@cmake --build build-fuzz
 	@scripts/fuzz build-fuzz
 

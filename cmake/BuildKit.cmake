@@ -41,18 +41,29 @@ string(APPEND kit_text
   "[libraries]\n${kit_libraries_text}\n"
   "[script]\n${CMAKE_SOURCE_DIR}/resources/tarrowin.rc\n"
   "[art]\n${CMAKE_SOURCE_DIR}/resources/art\n")
+if(TARGET tarrowin_win32_kit)
+  string(APPEND kit_text "[windows-kit]\n${TARROWIN_WIN32_KIT}\n")
+endif()
 set(TARROWIN_KIT ${CMAKE_BINARY_DIR}/lib/tarrowin-kit.txt)
 file(GENERATE OUTPUT ${TARROWIN_KIT} CONTENT "${kit_text}")
 
 add_custom_target(tarrowin-kit)
 add_dependencies(tarrowin-kit tarrowin-build ${TARROWIN_KIT_LIBRARIES})
+set(kit_files ${TARROWIN_KIT})
+if(TARGET tarrowin_win32_kit)
+  add_dependencies(tarrowin-kit tarrowin_win32_kit)
+  list(APPEND kit_files ${TARROWIN_WIN32_KIT})
+endif()
 
 # tarrowin_build_product(<target> PRODUCT <ini> OUTDIR <dir> [KEEP <dir>]): <target>
-# builds <dir>/setup with tarrowin-build, again whenever the product, the kit or a
-# library of the installer changes.
+# builds <dir>/setup (and <dir>/setup.exe with the Windows build) with tarrowin-build,
+# again whenever the product, the kit or a library of the installer changes.
 function(tarrowin_build_product target)
   cmake_parse_arguments(ARG "" "PRODUCT;OUTDIR;KEEP" "" ${ARGN})
   set(outputs ${ARG_OUTDIR}/setup)
+  if(TARGET tarrowin_win32_kit)
+    list(APPEND outputs ${ARG_OUTDIR}/setup.exe)
+  endif()
   set(keep)
   if(ARG_KEEP)
     list(APPEND outputs ${ARG_KEEP}/manifest.cpp ${ARG_KEEP}/resources.cpp)
@@ -61,7 +72,7 @@ function(tarrowin_build_product target)
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND tarrowin-build ${ARG_PRODUCT} ${ARG_OUTDIR} -d ${ARG_OUTDIR}.d ${keep}
-    DEPENDS tarrowin-build ${TARROWIN_KIT} ${TARROWIN_KIT_LIBRARIES} ${ARG_PRODUCT}
+    DEPENDS tarrowin-build ${kit_files} ${TARROWIN_KIT_LIBRARIES} ${ARG_PRODUCT}
     DEPFILE ${ARG_OUTDIR}.d
     COMMENT "Building the installer of ${ARG_PRODUCT}"
     VERBATIM)

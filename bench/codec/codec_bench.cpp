@@ -64,6 +64,13 @@ void decode_to_memory(benchmark::State& state, const Sample* s) {
     count_decimal_megabytes(state, s->original.size());
 }
 
+// The same with the decoder kept to its plain code, as on a processor without SSE2.
+void decode_to_memory_without_sse2(benchmark::State& state, const Sample* s) {
+    AllowDecoderSse2(FALSE);
+    decode_to_memory(state, s);
+    AllowDecoderSse2(TRUE);
+}
+
 void decode_to_file(benchmark::State& state, const Sample* s) {
     std::filesystem::path path = std::filesystem::temp_directory_path() /
                                  ("codec-bench-" + std::to_string(getpid()) + ".out");
@@ -100,6 +107,10 @@ int main(int argc, char** argv) {
     load_samples();
     for (const Sample& s : samples()) {
         benchmark::RegisterBenchmark(("decode_to_memory/" + s.name).c_str(), decode_to_memory, &s);
+    }
+    for (const Sample& s : samples()) {
+        benchmark::RegisterBenchmark(("decode_to_memory_without_sse2/" + s.name).c_str(),
+                                     decode_to_memory_without_sse2, &s);
     }
     for (const Sample& s : samples()) {
         benchmark::RegisterBenchmark(("decode_to_file/" + s.name).c_str(), decode_to_file, &s);

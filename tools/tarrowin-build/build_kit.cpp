@@ -17,18 +17,31 @@ std::string default_kit_path() {
     return folder + "/../lib/tarrowin-kit.txt";
 }
 
+namespace {
+
+using Sections = std::map<std::string, std::vector<std::string>>;
+
 // One value a line under "[section]" headings; a value may hold spaces.
-BuildKit read_build_kit(const std::string& path) {
+void read_sections(const std::string& path, const std::string& what, Sections& sections) {
     std::ifstream in(path);
     if (!in)
-        throw BuildError(path + ": missing tool: the build kit is not there; build the installer first (make build)");
-    std::map<std::string, std::vector<std::string>> sections;
+        throw BuildError(path + ": missing tool: " + what + " is not there; build the installer first (make build)");
     std::string line, section;
     while (std::getline(in, line)) {
         if (line.empty()) continue;
         if (line.front() == '[' && line.back() == ']') section = line.substr(1, line.size() - 2);
         else sections[section].push_back(line);
     }
+}
+
+}  // namespace
+
+BuildKit read_build_kit(const std::string& path) {
+    Sections sections;
+    read_sections(path, "the build kit", sections);
+    // The Windows part, when the tree has it, comes from the Windows build's own file.
+    if (!sections["windows-kit"].empty())
+        read_sections(sections["windows-kit"].front(), "the Windows part of the build kit", sections);
     BuildKit kit;
     kit.compiler = sections["launcher"];
     for (const std::string& c : sections["compiler"]) kit.compiler.push_back(c);

@@ -58,6 +58,8 @@ void register_module_resources(const ResourceTable& table) { registered = table;
 
 namespace kernel {
 
+ResourceTable module_resources() { return registered; }
+
 HMODULE own_module() { return reinterpret_cast<HMODULE>(std::uintptr_t(0x00400000)); }
 
 const Resource* find_resource_entry(LPCSTR type, LPCSTR name) {

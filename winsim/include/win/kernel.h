@@ -219,3 +219,9 @@ BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine,
 #define GetModuleHandle GetModuleHandleA
 #define FindResource FindResourceA
 #define CreateProcess CreateProcessA
+
+// ---- Processor ----------------------------------------------------------------------------
+
+#define PF_XMMI64_INSTRUCTIONS_AVAILABLE 10  // SSE2
+
+BOOL WINAPI IsProcessorFeaturePresent(DWORD ProcessorFeature);

@@ -91,9 +91,12 @@ LRESULT ListBox::on_set_font(HFONT font, bool redraw) {
 
 // ---- Heights and geometry ----
 
-// The parent may answer WM_MEASUREITEM; the height it leaves is the font's line height.
+// The parent may answer WM_MEASUREITEM; the height it leaves is the font's line height. A
+// fixed-height owner-drawn list asks before its owner has given it a font (the message comes
+// before WM_INITDIALOG), so the height it offers is that of the system font.
 int ListBox::measure_item(int index, std::uintptr_t data) const {
-    TextMeasure measure(hwnd(), font());
+    HFONT offered = drawing_ == Drawing::OwnerFixed ? static_cast<HFONT>(GetStockObject(SYSTEM_FONT)) : font();
+    TextMeasure measure(hwnd(), offered);
     MEASUREITEMSTRUCT mis{};
     mis.CtlType = ODT_LISTBOX;
     mis.CtlID = static_cast<UINT>(id());
