@@ -7,13 +7,10 @@
 # tarrowin-build makes every product's setup.exe beside its setup. TARROWIN_WIN32_KIT names
 # that file.
 #
-#   tarrowin_add_win32_program(<target> GENERATED_DIR <dir> BINARY_DIR <dir>
-#                              [RESOURCE_DIR <dir>] [OUTPUT_NAME <name>] [DEPENDS <target>...])
-#
-# builds BINARY_DIR/OUTPUT_NAME.exe (default tarrowin) from the packing step's output in
-# GENERATED_DIR and the resource script in RESOURCE_DIR (default resources/). Where the cross
-# compiler is missing, nothing is added and TARROWIN_WIN32_MISSING names what is missing;
-# the Wine tests then fail with that message.
+# Where the cross compiler is missing, nothing is added and TARROWIN_WIN32_MISSING names
+# what is missing; the Wine tests then fail with that message. (win32/ also builds one
+# product's program on its own from tarrowin-pack's output, as the reproducible-build test
+# does.)
 include(ExternalProject)
 
 find_program(TARROWIN_MINGW_CXX i686-w64-mingw32-g++)
@@ -40,30 +37,4 @@ function(tarrowin_add_win32_kit target)
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS ${ARG_BINARY_DIR}/tarrowin-kit-windows.txt)
   set(TARROWIN_WIN32_KIT ${ARG_BINARY_DIR}/tarrowin-kit-windows.txt PARENT_SCOPE)
-endfunction()
-
-function(tarrowin_add_win32_program target)
-  cmake_parse_arguments(ARG "" "GENERATED_DIR;BINARY_DIR;RESOURCE_DIR;OUTPUT_NAME" "DEPENDS" ${ARGN})
-  if(TARROWIN_WIN32_MISSING)
-    return()
-  endif()
-  if(NOT ARG_RESOURCE_DIR)
-    set(ARG_RESOURCE_DIR ${CMAKE_SOURCE_DIR}/resources)
-  endif()
-  if(NOT ARG_OUTPUT_NAME)
-    set(ARG_OUTPUT_NAME tarrowin)
-  endif()
-  ExternalProject_Add(${target}
-    SOURCE_DIR ${CMAKE_SOURCE_DIR}/win32
-    BINARY_DIR ${ARG_BINARY_DIR}
-    CMAKE_GENERATOR Ninja
-    CMAKE_ARGS
-      -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/i686-w64-mingw32.cmake
-      -DTARROWIN_GENERATED_DIR=${ARG_GENERATED_DIR}
-      -DTARROWIN_RESOURCE_DIR=${ARG_RESOURCE_DIR}
-      -DTARROWIN_OUTPUT_NAME=${ARG_OUTPUT_NAME}
-    BUILD_ALWAYS ON
-    INSTALL_COMMAND ""
-    DEPENDS ${ARG_DEPENDS}
-    BUILD_BYPRODUCTS ${ARG_BINARY_DIR}/${ARG_OUTPUT_NAME}.exe)
 endfunction()

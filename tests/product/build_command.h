@@ -13,6 +13,9 @@ struct BuildCommand {
 // tarrowin-build with these arguments (each quoted as given).
 BuildCommand RunTarrowinBuild(const std::string& arguments);
 
+// Whether this tree has the Windows build, with which tarrowin-build writes setup.exe too.
+bool TreeBuildsWindowsPrograms();
+
 // A folder under the build tree for one test's products, emptied first.
 std::filesystem::path FreshFolder(const std::string& name);
 

@@ -29,6 +29,19 @@ fs::path MakeProduct(const std::string& name, const std::string& description, bo
     return folder;
 }
 
+// A copy of a kit file with the values of one section replaced by `value`, and without
+// the compiler cache, which would otherwise stand before a missing compiler.
+void CopyKit(const fs::path& from, const fs::path& to, const std::string& section_name, const std::string& value) {
+    std::ifstream in(from);
+    std::ofstream out(to);
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.front() == '[') section = line;
+        if (section == "[launcher]") continue;
+        out << (section == section_name && line != section ? value : line) << "\n";
+    }
+}
+
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // What is left in the output folder.
@@ -46,7 +59,9 @@ TEST(BuildCommand, ASoundProductGivesItsProgramAndNothingElse) {
     const fs::path folder = MakeProduct("tiny", SOUND_PRODUCT);
     const BuildCommand build = RunTarrowinBuild(Quoted(folder / "product.ini") + " " + Quoted(folder / "out"));
     ASSERT_EQ(build.status, 0) << build.output;
-    EXPECT_EQ(Contents(folder / "out"), std::vector<std::string>{"setup"});
+    const std::vector<std::string> programs =
+        TreeBuildsWindowsPrograms() ? std::vector<std::string>{"setup", "setup.exe"} : std::vector<std::string>{"setup"};
+    EXPECT_EQ(Contents(folder / "out"), programs);
 }
 
 TEST(BuildCommand, AFaultNamesItsPlaceAndLeavesNoOutput) {
@@ -67,21 +82,26 @@ TEST(BuildCommand, AFaultNamesItsPlaceAndLeavesNoOutput) {
          "tarrowin-build: .*/product.ini:\\d+: payload source unreadable: entry 5 \\(g.txt\\) reads '.*/g.txt'\n"},
         {"a missing compiler", SOUND_PRODUCT, true, "--kit KIT",
          "tarrowin-build: missing tool: the C\\+\\+ compiler '/nonexistent/c\\+\\+' is not on this machine; .*\n"},
+        // The winsim program is made by then: it must not be left behind either.
+        {"a missing Windows resource compiler", SOUND_PRODUCT, true, "--kit WINDOWS-KIT",
+         "tarrowin-build: missing tool: the Windows resource compiler '/nonexistent/windres' is not on this "
+         "machine; .*\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path folder = MakeProduct("broken", c.description, c.licence);
         std::string extra = c.extra;
+        if (extra == "--kit WINDOWS-KIT" && !TreeBuildsWindowsPrograms()) continue;
         if (extra == "--kit KIT") {
             // The tree's kit with a compiler that is not there.
-            std::ifstream in(TARROWIN_BINARY_DIR "/lib/tarrowin-kit.txt");
-            std::ofstream out(folder / "kit.txt");
-            std::string line, section;
-            while (std::getline(in, line)) {
-                if (line.front() == '[') section = line;
-                if (section == "[launcher]") continue;
-                out << (section == "[compiler]" && line != section ? "/nonexistent/c++" : line) << "\n";
-            }
+            CopyKit(TARROWIN_BINARY_DIR "/lib/tarrowin-kit.txt", folder / "kit.txt", "[compiler]", "/nonexistent/c++");
+            extra = "--kit " + Quoted(folder / "kit.txt");
+        } else if (extra == "--kit WINDOWS-KIT") {
+            // Its Windows part with a resource compiler that is not there.
+            CopyKit(TARROWIN_BINARY_DIR "/lib/tarrowin-kit.txt", folder / "kit.txt", "[windows-kit]",
+                    (folder / "windows-kit.txt").string());
+            CopyKit(TARROWIN_BINARY_DIR "/win32-kit/tarrowin-kit-windows.txt", folder / "windows-kit.txt",
+                    "[windows-resource-compiler]", "/nonexistent/windres");
             extra = "--kit " + Quoted(folder / "kit.txt");
         }
         // A new output folder is not left behind; an existing one keeps only what it had.

@@ -189,15 +189,22 @@ TEST(SecondProduct, ShowsItsOwnTextsAndItsPublishersBanner) {
     EXPECT_FALSE(shot.same_block(0, 0, theirs, 0, 0, 300, 56));
 }
 
-TEST(SecondProduct, ItsProgramHoldsNothingOfTheExampleProduct) {
-    const std::string program = ReadBytes(LumenwickSetup());
-    const std::string example = ReadBytes(fs::path(TARROWIN_BINARY_DIR) / "bin" / "tarrowin");
-    ASSERT_FALSE(program.empty());
-    for (const char* text : {"Sweeplux", "Orvane", "orvane-tinkerware", "Swxguide", "Keep Your Drives Tidy",
-                             "SWEEPLUX 3.06 LICENSE"}) {
-        SCOPED_TRACE(text);
-        EXPECT_TRUE(Holds(example, text)) << "the search finds the text where it is";
-        EXPECT_FALSE(Holds(program, text));
+TEST(SecondProduct, ItsProgramsHoldNothingOfTheExampleProduct) {
+    const fs::path built = LumenwickSetup().parent_path();
+    std::vector<std::pair<fs::path, fs::path>> programs = {{built / "setup", fs::path(TARROWIN_BINARY_DIR) / "bin" / "tarrowin"}};
+    if (TreeBuildsWindowsPrograms())
+        programs.push_back({built / "setup.exe", fs::path(TARROWIN_BINARY_DIR) / "win32" / "tarrowin.exe"});
+    for (const auto& [ours, theirs] : programs) {
+        SCOPED_TRACE(ours.filename().string());
+        const std::string program = ReadBytes(ours);
+        const std::string example = ReadBytes(theirs);
+        ASSERT_FALSE(program.empty());
+        for (const char* text : {"Sweeplux", "Orvane", "orvane-tinkerware", "Swxguide", "Keep Your Drives Tidy",
+                                 "SWEEPLUX 3.06 LICENSE"}) {
+            SCOPED_TRACE(text);
+            EXPECT_TRUE(Holds(example, text)) << "the search finds the text where it is";
+            EXPECT_FALSE(Holds(program, text));
+        }
+        EXPECT_TRUE(Holds(program, "Hollowfen Labs"));
     }
-    EXPECT_TRUE(Holds(program, "Hollowfen Labs"));
 }

@@ -8,6 +8,8 @@
 #   refuse    the licence refused: nothing installed, nothing recorded
 #   install   every proposal accepted: the files, their times, the registry, the shortcuts
 #   reinstall over user files in the recorded folder: kept, cleaned out, rewritten
+#   second    another product's program (EXE built by tarrowin-build from examples/lumenwick),
+#             every proposal accepted: its files, times, registry values and shortcuts
 # Screenshots of the pages land in WORK_DIR/screenshots.
 set -uo pipefail
 step=$1 exe=$2 window_pixel=$3 source_dir=$4 work=$5
@@ -190,14 +192,15 @@ registry_key_exists() {
 }
 expect_value() { registry_value "$@" || fail "no \"$2\"=\"$3\" under HKEY_LOCAL_MACHINE\\$1"; }
 
-# The manifest's stamp is local time, turned into UTC with the bias in force at the run.
+# The manifest's stamp (by default the example's) is local time, turned into UTC with the
+# bias in force at the run.
 expected_stamp() {
   local offset sign hours minutes
   offset=$(date +%z)
   sign=${offset:0:1} hours=$((10#${offset:1:2})) minutes=$((10#${offset:3:2}))
   local bias=$(((hours * 60 + minutes) * 60))
   [ "$sign" = - ] && bias=$((-bias))
-  echo $(($(date -u -d '2005-11-28 03:06:00' +%s) - bias))
+  echo $(($(date -u -d "${1:-2005-11-28 03:06:00}" +%s) - bias))
 }
 
 # FOLDER: the eight files with their sources' bytes and the manifest's time.
@@ -335,6 +338,49 @@ reinstall)
   expect_value 'Software\Orvane Tinkerware' Sweeplux 'C:\Tools\Sweeplux'
   check_shortcuts 'C:\Tools\Sweeplux'
   echo "wine: reinstalled into the recorded folder: the keep-list files kept, the rest cleaned out, the files rewritten"
+  ;;
+second)
+  # The second example: its own captions, files, registry keys made from its record, and
+  # four shortcuts; no pictures of its own.
+  product="$source_dir/examples/lumenwick"
+  program='C:\Hollowfen Labs\Lumenwick'
+  folder="$c/Hollowfen Labs/Lumenwick"
+  start_installer
+  wait_for "Tarrowin" not-backdrop
+  press Return
+  wait_for "Lumenwick License Agreement"
+  shot 11-second-license "the second product's licence page"
+  press Return
+  wait_for "Lumenwick Program Location"
+  press Return
+  wait_until 60 "the installing page" find_window "Installing Lumenwick Program Files"
+  wait_for "Lumenwick Program Group"
+  shot 12-second-group "the second product's group page"
+  click_dialog_unit 259 11
+  wait_until 60 "the read-me question" find_window "Tarrowin" not-backdrop
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the read-me question"
+  press n
+  wait_until 30 "the farewell" find_farewell
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the farewell"
+  press Return
+  expect_exit_code 1
+  stamp=$(expected_stamp '2004-06-15 14:41:20')
+  for f in Lumenwick.exe Lumenwick.hlp Lwsync.exe ReadMe.txt Lwcore.dll Lwspell.dll Dictionary.dat Templates.dat \
+           Themes.ini Shortcuts.txt Changes.txt; do
+    cmp -s "$product/files/$f" "$folder/$f" || fail "$folder/$f differs from its source or is missing"
+    [ "$(stat -c %Y "$folder/$f")" = "$stamp" ] || fail "$f has not the second product's time"
+  done
+  cmp -s "$product/files/Lwuninst.exe" "$windows_dir/Lwuninst.exe" || fail "C:\windows\Lwuninst.exe is missing or differs"
+  uninstall='Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumenwick'
+  expect_value "$uninstall" DisplayVersion v2.4.1
+  expect_value "$uninstall" UninstallString 'C:\Windows\Lwuninst.exe'
+  expect_value "$uninstall" Publisher 'Hollowfen Labs'
+  expect_value 'Software\Hollowfen Labs' Lumenwick "$program"
+  expect_value 'Software\Hollowfen Labs\Programs\Lumenwick\Current Version' 'Program Version' 2.4.1
+  for name in "Uninstall Lumenwick" Lumenwick "Lumenwick Help" "Sync Notes"; do
+    [ -f "$programs_dir/Lumenwick/$name.lnk" ] || fail "no shortcut $name.lnk in the second product's group"
+  done
+  echo "wine: the second product installed: twelve files with their time, its registry values, four shortcuts"
   ;;
 *)
   fail "unknown step $step"
