@@ -2,9 +2,10 @@
 # Two builds of the Windows program from the same sources and product, in two scratch
 # folders of different names, must give the same bytes: nothing of the clock or of the
 # build folder's path may reach the file.
-# usage: build_twice.sh SOURCE_DIR TARROWIN_PACK
+# The same for a product built with tarrowin-build, the publishers' one command.
+# usage: build_twice.sh SOURCE_DIR TARROWIN_PACK TARROWIN_BUILD
 set -uo pipefail
-source_dir=$1 pack=$2
+source_dir=$1 pack=$2 build_command=$3
 
 fail() { echo "build_twice: FAILED: $*" >&2; exit 1; }
 for tool in i686-w64-mingw32-g++ i686-w64-mingw32-windres cmake ninja; do
@@ -38,3 +39,13 @@ second=$work/second-with-a-longer-name/win32/tarrowin.exe
 [ -s "$first" ] && [ -s "$second" ] || fail "a build left no tarrowin.exe"
 cmp "$first" "$second" >&2 || fail "the two builds differ"
 echo "build_twice: two builds in different folders gave the same $(stat -c %s "$first") bytes"
+
+# The second example twice with tarrowin-build, into output folders of different names.
+for out in "$work/first/product" "$work/second-with-a-longer-name/product"; do
+  "$build_command" "$source_dir/examples/lumenwick/product.ini" "$out" >"$out.log" 2>&1 ||
+    fail "tarrowin-build failed for $out: $(cat "$out.log")"
+  sleep 1
+done
+cmp "$work/first/product/setup.exe" "$work/second-with-a-longer-name/product/setup.exe" >&2 ||
+  fail "two tarrowin-build runs gave different setup.exe files"
+echo "build_twice: two tarrowin-build runs gave the same $(stat -c %s "$work/first/product/setup.exe") bytes"
