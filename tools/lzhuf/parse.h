@@ -1,14 +1,28 @@
-// The two ways of splitting the input into literals and matches.
+// The ways of splitting the input into literals and matches. `text` holds the ring's
+// prefilled spaces, then the input from index ring_prefill on.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "choices.h"
+#include "match_table.h"
+#include "stream_writer.h"
+
 namespace lzhuf {
 
-// `text` holds the ring's prefilled spaces, then the input from index ring_prefill on.
-std::vector<std::uint8_t> encode_greedy(std::span<const std::uint8_t> text);
-std::vector<std::uint8_t> encode_cost_guided(std::span<const std::uint8_t> text);
+// The published encoder's choice, written as a stream.
+std::vector<std::uint8_t> greedy_stream(std::span<const std::uint8_t> text);
+
+// Block by block under the code's current lengths; codes the choices into `out` as it goes.
+// Matches of `long_enough` bytes or more are taken whole (above max_match: none).
+std::vector<Choice> parse_cost_guided(std::span<const std::uint8_t> text, const MatchTable& table,
+                                      unsigned long_enough, StreamWriter& out);
+
+// Starting from `seed`, parses again under the lengths each stretch really got, as long
+// as that pays; answers the parse with the shortest stream.
+std::vector<Choice> parse_iterated(std::span<const std::uint8_t> text, const MatchTable& table,
+                                   std::vector<Choice> seed);
 
 }  // namespace lzhuf

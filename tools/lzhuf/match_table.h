@@ -1,0 +1,24 @@
+// Every input position's matches, found once before the parses that weigh them.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "match_finder.h"
+
+namespace lzhuf {
+
+struct MatchTable {
+    std::vector<Match> matches;
+    std::vector<std::uint32_t> first;  // matches of input offset i: [first[i], first[i + 1])
+
+    std::span<const Match> at(std::size_t offset) const {
+        return {matches.data() + first[offset], matches.data() + first[offset + 1]};
+    }
+};
+
+// `text` holds the ring's prefilled spaces, then the input.
+MatchTable find_all_matches(std::span<const std::uint8_t> text);
+
+}  // namespace lzhuf
