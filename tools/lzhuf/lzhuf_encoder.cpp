@@ -8,9 +8,12 @@
 namespace lzhuf {
 namespace {
 
-// The standard setting takes the longest matches whole: on runs, weighing every offset they
-// cover costs more time than the little it saves.
+// The standard setting takes the longest matches whole (on runs, weighing every offset they
+// cover costs more time than the little it saves)
 constexpr unsigned standard_long_enough = max_match;
+// and visits at most this many earlier positions per search: enough to find nearly every
+// match that pays, far fewer than a long repetitive stretch offers.
+constexpr unsigned standard_depth = 64;
 
 // The ring's prefilled spaces before the input, so that matches may reach into them.
 std::vector<std::uint8_t> text_with_prefill(std::span<const std::uint8_t> input) {
@@ -21,14 +24,14 @@ std::vector<std::uint8_t> text_with_prefill(std::span<const std::uint8_t> input)
 
 std::vector<std::uint8_t> standard_stream(std::span<const std::uint8_t> text) {
     StreamWriter out;
-    parse_cost_guided(text, find_all_matches(text), standard_long_enough, out);
+    parse_cost_guided(text, find_all_matches(text, standard_depth), standard_long_enough, out);
     return out.finish();
 }
 
 // The smallest of every parse tried; the greedy one among them, so that the best setting
 // is never larger than the published encoder.
 std::vector<std::uint8_t> best_stream(std::span<const std::uint8_t> text) {
-    const MatchTable table = find_all_matches(text);
+    const MatchTable table = find_all_matches(text, ring_size);
     StreamWriter guided;
     std::vector<Choice> seed = parse_cost_guided(text, table, max_match + 1, guided);
     std::vector<std::uint8_t> best = guided.finish();

@@ -18,7 +18,8 @@ struct MatchTable {
     }
 };
 
-// `text` holds the ring's prefilled spaces, then the input.
-MatchTable find_all_matches(std::span<const std::uint8_t> text);
+// `text` holds the ring's prefilled spaces, then the input. A search visits at most
+// `max_depth` earlier positions (ring_size: all it needs).
+MatchTable find_all_matches(std::span<const std::uint8_t> text, unsigned max_depth);
 
 }  // namespace lzhuf
