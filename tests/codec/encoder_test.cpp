@@ -81,11 +81,12 @@ TEST(Encoder, WeighedSettingsBeatGreedyOnTextAndRecords) {
     }
 }
 
-TEST(Encoder, BestIsNeverLargerThanGreedy) {
+TEST(Encoder, BestIsNeverLargerThanGreedyOrStandard) {
     for (const NamedInput& input : round_trip_inputs()) {
         SCOPED_TRACE(input.name);
-        EXPECT_LE(lzhuf::encode(input.bytes, {lzhuf::Setting::best}).size(),
-                  lzhuf::encode(input.bytes, {lzhuf::Setting::greedy}).size());
+        const std::size_t best = lzhuf::encode(input.bytes, {lzhuf::Setting::best}).size();
+        EXPECT_LE(best, lzhuf::encode(input.bytes, {lzhuf::Setting::greedy}).size());
+        EXPECT_LE(best, lzhuf::encode(input.bytes, {lzhuf::Setting::standard}).size());
     }
 }
 

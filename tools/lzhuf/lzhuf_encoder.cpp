@@ -24,19 +24,19 @@ std::vector<std::uint8_t> text_with_prefill(std::span<const std::uint8_t> input)
 
 std::vector<std::uint8_t> standard_stream(std::span<const std::uint8_t> text) {
     StreamWriter out;
-    parse_cost_guided(text, find_all_matches(text, standard_depth), standard_long_enough, out);
+    parse_cost_guided(text, find_all_matches(text, standard_depth, standard_long_enough), standard_long_enough, out);
     return out.finish();
 }
 
-// The smallest of every parse tried; the greedy one among them, so that the best setting
-// is never larger than the published encoder.
+// The smallest of every parse tried; the greedy and standard ones among them, so that the
+// best setting is never larger than the published encoder nor than the standard setting.
 std::vector<std::uint8_t> best_stream(std::span<const std::uint8_t> text) {
-    const MatchTable table = find_all_matches(text, ring_size);
+    const MatchTable table = find_all_matches(text, ring_size, max_match + 1);
     StreamWriter guided;
     std::vector<Choice> seed = parse_cost_guided(text, table, max_match + 1, guided);
     std::vector<std::uint8_t> best = guided.finish();
-    for (std::vector<std::uint8_t> candidate :
-         {write_choices(text, parse_iterated(text, table, std::move(seed))), greedy_stream(text)}) {
+    for (std::vector<std::uint8_t> candidate : {write_choices(text, parse_iterated(text, table, std::move(seed))),
+                                                greedy_stream(text), standard_stream(text)}) {
         if (candidate.size() < best.size()) best = std::move(candidate);
     }
     return best;
