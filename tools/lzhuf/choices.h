@@ -19,10 +19,10 @@ struct Choice {
 };
 
 // What coding each symbol costs, in 1/price_scale bits.
-inline constexpr unsigned price_scale = 16;
+inline constexpr unsigned price_scale = 16;  // a power of two
 using Prices = std::array<std::uint32_t, symbol_count>;
 
-// The code's lengths now, as prices.
+// What the code's symbols cost now.
 Prices current_prices(const AdaptiveCode& code);
 
 // Codes `choice`, which starts at input offset `offset` of `text`.
