@@ -98,7 +98,8 @@ TEST(Encoder, NoLargerThanThePublishedEncoderOnTheSharedVectors) {
         auto published = read_file(*folder / (std::string(name) + ".lzh"));
         ASSERT_TRUE(original && published);
         ASSERT_EQ(reference::decode(*published, original->size()), *original);
-        for (lzhuf::Setting setting : {lzhuf::Setting::standard, lzhuf::Setting::best}) {
+        // The greedy parse too: the benchmarks measure the settings against it.
+        for (lzhuf::Setting setting : all_settings) {
             SCOPED_TRACE(testing::Message() << name << ", " << name_of(setting));
             Bytes ours = lzhuf::encode(*original, {setting});
             EXPECT_LE(ours.size(), published->size());

@@ -71,9 +71,11 @@ void CheapestPath::weigh(std::size_t start, std::size_t horizon, PricesAt prices
             const std::uint32_t position = here + position_cost(match.distance - 1u) * price_scale;
             const unsigned longest = static_cast<unsigned>(std::min<std::size_t>(match.length, horizon - at));
             for (unsigned length = shortest; length <= longest; ++length) {
-                const std::uint32_t cost = position + prices[first_length_symbol + length];
+                // Written without a branch: which way it goes is as good as random.
+                const Step candidate{position + prices[first_length_symbol + length],
+                                     {static_cast<std::uint16_t>(length), match.distance}};
                 Step& end = steps_[at - start + length];
-                if (cost <= end.cost) end = {cost, {static_cast<std::uint16_t>(length), match.distance}};
+                end = candidate.cost <= end.cost ? candidate : end;
             }
             shortest = match.length + 1u;
             if (longest >= long_enough_) covered = at + longest;
