@@ -128,7 +128,7 @@ TEST(Replay, CountsTheBitsOfTheStreamItStandsForAndPricesEveryRow) {
     const Bytes text = text_of(input);
     const lzhuf::MatchTable table = lzhuf::find_all_matches(text, lzhuf::ring_size, lzhuf::max_match + 1);
     lzhuf::StreamWriter written;
-    const std::vector<lzhuf::Choice> choices = lzhuf::parse_cost_guided(text, table, lzhuf::max_match + 1, written);
+    const std::vector<lzhuf::Choice> choices = lzhuf::parse_cost_guided(text, table, {512, 512, lzhuf::max_match + 1}, written);
     const Bytes stream = written.finish();
     EXPECT_EQ(lzhuf::write_choices(text, choices), stream);
 

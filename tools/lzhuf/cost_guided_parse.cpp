@@ -7,23 +7,17 @@
 #include "parse.h"
 
 namespace lzhuf {
-namespace {
-
-constexpr std::size_t block_length = 512;  // input offsets decided per snapshot of the code
-constexpr std::size_t lookahead = 512;     // how far past the block the path is followed
-
-}  // namespace
 
 std::vector<Choice> parse_cost_guided(std::span<const std::uint8_t> text, const MatchTable& table,
-                                      unsigned long_enough, StreamWriter& out) {
+                                      const GuidedSteps& steps, StreamWriter& out) {
     const std::size_t input_length = text.size() - ring_prefill;
-    CheapestPath path(text, table, long_enough);
+    CheapestPath path(text, table, steps.long_enough);
     std::vector<Choice> choices;
     std::size_t start = 0;
     while (start < input_length) {
         const Prices prices = current_prices(out.code());
-        const std::size_t block_end = std::min(input_length, start + block_length);
-        const std::size_t horizon = std::min(input_length, block_end + lookahead);
+        const std::size_t block_end = std::min(input_length, start + steps.block_length);
+        const std::size_t horizon = std::min(input_length, block_end + steps.lookahead);
         std::size_t first_new = choices.size();
         path.append(start, block_end, horizon, [&](std::size_t) -> const Prices& { return prices; }, choices);
         for (; first_new < choices.size(); ++first_new) {

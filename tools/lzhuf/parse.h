@@ -15,10 +15,16 @@ namespace lzhuf {
 // The published encoder's choice, written as a stream.
 std::vector<std::uint8_t> greedy_stream(std::span<const std::uint8_t> text);
 
-// Block by block under the code's current lengths; codes the choices into `out` as it goes.
-// Matches of `long_enough` bytes or more are taken whole (above max_match: none).
+// How the cost-guided parse goes through the input.
+struct GuidedSteps {
+    std::size_t block_length;  // input offsets decided under one snapshot of the code
+    std::size_t lookahead;     // how far past the block the path is followed
+    unsigned long_enough;      // matches this long are taken whole (above max_match: none)
+};
+
+// Block by block under the code's current counts; codes the choices into `out` as it goes.
 std::vector<Choice> parse_cost_guided(std::span<const std::uint8_t> text, const MatchTable& table,
-                                      unsigned long_enough, StreamWriter& out);
+                                      const GuidedSteps& steps, StreamWriter& out);
 
 // Starting from `seed`, parses again under the lengths each stretch really got, as long
 // as that pays; answers the parse with the shortest stream.
