@@ -94,7 +94,7 @@ TEST(CheapestPath, FindsTheCheapestParseThatTryingEveryLengthFinds) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         const Bytes text = text_of(repetitive_input(600, seed));
         const lzhuf::Prices prices = random_prices(seed);
-        const lzhuf::MatchTable table = lzhuf::find_all_matches(text, lzhuf::ring_size, lzhuf::max_match + 1);
+        const lzhuf::MatchTable table = lzhuf::find_all_matches(text, lzhuf::max_match + 1);
         lzhuf::CheapestPath path(text, table, lzhuf::max_match + 1);
         std::vector<lzhuf::Choice> choices;
         const std::size_t n = text.size() - lzhuf::ring_prefill;
@@ -109,7 +109,7 @@ TEST(CheapestPath, TakingLongMatchesWholeStillCoversTheInputExactly) {
     for (unsigned long_enough : {3u, 8u, 60u}) {
         SCOPED_TRACE(long_enough);
         // Positions inside the matches taken whole have none of their own.
-        const lzhuf::MatchTable table = lzhuf::find_all_matches(text, lzhuf::ring_size, long_enough);
+        const lzhuf::MatchTable table = lzhuf::find_all_matches(text, long_enough);
         lzhuf::CheapestPath path(text, table, long_enough);
         std::vector<lzhuf::Choice> choices;
         const std::size_t n = text.size() - lzhuf::ring_prefill;
@@ -126,7 +126,7 @@ TEST(CheapestPath, TakingLongMatchesWholeStillCoversTheInputExactly) {
 TEST(Replay, CountsTheBitsOfTheStreamItStandsForAndPricesEveryRow) {
     Bytes input = binary_records(3000, 5);  // long enough for the code to be rebuilt
     const Bytes text = text_of(input);
-    const lzhuf::MatchTable table = lzhuf::find_all_matches(text, lzhuf::ring_size, lzhuf::max_match + 1);
+    const lzhuf::MatchTable table = lzhuf::find_all_matches(text, lzhuf::max_match + 1);
     lzhuf::StreamWriter written;
     const std::vector<lzhuf::Choice> choices = lzhuf::parse_cost_guided(text, table, {512, 512, lzhuf::max_match + 1}, written);
     const Bytes stream = written.finish();

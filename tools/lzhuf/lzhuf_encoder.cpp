@@ -10,12 +10,9 @@ namespace {
 
 // The standard setting takes the longest matches whole (on runs, weighing every offset they
 // cover costs more time than the little it saves) and follows the path only a little past
-// each block, which halves the weighing at no cost in size on the example's files.
-constexpr GuidedSteps standard_steps{1024, 128, max_match};
-// A search visits at most this many earlier positions: enough to find nearly every match
-// that pays, far fewer than a long repetitive stretch offers.
-constexpr unsigned standard_depth = 64;
-// The best setting weighs every position, under a fresher snapshot, looking further ahead.
+// each block, which weighs most offsets once instead of twice at no cost in size on the
+// example's files. The best setting weighs every offset and looks further ahead.
+constexpr GuidedSteps standard_steps{512, 128, max_match};
 constexpr GuidedSteps best_steps{512, 512, max_match + 1};
 
 // The ring's prefilled spaces before the input, so that matches may reach into them.
@@ -27,14 +24,14 @@ std::vector<std::uint8_t> text_with_prefill(std::span<const std::uint8_t> input)
 
 std::vector<std::uint8_t> standard_stream(std::span<const std::uint8_t> text) {
     StreamWriter out;
-    parse_cost_guided(text, find_all_matches(text, standard_depth, standard_steps.long_enough), standard_steps, out);
+    parse_cost_guided(text, find_all_matches(text, standard_steps.long_enough), standard_steps, out);
     return out.finish();
 }
 
 // The smallest of every parse tried; the greedy and standard ones among them, so that the
 // best setting is never larger than the published encoder nor than the standard setting.
 std::vector<std::uint8_t> best_stream(std::span<const std::uint8_t> text) {
-    const MatchTable table = find_all_matches(text, ring_size, best_steps.long_enough);
+    const MatchTable table = find_all_matches(text, best_steps.long_enough);
     StreamWriter guided;
     std::vector<Choice> seed = parse_cost_guided(text, table, best_steps, guided);
     std::vector<std::uint8_t> best = guided.finish();

@@ -4,9 +4,9 @@
 
 namespace lzhuf {
 
-MatchTable find_all_matches(std::span<const std::uint8_t> text, unsigned max_depth, unsigned long_enough) {
+MatchTable find_all_matches(std::span<const std::uint8_t> text, unsigned long_enough) {
     MatchTable table;
-    MatchFinder finder(text, ring_prefill, max_depth);
+    MatchFinder finder(text, ring_prefill, ring_size);
     table.first.reserve(text.size() - ring_prefill + 1);
     std::size_t covered = 0;  // positions before this lie inside a match taken whole
     for (std::size_t pos = ring_prefill; pos < text.size(); ++pos) {

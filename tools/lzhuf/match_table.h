@@ -18,10 +18,9 @@ struct MatchTable {
     }
 };
 
-// `text` holds the ring's prefilled spaces, then the input. A search visits at most
-// `max_depth` earlier positions (ring_size: all it needs). The positions inside a match of
+// `text` holds the ring's prefilled spaces, then the input. The positions inside a match of
 // `long_enough` bytes or more, which a parse takes whole, get no matches of their own
 // (above max_match: every position gets its matches).
-MatchTable find_all_matches(std::span<const std::uint8_t> text, unsigned max_depth, unsigned long_enough);
+MatchTable find_all_matches(std::span<const std::uint8_t> text, unsigned long_enough);
 
 }  // namespace lzhuf
