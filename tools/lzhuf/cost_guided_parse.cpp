@@ -1,5 +1,5 @@
 // Chooses literals and match lengths block by block as the cheapest path through the block,
-// pricing each symbol with the adaptive code's lengths at the start of the block. The code
+// pricing each symbol with the adaptive code's counts at the start of the block. The code
 // moves slowly, so a recent snapshot prices the next few hundred symbols well.
 #include <algorithm>
 

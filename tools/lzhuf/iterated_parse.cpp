@@ -1,4 +1,4 @@
-// Prices each stretch of input with the lengths the adaptive code really had there in the
+// Prices each stretch of input with the counts the adaptive code really had there in the
 // previous parse, parses again, and repeats while the stream shrinks. A parse decided with
 // the code's state at each block start cannot see how its own choices will move the code;
 // the replay of a whole parse can.

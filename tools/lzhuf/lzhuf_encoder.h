@@ -11,8 +11,8 @@ namespace lzhuf {
 // decodes to the input; the bytes depend only on the input and the setting.
 enum class Setting {
     greedy,    // the published encoder's choice: the longest match wherever there is one
-    standard,  // the cheapest path under the adaptive code's current lengths; fast
-    best,      // also parses again under the lengths the code really reached, for releases
+    standard,  // the cheapest path under the adaptive code's current counts; fast
+    best,      // also parses again under the counts the code really reached; for releases
 };
 
 struct Options {

@@ -26,7 +26,7 @@ struct GuidedSteps {
 std::vector<Choice> parse_cost_guided(std::span<const std::uint8_t> text, const MatchTable& table,
                                       const GuidedSteps& steps, StreamWriter& out);
 
-// Starting from `seed`, parses again under the lengths each stretch really got, as long
+// Starting from `seed`, parses again under the counts each stretch really met, as long
 // as that pays; answers the parse with the shortest stream.
 std::vector<Choice> parse_iterated(std::span<const std::uint8_t> text, const MatchTable& table,
                                    std::vector<Choice> seed);
