@@ -10,7 +10,7 @@ MatchTable find_all_matches(std::span<const std::uint8_t> text, unsigned long_en
     table.first.reserve(text.size() - ring_prefill + 1);
     std::size_t covered = 0;  // positions before this lie inside a match taken whole
     for (std::size_t pos = ring_prefill; pos < text.size(); ++pos) {
-        table.first.push_back(static_cast<std::uint32_t>(table.matches.size()));
+        table.first.push_back(table.matches.size());
         if (pos < covered) {
             finder.skip(pos);
             continue;
@@ -20,7 +20,7 @@ MatchTable find_all_matches(std::span<const std::uint8_t> text, unsigned long_en
         if (table.matches.size() > before && table.matches.back().length >= long_enough)
             covered = pos + table.matches.back().length;
     }
-    table.first.push_back(static_cast<std::uint32_t>(table.matches.size()));
+    table.first.push_back(table.matches.size());
     return table;
 }
 

@@ -11,7 +11,7 @@ namespace lzhuf {
 
 struct MatchTable {
     std::vector<Match> matches;
-    std::vector<std::uint32_t> first;  // matches of input offset i: [first[i], first[i + 1])
+    std::vector<std::size_t> first;  // matches of input offset i: [first[i], first[i + 1])
 
     std::span<const Match> at(std::size_t offset) const {
         return {matches.data() + first[offset], matches.data() + first[offset + 1]};
