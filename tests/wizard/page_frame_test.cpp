@@ -87,3 +87,45 @@ TEST(PageFrame, LicencePageKeepsItsButtonsInTheCornerWhenResized) {
     EXPECT_TRUE(first.same_block(page.left, page.top, shrunk, page.left, page.top, page.width(),
                                  page.height()));
 }
+
+// Shrunk past its smallest size and grown back by the corner in steps, the page comes back
+// as it was: the text keeps its size and both buttons stand where they started.
+TEST(PageFrame, LicencePageComesBackFromItsSmallestSize) {
+    InstallerRun run("licence-smallest");
+    ASSERT_EQ(run.run(std::string(TO_LICENCE) + "shot \"before.png\"\nkey Escape\n"), 1) << run.output();
+    Screenshot before(run.folder() / "before.png");
+    PixelBox page = PageOnWorkArea(before);
+    ASSERT_FALSE(page.empty());
+    const int cornerX = page.right - 2;
+    const int cornerY = page.bottom - 2;
+    auto drag = [](int x1, int y1, int x2, int y2) {
+        return "drag " + std::to_string(x1) + "," + std::to_string(y1) + " " + std::to_string(x2) + "," +
+               std::to_string(y2) + "\n";
+    };
+    // Far past the page's top-left corner, then back in three unequal steps.
+    const int smallestX = page.left - 50;
+    const int smallestY = page.top - 50;
+    std::string script = std::string(TO_LICENCE) + "shot \"first.png\"\n" +
+                         drag(cornerX, cornerY, smallestX, smallestY) + "shot \"smallest.png\"\n";
+    // The smallest page's corner is where the minimum size leaves it, not where the drag ended.
+    ASSERT_EQ(run.run(script + "key Escape\n"), 1) << run.output();
+    Screenshot smallest(run.folder() / "smallest.png");
+    PixelBox tiny = PageOnWorkArea(smallest);
+    ASSERT_FALSE(tiny.empty());
+    EXPECT_EQ(tiny.left, page.left);
+    EXPECT_EQ(tiny.top, page.top);
+    EXPECT_LT(tiny.width(), page.width() / 2);
+    EXPECT_LT(tiny.height(), page.height() / 2);
+
+    const int tinyX = tiny.right - 2;
+    const int tinyY = tiny.bottom - 2;
+    const int midX = tinyX + (cornerX - tinyX) / 3;
+    const int midY = tinyY + (cornerY - tinyY) / 4;
+    script += drag(tinyX, tinyY, midX, midY) + drag(midX, midY, cornerX + 30, cornerY - 20) +
+              drag(cornerX + 30, cornerY - 20, cornerX, cornerY) + "shot \"back.png\"\n" +
+              "click \"I Disagree\"\n";
+    ASSERT_EQ(run.run(script), 1) << run.output();
+    Screenshot first(run.folder() / "first.png");
+    Screenshot back(run.folder() / "back.png");
+    EXPECT_TRUE(first.same_block(page.left, page.top, back, page.left, page.top, page.width(), page.height()));
+}

@@ -256,9 +256,12 @@ bool set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, 
         next.right = x + (old.right - old.left);
         next.bottom = y + (old.bottom - old.top);
     }
+    // A negative size is kept as given, as Windows keeps it: the window shows nothing and
+    // takes no input, but GetWindowRect reports the size back, so that a layout that sizes
+    // its children by the change of its own size comes back to where it started.
     if (!(flags & SWP_NOSIZE)) {
-        next.right = next.left + std::max(cx, 0);
-        next.bottom = next.top + std::max(cy, 0);
+        next.right = next.left + cx;
+        next.bottom = next.top + cy;
     }
     const bool moved = next.left != old.left || next.top != old.top;
     const bool sized = (next.right - next.left) != (old.right - old.left) ||
