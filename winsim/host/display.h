@@ -19,13 +19,14 @@ struct Layer {
 
 // Input from the host's mouse and keyboard, in screen coordinates and virtual-key codes.
 struct InputEvent {
-    enum class Kind { MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, Char, Quit };
+    enum class Kind { MouseMove, MouseDown, MouseUp, Wheel, KeyDown, KeyUp, Char, Quit };
     Kind kind = Kind::MouseMove;
     int x = 0;
     int y = 0;
     int button = 0;          // 0 left, 1 right
     unsigned key = 0;        // virtual-key code for KeyDown and KeyUp
     unsigned char ch = 0;    // Windows-1252 character for Char
+    int wheel = 0;           // Wheel: the turn in WHEEL_DELTA units a notch, positive away from the user
     bool shift = false;
 };
 

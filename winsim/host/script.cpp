@@ -139,6 +139,14 @@ void click_at(POINT p, int times) {
     }
 }
 
+// Where a click on a control lands: a simple combo box is clicked in its field, which is
+// what a person clicks to type a name, not in the middle of its list.
+const Window* aim_of(Window* control) {
+    if (class_of(control->hwnd) != "combobox") return control;
+    Window* field = find_control(control, [](Window* w) { return WindowTree::is_shown(w) && class_of(w->hwnd) == "edit"; });
+    return field ? field : control;
+}
+
 bool parse_point(const std::string& token, int& x, int& y) {
     return std::sscanf(token.c_str(), "%d,%d", &x, &y) == 2;
 }
@@ -191,6 +199,15 @@ std::unique_ptr<ScriptedUser> ScriptedUser::parse(const std::filesystem::path& p
             c.name = lower(rest);
             std::string key = c.name.rfind("shift+", 0) == 0 ? c.name.substr(6) : c.name;
             if (!key_named(key)) return bad("unknown key");
+        } else if (c.verb == "wheel") {
+            char* end = nullptr;
+            std::size_t gap = before.find_first_of(" \t");
+            std::string count = gap == std::string::npos ? std::string() : trim(before.substr(gap));
+            if (gap != std::string::npos) c.name = before.substr(0, gap);
+            long notches = std::strtol(count.c_str(), &end, 10);
+            if (!c.has_id || count.empty() || *end || notches == 0 || notches < -100 || notches > 100)
+                return bad("expected #ID and a number of notches");
+            c.numbers[0] = static_cast<int>(notches);
         } else if (c.verb == "drag") {
             std::istringstream points(rest);
             std::string from, to;
@@ -389,7 +406,25 @@ ScriptedUser::Step ScriptedUser::run(const Command& c) {
         return Step::NotYet;
     }
     if (c.verb == "click") {
-        click_at(centre_on_screen(control), 1);
+        click_at(centre_on_screen(aim_of(control)), 1);
+        return Step::Acted;
+    }
+    if (c.verb == "wheel") {
+        // The wheel turns for the focus window, so the control must hold the focus, as a
+        // person's click into it or Tab would have given it.
+        Window* focus = user::find_window(WindowTree::instance().focus);
+        if (!focus || (focus != control && !WindowTree::is_descendant(control, focus))) {
+            last_reason_ = "control " + target + " does not have the focus";
+            return Step::NotYet;
+        }
+        POINT at = centre_on_screen(control);
+        push(InputEvent::Kind::MouseMove, at.x, at.y);
+        InputEvent e;
+        e.kind = InputEvent::Kind::Wheel;
+        e.x = at.x;
+        e.y = at.y;
+        e.wheel = -c.numbers[0] * WHEEL_DELTA;   // positive notches roll towards the user
+        user::MessageQueue::instance().push_input(e);
         return Step::Acted;
     }
     // dblclick and select: an item of a list box, or of a combo box's list.

@@ -165,6 +165,18 @@ void SdlDisplay::translate_pending() {
                 in.shift = shift_down();
                 pending_.push_back(in);
                 break;
+            case SDL_MOUSEWHEEL: {
+                // SDL counts notches away from the user as positive, as Windows does,
+                // unless the host flips the direction.
+                int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                if (notches == 0) break;
+                in.kind = InputEvent::Kind::Wheel;
+                SDL_GetMouseState(&in.x, &in.y);
+                in.wheel = notches * 120;   // WHEEL_DELTA a notch
+                in.shift = shift_down();
+                pending_.push_back(in);
+                break;
+            }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 unsigned vk = virtual_key(e.key.keysym.sym);

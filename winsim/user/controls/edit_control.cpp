@@ -52,6 +52,7 @@ LRESULT EditControl::dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(text_.text().size());
     case WM_VSCROLL: return on_scroll(true, LOWORD(wparam));
     case WM_HSCROLL: return on_scroll(false, LOWORD(wparam));
+    case WM_MOUSEWHEEL: return on_wheel(wparam, lparam);
     case EM_SETSEL: return on_set_sel(static_cast<LONG_PTR>(static_cast<int>(wparam)), lparam);
     case EM_GETSEL: return on_get_sel(reinterpret_cast<DWORD*>(wparam), reinterpret_cast<DWORD*>(lparam));
     case EM_REPLACESEL: return on_replace_sel(reinterpret_cast<LPCSTR>(lparam));
@@ -345,6 +346,19 @@ LRESULT EditControl::on_scroll(bool vertical, int request) {
     update_scroll_bars();
     repaint();
     notify(vertical ? EN_VSCROLL : EN_HSCROLL);
+    return 0;
+}
+
+// A page of lines scrolls by the wheel without moving the caret; a field has nothing to
+// scroll and leaves the wheel to its parent.
+LRESULT EditControl::on_wheel(WPARAM wparam, LPARAM lparam) {
+    if (!multiline()) return default_proc(WM_MOUSEWHEEL, wparam, lparam);
+    int target = std::clamp(top_line_ + wheel_lines(wparam), 0, vbar_.max_position());
+    if (target == top_line_) return 0;
+    top_line_ = target;
+    update_scroll_bars();
+    repaint();
+    notify(EN_VSCROLL);
     return 0;
 }
 

@@ -37,6 +37,7 @@ private:
     LRESULT on_get_sel(DWORD* start, DWORD* end) const;
     LRESULT on_replace_sel(LPCSTR text);
     LRESULT on_scroll(bool vertical, int request);
+    LRESULT on_wheel(WPARAM wparam, LPARAM lparam);
     LRESULT on_line_index(LONG_PTR line) const;
     LRESULT on_line_length(LONG_PTR pos) const;
     LRESULT on_line_from_char(LONG_PTR pos) const;
