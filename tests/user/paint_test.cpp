@@ -180,3 +180,24 @@ TEST_F(Painting, ScreenShowsTopLevelWindowsInZOrderWithoutHiddenOrMinimisedOnes)
     EXPECT_EQ(screen_pixel(60, 60), 0xFF0000u);
     (void)plain;
 }
+
+// The screen is named on the host after the active top-level window's caption.
+TEST_F(Painting, ScreenIsNamedAfterTheActiveWindow) {
+    HWND installer = CreateWindowExA(0, recording_class(), "Sweeplux License Agreement", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                     0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    pump();
+    EXPECT_EQ(winsim::host::display().title(), "Sweeplux License Agreement");
+    HWND notes = CreateWindowExA(0, recording_class(), "Caf\xE9 notes", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 100,
+                                 100, nullptr, nullptr, nullptr, nullptr);
+    pump();
+    EXPECT_EQ(winsim::host::display().title(), "Caf\xE9 notes");
+    SetWindowTextA(notes, "Notes");
+    pump();
+    EXPECT_EQ(winsim::host::display().title(), "Notes");
+    DestroyWindow(notes);
+    pump();
+    EXPECT_EQ(winsim::host::display().title(), "Sweeplux License Agreement");
+    DestroyWindow(installer);
+    pump();
+    EXPECT_EQ(winsim::host::display().title(), "winsim");
+}

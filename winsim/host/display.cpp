@@ -68,6 +68,14 @@ SIZE screen_size() {
 
 Display::Display(int width, int height) : screen_(width, height, gdi::sys_rgb(COLOR_BACKGROUND)) {}
 
+void Display::set_title(const std::string& caption) {
+    // With no window active, or one without a caption, the screen keeps its own name.
+    const std::string title = caption.empty() ? "winsim" : caption;
+    if (title == title_) return;
+    title_ = title;
+    show_title();
+}
+
 void Display::present(std::span<const Layer> layers) {
     // Whatever lies under a layer that covers the whole screen never shows.
     std::size_t first = 0;

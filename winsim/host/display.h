@@ -45,12 +45,20 @@ public:
     // Host input waiting to be taken; the headless display never has any.
     virtual bool poll_input(InputEvent& event) = 0;
 
+    // The name the screen goes by on the host: the caption of the active top-level window
+    // (Windows-1252), as a taskbar names a program after it.
+    const std::string& title() const { return title_; }
+    void set_title(const std::string& caption);
+
     // Writes the screen as it was last presented to a PNG file; false with `error` set on failure.
     bool save_png(const std::string& path, std::string& error) const;
 
 protected:
     explicit Display(int width, int height);
+    // Shows a new title on the host; the headless display has nowhere to show it.
+    virtual void show_title() {}
     gdi::Surface screen_;
+    std::string title_ = "winsim";
 };
 
 // The screen size: WINSIM_SCREEN (WxH), else [machine] screen of the machine's winsim.ini,

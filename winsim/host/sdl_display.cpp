@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "gdi/cp1252.h"
 #include "gdi/leak_suppressions.h"
 
 #include <algorithm>
@@ -129,6 +130,24 @@ void SdlDisplay::show() {
     SDL_UnlockSurface(target);
     SDL_UpdateWindowSurface(window_);
     dirty_ = false;
+}
+
+void SdlDisplay::show_title() {
+    std::string utf8;
+    for (unsigned char byte : title_) {
+        char32_t c = gdi::cp1252_to_unicode(byte);
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    SDL_SetWindowTitle(window_, utf8.c_str());
 }
 
 void SdlDisplay::translate_pending() {

@@ -30,6 +30,7 @@ public:
     SDL_Window* window() const { return window_; }
 
 private:
+    void show_title() override;
     SdlDisplay(int width, int height, SDL_Window* window);
     void show_if_due();
     void show();
