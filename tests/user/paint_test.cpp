@@ -201,3 +201,21 @@ TEST_F(Painting, ScreenIsNamedAfterTheActiveWindow) {
     pump();
     EXPECT_EQ(winsim::host::display().title(), "winsim");
 }
+
+// While every window on the screen is minimised the host window is put away; restoring one
+// brings it back.
+TEST_F(Painting, HostWindowIsPutAwayWhileEveryWindowIsMinimised) {
+    HWND backdrop = CreateWindowExA(0, recording_class(), "Tarrowin", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                    nullptr, nullptr, nullptr);
+    HWND box = CreateWindowExA(0, recording_class(), "Box", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr, nullptr,
+                               nullptr, nullptr);
+    EXPECT_FALSE(winsim::host::display().iconic());
+    ShowWindow(backdrop, SW_MINIMIZE);
+    EXPECT_FALSE(winsim::host::display().iconic());   // the box is still open
+    ShowWindow(box, SW_MINIMIZE);
+    EXPECT_TRUE(winsim::host::display().iconic());
+    ShowWindow(backdrop, SW_RESTORE);
+    EXPECT_FALSE(winsim::host::display().iconic());
+    DestroyWindow(box);
+    DestroyWindow(backdrop);
+}

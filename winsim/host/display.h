@@ -50,6 +50,12 @@ public:
     const std::string& title() const { return title_; }
     void set_title(const std::string& caption);
 
+    // Whether the screen is put away on the host: when every window on it is minimised, as
+    // the installer's is while Notepad shows the read-me, the host window is minimised too,
+    // and it is restored and brought to the front, with the keyboard, when one comes back.
+    bool iconic() const { return iconic_; }
+    void set_iconic(bool iconic);
+
     // Writes the screen as it was last presented to a PNG file; false with `error` set on failure.
     bool save_png(const std::string& path, std::string& error) const;
 
@@ -57,13 +63,19 @@ protected:
     explicit Display(int width, int height);
     // Shows a new title on the host; the headless display has nowhere to show it.
     virtual void show_title() {}
+    virtual void show_iconic() {}
     gdi::Surface screen_;
     std::string title_ = "winsim";
+    bool iconic_ = false;
 };
 
 // The screen size: WINSIM_SCREEN (WxH), else [machine] screen of the machine's winsim.ini,
 // else 1024 x 768. Read once; does not open the display.
 SIZE screen_size();
+
+// A program that shows one window of its own (Notepad) asks, before the display opens, for a
+// screen of that window's size instead of the machine's.
+void request_screen_size(SIZE size);
 
 // The display chosen by WINSIM_DISPLAY (or its default), created on first use with the
 // screen size of WINSIM_SCREEN or the machine's winsim.ini.

@@ -150,6 +150,15 @@ void SdlDisplay::show_title() {
     SDL_SetWindowTitle(window_, utf8.c_str());
 }
 
+void SdlDisplay::show_iconic() {
+    if (iconic_) {
+        SDL_MinimizeWindow(window_);
+    } else {
+        SDL_RestoreWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
+}
+
 void SdlDisplay::translate_pending() {
     SDL_Event e;
     while (pending_.empty() && SDL_PollEvent(&e)) {

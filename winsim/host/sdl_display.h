@@ -31,6 +31,7 @@ public:
 
 private:
     void show_title() override;
+    void show_iconic() override;
     SdlDisplay(int width, int height, SDL_Window* window);
     void show_if_due();
     void show();

@@ -44,6 +44,19 @@ void default_geometry(CREATESTRUCTA& cs) {
     }
 }
 
+// The host window follows the screen it shows: put away while every window shown on it is
+// minimised, as a program waiting behind another's window is, and back in front, with the
+// keyboard, as soon as one is restored or shown.
+void follow_on_host() {
+    bool minimised = false;
+    bool open = false;
+    for (Window* top : WindowTree::instance().top_levels()) {
+        if (!(top->style & WS_VISIBLE)) continue;
+        (top->minimized ? minimised : open) = true;
+    }
+    host::display().set_iconic(minimised && !open);
+}
+
 void destroy_tree(HWND hwnd) {
     Window* w = find_window(hwnd);
     if (!w) return;
@@ -214,6 +227,7 @@ bool show_window(HWND hwnd, int command) {
                 painting::mark_screen_changed();
                 if (w->is_top_level()) activation::activate_other_than(w);
                 send_size_and_move(hwnd, true, false);
+                follow_on_host();
             }
             return was_visible;
         }
@@ -238,6 +252,7 @@ bool show_window(HWND hwnd, int command) {
     const bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && w->is_top_level() && !w->minimized;
     if (activate && !(w->style & WS_DISABLED)) activation::activate(w);
     else if (w->is_top_level() && !was_visible) WindowTree::instance().bring_to_top(w);
+    follow_on_host();
     return was_visible;
 }
 

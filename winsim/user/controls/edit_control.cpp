@@ -224,6 +224,13 @@ void EditControl::move_vertically(int lines, bool extend) {
     text_.move_to(text_.line_start(t) + offset, extend);
 }
 
+// Page Up and Page Down turn the page: the view and the caret move by a page together.
+void EditControl::move_by_page(int direction, bool extend) {
+    int page = visible_lines();
+    move_vertically(direction * page, extend);
+    top_line_ = std::clamp(top_line_ + direction * page, 0, vbar_.max_position());
+}
+
 LRESULT EditControl::on_key_down(UINT key) {
     bool extend = shift_down();
     bool whole = control_down();
@@ -234,8 +241,8 @@ LRESULT EditControl::on_key_down(UINT key) {
     case VK_END: text_.move_to(whole || !multiline() ? text_.text().size() : text_.end(), extend); break;
     case VK_UP: if (multiline()) move_vertically(-1, extend); else text_.move_left(extend); break;
     case VK_DOWN: if (multiline()) move_vertically(1, extend); else text_.move_right(extend); break;
-    case VK_PRIOR: if (multiline()) move_vertically(-visible_lines(), extend); break;
-    case VK_NEXT: if (multiline()) move_vertically(visible_lines(), extend); break;
+    case VK_PRIOR: if (multiline()) move_by_page(-1, extend); break;
+    case VK_NEXT: if (multiline()) move_by_page(1, extend); break;
     case VK_DELETE:
         if (!has_style(ES_READONLY) && text_.erase_forward()) text_changed();
         return 0;

@@ -56,6 +56,7 @@ private:
     // Position of the character nearest to a point of the client area.
     std::size_t position_at(POINT p) const;
     void move_vertically(int lines, bool extend);
+    void move_by_page(int direction, bool extend);
 
     // After a change the user made: keep the window's text, repaint, tell the parent.
     void text_changed();
