@@ -45,10 +45,12 @@ TEST(ScriptLanguage, ReadsEveryCommand) {
         "close \"Tarrowin\"\n"
         "sleep 250\n"
         "wheel #300 3\n"
-        "wheel #501 -2\n");
+        "wheel #501 -2\n"
+        "key Escape    # a comment after a command\n"
+        "wait \"Save # 2\"  # a mark inside the text is no comment\n");
     ASSERT_TRUE(user);
     const auto& c = user->commands();
-    ASSERT_EQ(c.size(), 15u);
+    ASSERT_EQ(c.size(), 17u);
     EXPECT_EQ(c[0].line, 2);
     EXPECT_EQ(c[1].text, "&Yes");
     EXPECT_TRUE(c[2].has_id);
@@ -64,6 +66,8 @@ TEST(ScriptLanguage, ReadsEveryCommand) {
     EXPECT_EQ(c[13].numbers[0], 3);
     EXPECT_EQ(c[14].id, 501);
     EXPECT_EQ(c[14].numbers[0], -2);
+    EXPECT_EQ(c[15].name, "escape");
+    EXPECT_EQ(c[16].text, "Save # 2");
 }
 
 TEST(ScriptLanguage, MalformedLinesAreNamed) {

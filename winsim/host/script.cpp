@@ -147,6 +147,21 @@ const Window* aim_of(Window* control) {
     return field ? field : control;
 }
 
+// A line without its comment: a '#' that begins a word, is not a control's #ID and stands
+// outside the quoted text (an even count of quotes before it) starts one.
+std::string without_comment(const std::string& line) {
+    int quotes = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') ++quotes;
+        if (line[i] != '#' || quotes % 2 != 0) continue;
+        const bool starts_word = i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t';
+        const bool names_control = i + 1 < line.size() && (std::isdigit(static_cast<unsigned char>(line[i + 1])) ||
+                                                           line[i + 1] == '-');
+        if (starts_word && !names_control) return line.substr(0, i);
+    }
+    return line;
+}
+
 bool parse_point(const std::string& token, int& x, int& y) {
     return std::sscanf(token.c_str(), "%d,%d", &x, &y) == 2;
 }
@@ -162,8 +177,8 @@ std::unique_ptr<ScriptedUser> ScriptedUser::parse(const std::filesystem::path& p
     int number = 0;
     while (std::getline(lines, raw)) {
         ++number;
-        std::string line = trim(raw);
-        if (line.empty() || line[0] == '#') continue;
+        std::string line = trim(without_comment(raw));
+        if (line.empty()) continue;
         Command c;
         c.line = number;
         std::size_t space = line.find_first_of(" \t");
