@@ -33,19 +33,27 @@ void write_rectangle(ByteWriter& out, int x, int y, int cx, int cy) {
     out.word(static_cast<std::uint16_t>(cy));
 }
 
+// The extended layouts put a help id first and the extended style before the style.
+void write_styles(ByteWriter& out, std::uint32_t help_id, std::uint32_t style, std::uint32_t ex_style,
+                  bool extended) {
+    if (extended) {
+        out.dword(help_id);
+        out.dword(ex_style);
+        out.dword(style);
+    } else {
+        out.dword(style);
+        out.dword(ex_style);
+    }
+}
+
 // DLGTEMPLATE, or DLGTEMPLATEEX with its version, signature and help id first and the two
 // styles the other way round; then the parts both share, and the font each spells its way.
 void write_header(ByteWriter& out, const DialogTemplate& d) {
     if (d.extended) {
         out.word(1);       // dlgVer
         out.word(0xFFFF);  // signature
-        out.dword(d.help_id);
-        out.dword(d.ex_style);
-        out.dword(d.style);
-    } else {
-        out.dword(d.style);
-        out.dword(d.ex_style);
     }
+    write_styles(out, d.help_id, d.style, d.ex_style, d.extended);
     out.word(static_cast<std::uint16_t>(d.items.size()));
     write_rectangle(out, d.x, d.y, d.cx, d.cy);
     write_name_or_ordinal(out, d.menu);
@@ -67,14 +75,7 @@ void write_header(ByteWriter& out, const DialogTemplate& d) {
 // round and a 32-bit identifier; the class, the text and no creation data in both.
 void write_item(ByteWriter& out, const DialogItem& item, bool extended) {
     out.align(4);
-    if (extended) {
-        out.dword(item.help_id);
-        out.dword(item.ex_style);
-        out.dword(item.style);
-    } else {
-        out.dword(item.style);
-        out.dword(item.ex_style);
-    }
+    write_styles(out, item.help_id, item.style, item.ex_style, extended);
     write_rectangle(out, item.x, item.y, item.cx, item.cy);
     if (extended) out.dword(item.id);
     else out.word(static_cast<std::uint16_t>(item.id));
