@@ -220,6 +220,7 @@ std::unique_ptr<ScriptedUser> ScriptedUser::parse(const std::filesystem::path& p
             std::string count = gap == std::string::npos ? std::string() : trim(before.substr(gap));
             if (gap != std::string::npos) c.name = before.substr(0, gap);
             long notches = std::strtol(count.c_str(), &end, 10);
+            // One turn travels in the 16 signed bits of WM_MOUSEWHEEL: 273 notches at most.
             if (!c.has_id || count.empty() || *end || notches == 0 || notches < -100 || notches > 100)
                 return bad("expected #ID and a number of notches");
             c.numbers[0] = static_cast<int>(notches);
