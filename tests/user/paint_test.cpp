@@ -216,6 +216,13 @@ TEST_F(Painting, HostWindowIsPutAwayWhileEveryWindowIsMinimised) {
     EXPECT_TRUE(winsim::host::display().iconic());
     ShowWindow(backdrop, SW_RESTORE);
     EXPECT_FALSE(winsim::host::display().iconic());
+    // Hiding the last open window leaves only the minimised one.
+    ShowWindow(box, SW_RESTORE);
+    ShowWindow(backdrop, SW_MINIMIZE);
+    EXPECT_FALSE(winsim::host::display().iconic());
+    ShowWindow(box, SW_HIDE);
+    EXPECT_TRUE(winsim::host::display().iconic());
+    ShowWindow(backdrop, SW_RESTORE);
     DestroyWindow(box);
     DestroyWindow(backdrop);
 }

@@ -210,6 +210,7 @@ bool show_window(HWND hwnd, int command) {
             } else {
                 painting::mark_screen_changed();
                 activation::activate_other_than(w);
+                follow_on_host();
             }
             return true;
         }
