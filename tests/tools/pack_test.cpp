@@ -459,6 +459,24 @@ TEST(PackOutput, TheOutputIsTheSameWhateverTheNumberOfThreads) {
     }
 }
 
+TEST(PackOutput, TheBestSettingGivesStreamsNoLargerThatDecodeAlike) {
+    Description d;
+    pack::PackOptions best = options();
+    best.encoding.setting = lzhuf::Setting::best;
+    const pack::PackOutput standard = pack_memory(d.text());
+    const pack::PackOutput smaller = pack::pack_product("dir/product.ini", best, memory_reader(d.text()));
+    for (const EntryText& e : d.entries) {
+        SCOPED_TRACE(e.resource);
+        const std::string& stream = smaller.files.at(e.resource + ".lzh");
+        EXPECT_LE(stream.size(), standard.files.at(e.resource + ".lzh").size());
+        const std::string& source = e.source == "a.bin" ? sources_a : sources_b;
+        const std::vector<std::uint8_t> decoded = reference::decode(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size()),
+            source.size());
+        EXPECT_TRUE(std::string(decoded.begin(), decoded.end()) == source);
+    }
+}
+
 TEST(PackOutput, ProgressCountsEveryFileAndByteOnce) {
     Description d;
     pack::PackOptions o = options(3);

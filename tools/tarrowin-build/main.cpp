@@ -1,5 +1,6 @@
 // tarrowin-build: one product's installer from its description, in one command.
-//   tarrowin-build PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] [--keep DIR] [--kit FILE]
+//   tarrowin-build [--best] PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] [--keep DIR] [--kit FILE]
+// --best compresses with the encoder's best setting: smaller, slower, for release.
 // writes OUTDIR/setup, the installer for winsim. A fault names its file, line and rule
 // and leaves OUTDIR as it was.
 #include <iostream>
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
-        if (arg == "-j" && has_value) options.threads = static_cast<unsigned>(std::stoul(argv[++i]));
+        if (arg == "--best") options.best = true;
+        else if (arg == "-j" && has_value) options.threads = static_cast<unsigned>(std::stoul(argv[++i]));
         else if (arg == "-d" && has_value) options.depfile = argv[++i];
         else if (arg == "--keep" && has_value) options.keep_dir = argv[++i];
         else if (arg == "--kit" && has_value) options.kit_path = argv[++i];
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
         else usage = true;
     }
     if (usage || ini.empty() || out_dir.empty()) {
-        std::cerr << "usage: tarrowin-build PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] [--keep DIR] [--kit FILE]\n";
+        std::cerr << "usage: tarrowin-build [--best] PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] [--keep DIR] [--kit FILE]\n";
         return 2;
     }
     try {

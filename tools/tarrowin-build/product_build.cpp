@@ -149,6 +149,7 @@ void build_product(const std::string& ini, const std::string& out_dir, const Bui
     pack::PackOptions pack_options;
     pack_options.art_dir = kit.art_dir;
     pack_options.threads = options.threads;
+    if (options.best) pack_options.encoding.setting = lzhuf::Setting::best;
     pack_options.progress = pack::terminal_progress(stderr);
     std::vector<std::string> inputs;
     try {

@@ -14,6 +14,7 @@ struct BuildOptions {
     std::string depfile;   // a make-style list of every input, for the build tree's own use
     std::string keep_dir;  // where to keep the generated record and resource table, if anywhere
     unsigned threads = 0;  // for the compression; 0: every core
+    bool best = false;     // the encoder's best setting, for release
 };
 
 // Writes OUTDIR/setup (for winsim) and, when the tree has the Windows build, OUTDIR/setup.exe.

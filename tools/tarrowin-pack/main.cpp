@@ -1,5 +1,6 @@
 // tarrowin-pack: turns the product description into the build's generated sources.
-//   tarrowin-pack PRODUCT.INI OUT_DIR [-d DEPFILE] [--art DIR] [-j THREADS]
+//   tarrowin-pack [--best] PRODUCT.INI OUT_DIR [-d DEPFILE] [--art DIR] [-j THREADS]
+// --best compresses with the encoder's best setting, as release packing does.
 // A broken manifest constraint stops it with a message that names the constraint.
 #include <cstdio>
 #include <iostream>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "-d" && i + 1 < argc) depfile = argv[++i];
         else if (arg == "--art" && i + 1 < argc) options.art_dir = argv[++i];
+        else if (arg == "--best") options.encoding.setting = lzhuf::Setting::best;
         else if (arg == "-j" && i + 1 < argc) options.threads = static_cast<unsigned>(std::stoul(argv[++i]));
         else if (!arg.empty() && arg[0] == '-') usage = true;
         else if (ini.empty()) ini = arg;
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
         else usage = true;
     }
     if (usage || ini.empty() || out_dir.empty()) {
-        std::cerr << "usage: tarrowin-pack PRODUCT.INI OUT_DIR [-d DEPFILE] [--art DIR] [-j THREADS]\n";
+        std::cerr << "usage: tarrowin-pack [--best] PRODUCT.INI OUT_DIR [-d DEPFILE] [--art DIR] [-j THREADS]\n";
         return 2;
     }
     options.progress = pack::terminal_progress(stderr);

@@ -221,7 +221,7 @@ std::vector<std::vector<std::uint8_t>> compress_sources(const ProductDescription
             } else {
                 sizes[i] = bytes->size();
                 streams[i] = lzhuf::encode(std::span<const std::uint8_t>(
-                    reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+                    reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), options.encoding);
                 bytes_done += bytes->size();
             }
             if (++done == count) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "lzhuf_encoder.h"
+
 namespace pack {
 
 using FileReader = std::function<std::optional<std::string>(const std::string& path)>;
@@ -28,6 +30,7 @@ struct PackOptions {
     std::string art_dir;     // the default pictures and icons
     std::string output_dir;  // where the files will be written; the resource header names them there
     unsigned threads = 0;    // 0: one for each core
+    lzhuf::Options encoding;  // release packing takes the encoder's best setting
     std::function<void(const PackProgress&)> progress;  // called now and then, and once at the end
 };
 

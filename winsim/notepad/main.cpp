@@ -9,6 +9,7 @@
 #include "host/prefix.h"
 #include "notepad_file.h"
 #include "notepad_window.h"
+#include "user/controls/control_classes.h"
 
 namespace {
 
@@ -24,8 +25,10 @@ bool headless() {
 
 void prepare_desktop() {
     winsim::host::prefix();
+    winsim::host::request_screen_size(winsim::notepad::window_size_for(winsim::host::screen_size()));
     winsim::host::display();
     winsim::host::clock();
+    winsim::user::register_control_classes();   // the page is an Edit control
 }
 
 }  // namespace

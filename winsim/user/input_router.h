@@ -36,6 +36,7 @@ private:
     InputRouter() = default;
     std::optional<MSG> mouse(const host::InputEvent& event);
     std::optional<MSG> keyboard(const host::InputEvent& event);
+    std::optional<MSG> wheel(const host::InputEvent& event);
     bool track_frame(const host::InputEvent& event);
 
     struct Tracking {
