@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/display.h"
-#include "host/headless_display.h"
+#include "gdi/display.h"
+#include "gdi/headless_display.h"
 
 using winsim::gdi::Surface;
-using winsim::host::HeadlessDisplay;
-using winsim::host::Layer;
+using winsim::gdi::HeadlessDisplay;
+using winsim::gdi::Layer;
 
 namespace {
 
@@ -40,13 +40,13 @@ TEST(Display, TheScreenSizeComesFromTheEnvironmentAndPicksTheHeadlessDisplay) {
     // Set before anything in this program asks for the screen.
     setenv("WINSIM_SCREEN", "800x600", 1);
     setenv("WINSIM_DISPLAY", "headless", 1);
-    SIZE size = winsim::host::screen_size();
+    SIZE size = winsim::gdi::screen_size();
     EXPECT_EQ(size.cx, 800);
     EXPECT_EQ(size.cy, 600);
-    winsim::host::Display& d = winsim::host::display();
+    winsim::gdi::Display& d = winsim::gdi::display();
     EXPECT_EQ(d.width(), 800);
     EXPECT_EQ(d.height(), 600);
-    winsim::host::InputEvent event;
+    winsim::gdi::InputEvent event;
     EXPECT_FALSE(d.poll_input(event));
 }
 
@@ -113,7 +113,7 @@ void read_screen_in_a_fresh_program(const std::string& ini, const char* env) {
     setenv("WINSIM_DISPLAY", "headless", 1);
     if (env) setenv("WINSIM_SCREEN", env, 1);
     else unsetenv("WINSIM_SCREEN");
-    SIZE size = winsim::host::screen_size();
+    SIZE size = winsim::gdi::screen_size();
     std::fprintf(stderr, "screen %ldx%ld\n", static_cast<long>(size.cx), static_cast<long>(size.cy));
     std::filesystem::remove_all(machine);
     std::exit(0);

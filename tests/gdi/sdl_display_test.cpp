@@ -18,12 +18,12 @@
 #include <thread>
 #include <vector>
 
-#include "host/sdl_display.h"
+#include "session/sdl_display.h"
 
 using winsim::gdi::Surface;
-using winsim::host::InputEvent;
-using winsim::host::Layer;
-using winsim::host::SdlDisplay;
+using winsim::gdi::InputEvent;
+using winsim::gdi::Layer;
+using winsim::session::SdlDisplay;
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/prefix.h"
+#include "machine/prefix.h"
 
 ScratchMachine::ScratchMachine(std::string_view ini) {
     std::string pattern = (std::filesystem::temp_directory_path() / "winsim-kernel-XXXXXX").string();
     root_ = mkdtemp(pattern.data());
     if (!ini.empty()) write_host_file(root_ / "winsim.ini", ini);
     setenv("WINSIM_PREFIX", root_.c_str(), 1);
-    winsim::host::Prefix::reload();
+    winsim::machine::Prefix::reload();
 }
 
 ScratchMachine::~ScratchMachine() {

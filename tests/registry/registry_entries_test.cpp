@@ -13,7 +13,7 @@
 #include "core/manifest.h"
 #include "registration/registry_entries.h"
 #include "registry/regedit_format.h"
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "scratch_machine.h"
 
 const InstallManifest Manifest = {

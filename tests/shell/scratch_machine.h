@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/prefix.h"
+#include "machine/prefix.h"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +33,7 @@ public:
         root_ = mkdtemp(pattern.data());
         std::ofstream(root_ / "winsim.ini") << ini;
         setenv("WINSIM_PREFIX", root_.c_str(), 1);
-        winsim::host::Prefix::reload();
+        winsim::machine::Prefix::reload();
     }
     ~ScratchMachine() {
         std::error_code ec;
@@ -42,7 +42,7 @@ public:
 
     // Where a Windows path of the machine lies on the host.
     fs::path host(const std::string& windows_path) const {
-        return winsim::host::prefix().host_path(windows_path);
+        return winsim::machine::prefix().host_path(windows_path);
     }
 
 private:

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gdi/surface.h"
-#include "host/display.h"
+#include "gdi/display.h"
 #include "user/painting.h"
 #include "test_machine.h"
 #include "user/window.h"
@@ -151,7 +151,7 @@ const char* solid_class(const char* name, COLORREF color) {
 
 std::uint32_t screen_pixel(int x, int y) {
     winsim::user::painting::present_if_changed();
-    return winsim::host::display().screen().pixel(x, y);
+    return winsim::gdi::display().screen().pixel(x, y);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "user/controls/control_classes.h"
 #include "resource.h"
 
@@ -75,7 +75,7 @@ TEST(PageLabels, OneLineLabelsFitTheirRectanglesInThePageFont) {
         std::filesystem::temp_directory_path() / ("tarrowin-page-labels-" + std::to_string(getpid()));
     setenv("WINSIM_PREFIX", machine.c_str(), 1);
     setenv("WINSIM_DISPLAY", "headless", 1);
-    winsim::host::Prefix::reload();
+    winsim::machine::Prefix::reload();
     winsim::user::register_control_classes();
     // The welcome page names its own window class: the dialog class under another name.
     WNDCLASSEXA installDialog = {};

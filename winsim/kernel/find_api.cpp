@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kernel/api_path.h"
-#include "kernel/code_page.h"
+#include "machine/code_page.h"
 #include "kernel/dos_attributes.h"
 #include "kernel/file_time.h"
 #include "kernel/handle_table.h"
@@ -106,7 +106,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileDat
     }
     std::string folder_text = absolute.substr(0, cut + 1);
     std::string pattern = absolute.substr(cut + 1);
-    std::optional<winsim::host::HostPath> folder = resolve_api_path(folder_text.c_str());
+    std::optional<winsim::machine::HostPath> folder = resolve_api_path(folder_text.c_str());
     if (!folder) return INVALID_HANDLE_VALUE;
     std::error_code ec;
     if (!folder->exists || !std::filesystem::is_directory(folder->host, ec)) {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/clock.h"
-#include "host/display.h"
-#include "host/prefix.h"
+#include "machine/clock.h"
+#include "machine/prefix.h"
+#include "session/display_choice.h"
 #include "notepad_file.h"
 #include "notepad_window.h"
 
@@ -23,9 +23,9 @@ bool headless() {
 }
 
 void prepare_desktop() {
-    winsim::host::prefix();
-    winsim::host::display();
-    winsim::host::clock();
+    winsim::machine::prefix();
+    winsim::session::open_display();
+    winsim::machine::clock();
 }
 
 }  // namespace

@@ -1,31 +1,35 @@
-#include "host/entry.h"
+#include "session/entry.h"
 
 #include <windows.h>
 
-#include "host/clock.h"
-#include "host/display.h"
-#include "host/prefix.h"
-#include "host/registry_check.h"
-#include "host/script.h"
-#include "host/sdl_display.h"
+#include "comctl/progress_bar.h"
+#include "gdi/display.h"
+#include "machine/clock.h"
+#include "machine/prefix.h"
 #include "registry/registry_service.h"
+#include "session/display_choice.h"
+#include "session/registry_check.h"
+#include "session/script.h"
+#include "session/sdl_display.h"
 #include "user/controls/control_classes.h"
 #include "user/painting.h"
 
-namespace winsim::host {
+namespace winsim::session {
 
 void prepare_host() {
-    prefix();
-    display();
-    clock();
+    machine::prefix();
+    open_display();
+    machine::clock();
     ScriptedUser::active();
     user::register_control_classes();
+    // Loading the common controls library registers its classes before the program runs.
+    comctl::register_progress_class();
 }
 
 namespace {
 
 // A person sees the screen: a real display that no script drives.
-bool someone_watches() { return dynamic_cast<SdlDisplay*>(&display()) != nullptr && !ScriptedUser::active(); }
+bool someone_watches() { return dynamic_cast<SdlDisplay*>(&gdi::display()) != nullptr && !ScriptedUser::active(); }
 
 }  // namespace
 
@@ -39,6 +43,6 @@ int run_program() {
     return result;
 }
 
-}  // namespace winsim::host
+}  // namespace winsim::session
 
-int main() { return winsim::host::run_program(); }
+int main() { return winsim::session::run_program(); }

@@ -2,7 +2,7 @@
 // and the scripted user, registers the system window classes, then runs WinMain.
 #pragma once
 
-namespace winsim::host {
+namespace winsim::session {
 
 // Everything a program needs before its WinMain runs.
 void prepare_host();
@@ -12,4 +12,4 @@ void prepare_host();
 // registry cannot be read, and WinMain never runs).
 int run_program();
 
-}  // namespace winsim::host
+}  // namespace winsim::session
