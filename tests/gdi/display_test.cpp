@@ -11,6 +11,8 @@
 
 #include "gdi/display.h"
 #include "gdi/headless_display.h"
+#include "session/display_choice.h"
+#include "session/png_writer.h"
 
 using winsim::gdi::Surface;
 using winsim::gdi::HeadlessDisplay;
@@ -43,6 +45,7 @@ TEST(Display, TheScreenSizeComesFromTheEnvironmentAndPicksTheHeadlessDisplay) {
     SIZE size = winsim::gdi::screen_size();
     EXPECT_EQ(size.cx, 800);
     EXPECT_EQ(size.cy, 600);
+    winsim::session::open_display();
     winsim::gdi::Display& d = winsim::gdi::display();
     EXPECT_EQ(d.width(), 800);
     EXPECT_EQ(d.height(), 600);
@@ -76,7 +79,7 @@ TEST(Display, PresentLaysLayersBottomFirstOverTheDesktopAndClipsThemToTheScreen)
     EXPECT_EQ(d.screen().pixel(20, 20), 0x008080u);
 }
 
-TEST(Display, SavePngWritesTheLastPresentedScreen) {
+TEST(Display, APngShotHoldsTheLastPresentedScreen) {
     HeadlessDisplay d(64, 48);
     Surface picture(64, 48, 0x000080);
     for (int x = 0; x < 64; ++x) picture.set_pixel(x, 10, 0xFFD8CF);
@@ -84,7 +87,7 @@ TEST(Display, SavePngWritesTheLastPresentedScreen) {
     d.present(layers);
     auto path = std::filesystem::temp_directory_path() / ("winsim_shot_" + std::to_string(getpid()) + ".png");
     std::string error;
-    ASSERT_TRUE(d.save_png(path.string(), error)) << error;
+    ASSERT_TRUE(winsim::session::write_png(path.string(), d.screen(), error)) << error;
     int w = 0, h = 0;
     std::vector<std::uint32_t> pixels;
     ASSERT_TRUE(read_png(path.string(), w, h, pixels));
@@ -94,7 +97,7 @@ TEST(Display, SavePngWritesTheLastPresentedScreen) {
     EXPECT_EQ(pixels[10 * 64 + 33], 0xFFD8CFu);
     std::filesystem::remove(path);
 
-    EXPECT_FALSE(d.save_png("/nonexistent-folder/x.png", error));
+    EXPECT_FALSE(winsim::session::write_png("/nonexistent-folder/x.png", d.screen(), error));
     EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
 }
 

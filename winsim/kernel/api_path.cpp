@@ -57,7 +57,7 @@ std::string current_folder() {
             for (const std::filesystem::path& part : inside) {
                 if (part == ".") continue;
                 folder += '\\';
-                folder += utf8_to_ansi_lossy(part.string());
+                folder += machine::utf8_to_ansi_lossy(part.string());
             }
             return folder.size() == 2 ? folder + "\\" : folder;
         }
@@ -72,8 +72,8 @@ std::string absolute_path(std::string_view path) {
         if (path.size() >= 3 && is_separator(path[2])) return std::string(path);
         // "X:name": relative to the current folder when it is on that drive.
         std::string here = current_folder();
-        std::string base = ansi_upper(static_cast<unsigned char>(here[0])) ==
-                                   ansi_upper(static_cast<unsigned char>(path[0]))
+        std::string base = machine::ansi_upper(static_cast<unsigned char>(here[0])) ==
+                                   machine::ansi_upper(static_cast<unsigned char>(path[0]))
                                ? here
                                : std::string(1, path[0]) + ":\\";
         if (!is_separator(base.back())) base += '\\';

@@ -31,12 +31,12 @@ std::optional<std::string> listed_command(std::string_view file_name) {
     if (!programs || file_name.empty()) return std::nullopt;
     std::string with_exe(file_name);
     std::string without_exe(file_name);
-    if (with_exe.size() >= 4 && ansi_iequal(std::string_view(with_exe).substr(with_exe.size() - 4), ".exe"))
+    if (with_exe.size() >= 4 && machine::ansi_iequal(std::string_view(with_exe).substr(with_exe.size() - 4), ".exe"))
         without_exe.resize(without_exe.size() - 4);
     else
         with_exe += ".exe";
     for (const machine::IniFile::Entry& e : programs->entries)
-        if (ansi_iequal(e.key, with_exe) || ansi_iequal(e.key, without_exe)) return e.value;
+        if (machine::ansi_iequal(e.key, with_exe) || machine::ansi_iequal(e.key, without_exe)) return e.value;
     return std::nullopt;
 }
 
@@ -179,7 +179,7 @@ BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECU
     }
 
     // The arguments travel unchanged: Windows paths in the ANSI code page, as UTF-8.
-    for (const std::string& a : line.arguments) argv.push_back(ansi_to_utf8(a));
+    for (const std::string& a : line.arguments) argv.push_back(winsim::machine::ansi_to_utf8(a));
     std::vector<std::string> envp = child_environment(static_cast<const char*>(lpEnvironment));
     pid_t pid = spawn(*host_program, argv, envp, folder ? &*folder : nullptr);
     if (pid < 0) return fail(ERROR_FILE_NOT_FOUND);
