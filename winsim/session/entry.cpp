@@ -16,7 +16,7 @@
 
 namespace winsim::session {
 
-void prepare_host() {
+void prepare_session() {
     machine::prefix();
     open_display();
     machine::clock();
@@ -34,7 +34,7 @@ bool someone_watches() { return dynamic_cast<SdlDisplay*>(&gdi::display()) != nu
 }  // namespace
 
 int run_program() {
-    prepare_host();
+    prepare_session();
     if (!registry_ready(someone_watches())) return registry::kUnreadableRegistryExit;
     char command_line[] = "";
     int result = WinMain(GetModuleHandleA(nullptr), nullptr, command_line, SW_SHOWDEFAULT);
