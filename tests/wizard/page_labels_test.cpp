@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -76,7 +77,9 @@ TEST(PageLabels, OneLineLabelsFitTheirRectanglesInThePageFont) {
     setenv("WINSIM_PREFIX", machine.c_str(), 1);
     setenv("WINSIM_DISPLAY", "headless", 1);
     winsim::machine::Prefix::reload();
+    // The system classes and the common controls' progress class, as a program's start-up has them.
     winsim::user::register_control_classes();
+    InitCommonControls();
     // The welcome page names its own window class: the dialog class under another name.
     WNDCLASSEXA installDialog = {};
     installDialog.cbSize = sizeof installDialog;

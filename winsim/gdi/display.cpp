@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
-#include "gdi/sys_colors.h"
 #include "gdi/headless_display.h"
+#include "gdi/sys_colors.h"
 #include "machine/prefix.h"
 #include "win/gdi.h"
 
