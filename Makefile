@@ -16,7 +16,9 @@ build: configure
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j2
 
-demo: build
+# The demo builds only the programs it runs; the tests and benchmarks wait for `make test`.
+demo: configure
+	@cmake --build $(BUILD) --target demo_programs
 	@scripts/demo $(BUILD)
 
 bench: build

@@ -57,15 +57,18 @@ void AdvanceProgress(HWND page, DWORD bytes)
     if (InstallState.DoneBytes == 0) {
         return;
     }
+    // The counter is painted together with the bar, so that whatever the bar shows, the
+    // counter agrees with it, down to the last step, which no later pause has to paint.
+    FormatThousands(page, IDC_CURRENT_SIZE, InstallState.DoneBytes);
     WORD halfPercent = (WORD)((ULONGLONG)InstallState.DoneBytes * 200 / InstallState.TotalBytes);
     if (halfPercent != InstallState.HalfPercent) {
         InstallState.HalfPercent = halfPercent;
         HWND percentBar = GetDlgItem(page, IDC_PERCENT_BAR);
         InvalidateRect(percentBar, NULL, FALSE);
+        UpdateWindow(GetDlgItem(page, IDC_CURRENT_SIZE));
         UpdateWindow(percentBar);
         PumpMessagesFor(page, 10);
     }
-    FormatThousands(page, IDC_CURRENT_SIZE, InstallState.DoneBytes);
 }
 
 // The decoder's progress report: counts what reached the file and keeps the reason of the

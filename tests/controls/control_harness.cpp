@@ -108,6 +108,10 @@ void ControlsTest::type(HWND hwnd, const std::string& text) {
     for (unsigned char c : text) SendMessageA(hwnd, WM_CHAR, c, 1);
 }
 
+void ControlsTest::wheel(HWND hwnd, int delta) {
+    SendMessageA(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))), 0);
+}
+
 std::string ControlsTest::text_of(HWND hwnd) {
     char buffer[1024] = {};
     GetWindowTextA(hwnd, buffer, sizeof(buffer));

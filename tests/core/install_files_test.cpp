@@ -187,6 +187,18 @@ TEST_F(AdvanceProgressTest, RepaintsOncePerHalfPercentUpTo200) {
     EXPECT_EQ(InstallState.DoneBytes, 1000u) << "never above the total";
 }
 
+// Whenever the bar moves, the counter beside it is painted with the same progress, so that
+// the last step shows the total without waiting for the page's closing pause.
+TEST_F(AdvanceProgressTest, TheCounterIsPaintedWithTheBarDownToTheLastStep) {
+    start(964803, 953743);
+    PaintedCurrentSizes().clear();
+    AdvanceProgress(page.window, 964803 - 953743);
+    ASSERT_FALSE(PaintedHalfPercents().empty());
+    EXPECT_EQ(PaintedHalfPercents().back(), 200);
+    ASSERT_FALSE(PaintedCurrentSizes().empty());
+    EXPECT_EQ(PaintedCurrentSizes().back(), "964,803");
+}
+
 TEST_F(AdvanceProgressTest, ComputesWithoutOverflowAtTheLargestSizes) {
     struct Case {
         DWORD total;

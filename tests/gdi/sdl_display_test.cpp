@@ -145,6 +145,21 @@ TEST(SdlDisplay, ShowsTheScreenAtOneToOneAndDeliversHostInput) {
     EXPECT_EQ(at(260, 139), 0x601800u);
     XDestroyImage(shot);
 
+    // The host window carries the title given, in UTF-8 for the window manager.
+    display->set_title("Caf\xE9 - Notepad");
+    XSync(x, False);
+    Atom utf8_name = XInternAtom(x, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* name = nullptr;
+    ASSERT_EQ(XGetWindowProperty(x, window, utf8_name, 0, 256, False, utf8, &type, &format, &items, &left, &name),
+              Success);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name), items), "Caf\xC3\xA9 - Notepad");
+    XFree(name);
+
     // A click at a window point arrives as a button press at that point.
     std::string click = "xdotool mousemove --window " + std::to_string(window) + " 37 55 click 1 key Return";
     setenv("DISPLAY", server.name().c_str(), 1);
@@ -157,6 +172,18 @@ TEST(SdlDisplay, ShowsTheScreenAtOneToOneAndDeliversHostInput) {
     InputEvent key;
     ASSERT_TRUE(wait_for(*display, InputEvent::Kind::KeyDown, key));
     EXPECT_EQ(key.key, 0x0Du);
+
+    // The wheel turned twice towards the user (button 5) arrives as two notches down.
+    std::string roll = "xdotool mousemove --window " + std::to_string(window) + " 90 80 click 5 click 5";
+    ASSERT_EQ(std::system(roll.c_str()), 0);
+    int turned = 0;
+    InputEvent wheel;
+    while (turned > -240 && wait_for(*display, InputEvent::Kind::Wheel, wheel)) {
+        EXPECT_EQ(wheel.x, 90);
+        EXPECT_EQ(wheel.y, 80);
+        turned += wheel.wheel;
+    }
+    EXPECT_EQ(turned, -240);
 
     // The close request a window manager sends becomes Quit.
     XEvent close{};

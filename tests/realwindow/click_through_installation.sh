@@ -61,7 +61,8 @@ app_pid=$!
 
 find_window() {
   kill -0 "$app_pid" 2>/dev/null || fail "the installer ended before it showed a window"
-  window=$(xdotool search --name '^winsim$' 2>/dev/null | head -n 1)
+  # The host window is named after the active window's caption, so it is found by its process.
+  window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
   [ -n "$window" ]
 }
 wait_until 15 "the installer's window" find_window
@@ -77,7 +78,7 @@ caption_at() {
 # The pictures at the left of the location and group pages: a blue scene and a teal one.
 picture_is() {
   local c g b
-  c=$(pixel 385 315) || return 1
+  c=$(pixel 385 330) || return 1
   g=$((16#${c:2:2})) b=$((16#${c:4:2}))
   case $1 in
     blue) [ "$b" -ge 96 ] && [ "$g" -lt 64 ] ;;
@@ -124,21 +125,22 @@ all_shortcuts_there() {
 }
 
 # Pages are centred on the screen (the welcome page) or right of the 150-pixel side panel;
-# the points are the centres of their buttons from the dialog templates at 6x13 base units.
+# the points are the centres of their buttons from the dialog templates at the dialog font's
+# base units (6 x 12).
 wait_until 15 "the welcome page" page_shown 500 297
 settle "the welcome page"
-click 470 457                                   # Continue
-wait_until 10 "the license page" page_shown 600 239
+click 470 451                                   # Continue
+wait_until 10 "the license page" page_shown 600 245
 settle "the license page"
-click 645 523                                   # I Agree
+click 645 512                                   # I Agree
 wait_until 10 "the location page" page_shown 600 291 blue
 settle "the location page"
 cp "$work/settle-after.ppm" "$work/location.ppm"
-click 758 319                                   # Continue
+click 758 323                                   # Continue
 wait_until 25 "the installed files" all_files_there
 wait_until 15 "the group page" page_shown 600 291 teal
 settle "the group page"
-click 758 319                                   # Continue
+click 758 323                                   # Continue
 wait_until 10 "the shortcuts" all_shortcuts_there
 wait_until 10 "the read-me question" caption_at 600 334
 settle "the read-me question"

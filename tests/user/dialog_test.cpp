@@ -90,6 +90,7 @@ struct Seen {
     HWND focus_after_init = nullptr;
     bool owner_enabled_inside = true;
     HWND owner = nullptr;
+    SIZE base_units{};   // of the dialog's font, by the documented measure
 };
 Seen seen;
 
@@ -119,8 +120,23 @@ TEST(DialogTemplate, ReadsTheClassicLayout) {
 
 namespace {
 
+// Dialog base units as Windows documents them for a dialog font: the average width of the
+// upper- and lower-case alphabet, rounded, and the character height.
+SIZE measured_base_units(HWND dialog) {
+    HDC dc = GetDC(dialog);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics{};
+    SIZE alphabet{};
+    GetTextMetricsA(dc, &metrics);
+    GetTextExtentPoint32A(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &alphabet);
+    SelectObject(dc, previous);
+    ReleaseDC(dialog, dc);
+    return SIZE{(alphabet.cx / 26 + 1) / 2, metrics.tmHeight};
+}
+
 INT_PTR CALLBACK measuring_proc(HWND dialog, UINT message, WPARAM, LPARAM) {
     if (message == WM_INITDIALOG) {
+        seen.base_units = measured_base_units(dialog);
         RECT client;
         GetClientRect(dialog, &client);
         seen.events.push_back(std::to_string(client.right) + "x" + std::to_string(client.bottom));
@@ -143,16 +159,20 @@ INT_PTR CALLBACK measuring_proc(HWND dialog, UINT message, WPARAM, LPARAM) {
 
 }  // namespace
 
-TEST_F(Dialogs, DialogUnitsOfTheClassicFontAndAnEndDuringInitialisation) {
+TEST_F(Dialogs, DialogUnitsFollowTheDialogFontAndAnEndDuringInitialisation) {
     register_test_controls();
     seen = Seen{};
     DialogBuilder b = page_template();
     EXPECT_EQ(DialogBoxIndirectParamA(nullptr, b.get(), nullptr, measuring_proc, 0), 5);
-    // 168 x 105 units: 252 x 171 pixels (x * 6 / 4, y * 13 / 8, rounded); the button at
-    // 31,85 (50 x 14) lands at 47,138 (75 x 23).
+    // The stand-in face measures as the classic one across (6 pixels to 4 units) and one
+    // pixel shorter (12 pixels to 8 units, against 13).
+    EXPECT_EQ(seen.base_units.cx, 6);
+    EXPECT_EQ(seen.base_units.cy, 12);
+    // 168 x 105 units: 252 x 158 pixels (x * 6 / 4, y * 12 / 8, rounded); the button at
+    // 31,85 (50 x 14) lands at 47,128 (75 x 21).
     ASSERT_GE(seen.events.size(), 4u);
-    EXPECT_EQ(seen.events[0], "252x171");
-    EXPECT_EQ(seen.events[1], "47,138 75x23");
+    EXPECT_EQ(seen.events[0], "252x158");
+    EXPECT_EQ(seen.events[1], "47,128 75x21");
     EXPECT_EQ(seen.events[2], "static found");
     EXPECT_EQ(seen.events[3], "edge");
     // Ended during WM_INITDIALOG: never shown.

@@ -199,3 +199,28 @@ TEST_F(Input, KeysGoToTheFocusWindowWithTheShiftState) {
     pump();
     EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
 }
+
+// The wheel turns for the focus window wherever the pointer is; a window that does not
+// scroll hands it to its parent unchanged.
+TEST_F(Input, WheelGoesToTheFocusWindowAndUpToItsParent) {
+    HWND top = window(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+    HWND field = window(WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top);
+    HWND other = window(WS_CHILD | WS_VISIBLE, 100, 0, 50, 20, top);
+    SetFocus(field);
+    log().clear();
+    winsim::gdi::InputEvent e;
+    e.kind = Kind::Wheel;
+    e.x = 120;   // over the other child
+    e.y = 10;
+    e.wheel = -2 * WHEEL_DELTA;
+    winsim::user::MessageQueue::instance().push_input(e);
+    pump();
+    const Logged* at_field = last(field, WM_MOUSEWHEEL);
+    ASSERT_NE(at_field, nullptr);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(at_field->wparam), -2 * WHEEL_DELTA);
+    EXPECT_EQ(at_field->lparam, MAKELPARAM(120, 10));
+    const Logged* at_top = last(top, WM_MOUSEWHEEL);
+    ASSERT_NE(at_top, nullptr);
+    EXPECT_EQ(at_top->wparam, at_field->wparam);
+    EXPECT_EQ(count(other, WM_MOUSEWHEEL), 0);
+}

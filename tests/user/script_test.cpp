@@ -43,10 +43,14 @@ TEST(ScriptLanguage, ReadsEveryCommand) {
         "shot \"a.png\"\n"
         "drag 10,20 30,40\n"
         "close \"Tarrowin\"\n"
-        "sleep 250\n");
+        "sleep 250\n"
+        "wheel #300 3\n"
+        "wheel #501 -2\n"
+        "key Escape    # a comment after a command\n"
+        "wait \"Save # 2\"  # a mark inside the text is no comment\n");
     ASSERT_TRUE(user);
     const auto& c = user->commands();
-    ASSERT_EQ(c.size(), 13u);
+    ASSERT_EQ(c.size(), 17u);
     EXPECT_EQ(c[0].line, 2);
     EXPECT_EQ(c[1].text, "&Yes");
     EXPECT_TRUE(c[2].has_id);
@@ -57,6 +61,13 @@ TEST(ScriptLanguage, ReadsEveryCommand) {
     EXPECT_EQ(c[7].name, "shift+tab");
     EXPECT_EQ(c[10].numbers[2], 30);
     EXPECT_EQ(c[12].numbers[0], 250);
+    EXPECT_EQ(c[13].id, 300);
+    EXPECT_EQ(c[13].name, "#300");
+    EXPECT_EQ(c[13].numbers[0], 3);
+    EXPECT_EQ(c[14].id, 501);
+    EXPECT_EQ(c[14].numbers[0], -2);
+    EXPECT_EQ(c[15].name, "escape");
+    EXPECT_EQ(c[16].text, "Save # 2");
 }
 
 TEST(ScriptLanguage, MalformedLinesAreNamed) {
@@ -75,7 +86,11 @@ TEST(ScriptLanguage, MalformedLinesAreNamed) {
                          "sleep 4294967296",
                          "sleep 99999999999999999999999999",
                          "jump \"x\"",
-                         "expect #12x \"t\""};
+                         "expect #12x \"t\"",
+                         "wheel #300",
+                         "wheel 3",
+                         "wheel #300 down",
+                         "wheel #300 0"};
     for (const char* line : bad) {
         std::string error;
         auto user = ScriptedUser::parse(script_path(), std::string("wait \"ok\"\n") + line + "\n", error);

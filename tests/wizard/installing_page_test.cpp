@@ -150,7 +150,7 @@ TEST(InstallingPage, PercentBarGrowsInNavyUnderItsCentredPercentage) {
     // The pauses before files 2, 4 and 7 show the bytes of the earlier files; halfway through
     // Swxplugs.dat the bar's edge runs through the "50%".
     std::string script = std::string(TO_INSTALLING_PAGE) + "shot \"start.png\"\n" + pause_before(2) +
-                         pause_before(4) + "expect #404 \"6\"\nexpect #402 \"482,078\"\nshot \"half.png\"\n" +
+                         pause_before(4) + "expect #404 \"6\"\nexpect #402 \"483,102\"\nshot \"half.png\"\n" +
                          pause_before(7) + "expect #402 \"964,803\"\n" +
                          // The finished page stays in view for a second.
                          "sleep 900\nexpect #404 \"8\"\nshot \"full.png\"\n" + ESCAPE_AT_GROUP_PAGE;

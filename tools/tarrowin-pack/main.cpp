@@ -1,5 +1,6 @@
 // tarrowin-pack: turns the product description into the build's generated sources.
-//   tarrowin-pack PRODUCT.INI OUT_DIR [-d DEPFILE]
+//   tarrowin-pack [--best] PRODUCT.INI OUT_DIR [-d DEPFILE]
+// --best compresses with the encoder's best setting, as release packing does.
 // A broken manifest constraint stops it with a message that names the constraint.
 #include <cstdio>
 #include <fstream>
@@ -40,19 +41,21 @@ std::string escape_depfile_path(const std::string& path) {
 
 int main(int argc, char** argv) {
     std::string ini, out_dir, depfile;
+    lzhuf::Options encoding;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "-d" && i + 1 < argc) depfile = argv[++i];
+        else if (arg == "--best") encoding.setting = lzhuf::Setting::best;
         else if (ini.empty()) ini = arg;
         else if (out_dir.empty()) out_dir = arg;
         else ini.clear(), i = argc;
     }
     if (ini.empty() || out_dir.empty()) {
-        std::cerr << "usage: tarrowin-pack PRODUCT.INI OUT_DIR [-d DEPFILE]\n";
+        std::cerr << "usage: tarrowin-pack [--best] PRODUCT.INI OUT_DIR [-d DEPFILE]\n";
         return 2;
     }
     try {
-        pack::PackOutput output = pack::pack_product(ini);
+        pack::PackOutput output = pack::pack_product(ini, pack::read_host_file, encoding);
         mkdir(out_dir.c_str(), 0777);
         for (const auto& [name, bytes] : output.files) {
             if (!write_if_changed(out_dir + "/" + name, bytes)) {

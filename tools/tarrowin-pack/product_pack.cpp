@@ -116,7 +116,7 @@ std::optional<std::string> read_host_file(const std::string& path) {
     return bytes.str();
 }
 
-PackOutput pack_product(const std::string& ini_path, const FileReader& reader) {
+PackOutput pack_product(const std::string& ini_path, const FileReader& reader, lzhuf::Options encoding) {
     std::optional<std::string> text = reader(ini_path);
     if (!text) throw PackError(ini_path + ": cannot read the product description");
     PackOutput out;
@@ -137,7 +137,7 @@ PackOutput pack_product(const std::string& ini_path, const FileReader& reader) {
                             "' does not fit a 32-bit size");
         out.inputs.push_back(source);
         std::span<const std::uint8_t> input(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
-        std::vector<std::uint8_t> stream = lzhuf::encode(input);
+        std::vector<std::uint8_t> stream = lzhuf::encode(input, encoding);
         Payload payload{static_cast<std::uint32_t>(bytes->size()), static_cast<std::uint32_t>(stream.size()),
                         e.resource_name.text + ".lzh"};
         out.files[payload.stream_file] = std::string(stream.begin(), stream.end());

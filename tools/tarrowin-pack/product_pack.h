@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "lzhuf_encoder.h"
+
 namespace pack {
 
 using FileReader = std::function<std::optional<std::string>(const std::string& path)>;
@@ -26,6 +28,8 @@ inline const char* const PAYLOADS_SCRIPT = "payloads.rc";
 inline const char* const PRODUCT_TEXTS_HEADER = "product_texts.h";
 
 // Throws PackError for a malformed description, an unreadable source or a broken constraint.
-PackOutput pack_product(const std::string& ini_path, const FileReader& reader = read_host_file);
+// Release packing passes the encoder's best setting.
+PackOutput pack_product(const std::string& ini_path, const FileReader& reader = read_host_file,
+                        lzhuf::Options encoding = {});
 
 }  // namespace pack

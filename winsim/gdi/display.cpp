@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gdi/headless_display.h"
@@ -59,12 +60,34 @@ SIZE configured_size() {
 
 }  // namespace
 
+static std::optional<SIZE>& requested_size() {
+    static std::optional<SIZE> size;
+    return size;
+}
+
 SIZE screen_size() {
+    if (requested_size()) return *requested_size();
     static const SIZE size = configured_size();
     return size;
 }
 
+void request_screen_size(SIZE size) { requested_size() = size; }
+
 Display::Display(int width, int height) : screen_(width, height, gdi::sys_rgb(COLOR_BACKGROUND)) {}
+
+void Display::set_iconic(bool iconic) {
+    if (iconic == iconic_) return;
+    iconic_ = iconic;
+    show_iconic();
+}
+
+void Display::set_title(const std::string& caption) {
+    // With no window active, or one without a caption, the screen keeps its own name.
+    const std::string title = caption.empty() ? "winsim" : caption;
+    if (title == title_) return;
+    title_ = title;
+    show_title();
+}
 
 void Display::present(std::span<const Layer> layers) {
     // Whatever lies under a layer that covers the whole screen never shows.

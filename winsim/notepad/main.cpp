@@ -6,9 +6,11 @@
 
 #include "machine/clock.h"
 #include "machine/prefix.h"
+#include "gdi/display.h"
 #include "session/display_choice.h"
 #include "notepad_file.h"
 #include "notepad_window.h"
+#include "user/controls/control_classes.h"
 
 namespace {
 
@@ -24,8 +26,10 @@ bool headless() {
 
 void prepare_desktop() {
     winsim::machine::prefix();
+    winsim::gdi::request_screen_size(winsim::notepad::window_size_for(winsim::gdi::screen_size()));
     winsim::session::open_display();
     winsim::machine::clock();
+    winsim::user::register_control_classes();   // the page is an Edit control
 }
 
 }  // namespace

@@ -159,6 +159,29 @@ bool parse_number(std::string_view text, long long min, long long max, long long
     return value >= min && value <= max;
 }
 
+// Where a click on a control lands: a simple combo box is clicked in its field, which is
+// what a person clicks to type a name, not in the middle of its list.
+const Window* aim_of(Window* control) {
+    if (class_of(control->hwnd) != "combobox") return control;
+    Window* field = find_control(control, [](Window* w) { return WindowTree::is_shown(w) && class_of(w->hwnd) == "edit"; });
+    return field ? field : control;
+}
+
+// A line without its comment: a '#' that begins a word, is not a control's #ID and stands
+// outside the quoted text (an even count of quotes before it) starts one.
+std::string without_comment(const std::string& line) {
+    int quotes = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') ++quotes;
+        if (line[i] != '#' || quotes % 2 != 0) continue;
+        const bool starts_word = i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t';
+        const bool names_control = i + 1 < line.size() && (std::isdigit(static_cast<unsigned char>(line[i + 1])) ||
+                                                           line[i + 1] == '-');
+        if (starts_word && !names_control) return line.substr(0, i);
+    }
+    return line;
+}
+
 // "X,Y" with both numbers within the range of a screen coordinate.
 bool parse_point(const std::string& token, int& x, int& y) {
     std::size_t comma = token.find(',');
@@ -186,8 +209,8 @@ std::unique_ptr<ScriptedUser> ScriptedUser::parse(const std::filesystem::path& p
     int number = 0;
     while (std::getline(lines, raw)) {
         ++number;
-        std::string line = trim(raw);
-        if (line.empty() || line[0] == '#') continue;
+        std::string line = trim(without_comment(raw));
+        if (line.empty()) continue;
         Command c;
         c.line = number;
         std::size_t space = line.find_first_of(" \t");
@@ -223,6 +246,16 @@ std::unique_ptr<ScriptedUser> ScriptedUser::parse(const std::filesystem::path& p
             c.name = lower(rest);
             std::string key = c.name.rfind("shift+", 0) == 0 ? c.name.substr(6) : c.name;
             if (!key_named(key)) return bad("unknown key");
+        } else if (c.verb == "wheel") {
+            char* end = nullptr;
+            std::size_t gap = before.find_first_of(" \t");
+            std::string count = gap == std::string::npos ? std::string() : trim(before.substr(gap));
+            if (gap != std::string::npos) c.name = before.substr(0, gap);
+            long notches = std::strtol(count.c_str(), &end, 10);
+            // One turn travels in the 16 signed bits of WM_MOUSEWHEEL: 273 notches at most.
+            if (!c.has_id || count.empty() || *end || notches == 0 || notches < -100 || notches > 100)
+                return bad("expected #ID and a number of notches");
+            c.numbers[0] = static_cast<int>(notches);
         } else if (c.verb == "drag") {
             std::istringstream points(rest);
             std::string from, to, more;
@@ -427,7 +460,25 @@ ScriptedUser::Step ScriptedUser::run(const Command& c) {
         return Step::NotYet;
     }
     if (c.verb == "click") {
-        click_at(centre_on_screen(control), 1);
+        click_at(centre_on_screen(aim_of(control)), 1);
+        return Step::Acted;
+    }
+    if (c.verb == "wheel") {
+        // The wheel turns for the focus window, so the control must hold the focus, as a
+        // person's click into it or Tab would have given it.
+        Window* focus = user::find_window(WindowTree::instance().focus);
+        if (!focus || (focus != control && !WindowTree::is_descendant(control, focus))) {
+            last_reason_ = "control " + target + " does not have the focus";
+            return Step::NotYet;
+        }
+        POINT at = centre_on_screen(control);
+        push(gdi::InputEvent::Kind::MouseMove, at.x, at.y);
+        gdi::InputEvent e;
+        e.kind = gdi::InputEvent::Kind::Wheel;
+        e.x = at.x;
+        e.y = at.y;
+        e.wheel = -c.numbers[0] * WHEEL_DELTA;   // positive notches roll towards the user
+        user::MessageQueue::instance().push_input(e);
         return Step::Acted;
     }
     // dblclick and select: an item of a list box, or of a combo box's list.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "gdi/cp1252.h"
 #include "gdi/leak_suppressions.h"
 
 #include <algorithm>
@@ -165,6 +166,33 @@ int SdlDisplay::screen_y(int window_y) const {
     return static_cast<int>(static_cast<long long>(window_y) * screen_.height() / shown_.cy);
 }
 
+void SdlDisplay::show_title() {
+    std::string utf8;
+    for (unsigned char byte : title_) {
+        char32_t c = gdi::cp1252_to_unicode(byte);
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    SDL_SetWindowTitle(window_, utf8.c_str());
+}
+
+void SdlDisplay::show_iconic() {
+    if (iconic_) {
+        SDL_MinimizeWindow(window_);
+    } else {
+        SDL_RestoreWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
+}
+
 void SdlDisplay::translate_pending() {
     SDL_Event e;
     while (pending_.empty() && SDL_PollEvent(&e)) {
@@ -199,6 +227,20 @@ void SdlDisplay::translate_pending() {
                 in.shift = shift_down();
                 pending_.push_back(in);
                 break;
+            case SDL_MOUSEWHEEL: {
+                // SDL counts notches away from the user as positive, as Windows does,
+                // unless the host flips the direction.
+                int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                if (notches == 0) break;
+                in.kind = gdi::InputEvent::Kind::Wheel;
+                SDL_GetMouseState(&in.x, &in.y);
+                in.x = screen_x(in.x);
+                in.y = screen_y(in.y);
+                in.wheel = notches * 120;   // WHEEL_DELTA a notch
+                in.shift = shift_down();
+                pending_.push_back(in);
+                break;
+            }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 unsigned vk = virtual_key(e.key.keysym.sym);

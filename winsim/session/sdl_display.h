@@ -36,6 +36,8 @@ public:
     static SIZE window_size_for(int width, int height, SIZE room);
 
 private:
+    void show_title() override;
+    void show_iconic() override;
     SdlDisplay(int width, int height, SDL_Window* window, SIZE shown);
     int screen_x(int window_x) const;
     int screen_y(int window_y) const;

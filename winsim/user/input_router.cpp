@@ -43,6 +43,7 @@ std::optional<MSG> InputRouter::translate(const gdi::InputEvent& event) {
         case Kind::MouseMove:
         case Kind::MouseDown:
         case Kind::MouseUp: return mouse(event);
+        case Kind::Wheel: return wheel(event);
         case Kind::KeyDown:
         case Kind::KeyUp:
         case Kind::Char: return keyboard(event);
@@ -194,6 +195,28 @@ std::optional<MSG> InputRouter::keyboard(const gdi::InputEvent& event) {
     msg.message = event.kind == Kind::KeyDown ? WM_KEYDOWN : WM_KEYUP;
     msg.wParam = event.key;
     msg.lParam = event.kind == Kind::KeyDown ? 1 : static_cast<LPARAM>(0xC0000001u);
+    return msg;
+}
+
+// The wheel turns for the focus window, wherever the pointer is, as it does on Windows; a
+// control that does not scroll passes it on to its parent.
+std::optional<MSG> InputRouter::wheel(const gdi::InputEvent& event) {
+    cursor_ = POINT{event.x, event.y};
+    WindowTree& tree = WindowTree::instance();
+    Window* target = find_window(tree.focus);
+    if (!target) target = find_window(tree.active);
+    if (!target || !WindowTree::accepts_input(WindowTree::top_level_of(target))) return std::nullopt;
+    WORD keys = 0;
+    if (keys_[VK_LBUTTON]) keys |= MK_LBUTTON;
+    if (keys_[VK_RBUTTON]) keys |= MK_RBUTTON;
+    if (keys_[VK_SHIFT]) keys |= MK_SHIFT;
+    MSG msg{};
+    msg.hwnd = target->hwnd;
+    msg.message = WM_MOUSEWHEEL;
+    msg.time = machine::clock().now();
+    msg.pt = cursor_;
+    msg.wParam = MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(event.wheel)));
+    msg.lParam = point_param(cursor_.x, cursor_.y);
     return msg;
 }
 

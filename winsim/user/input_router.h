@@ -36,6 +36,7 @@ private:
     InputRouter() = default;
     std::optional<MSG> mouse(const gdi::InputEvent& event);
     std::optional<MSG> keyboard(const gdi::InputEvent& event);
+    std::optional<MSG> wheel(const gdi::InputEvent& event);
     bool track_frame(const gdi::InputEvent& event);
 
     struct Tracking {

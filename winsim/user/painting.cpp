@@ -258,6 +258,8 @@ void present_if_changed() {
         layers.push_back(gdi::Layer{w->surface.get(), w->rect.left, w->rect.top});
     }
     gdi::display().present(layers);
+    Window* active = find_window(tree.active);
+    gdi::display().set_title(active ? active->text : std::string());
 }
 
 }  // namespace winsim::user::painting

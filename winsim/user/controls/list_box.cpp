@@ -39,6 +39,7 @@ LRESULT ListBox::dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETREDRAW: return on_set_redraw(wparam != 0);
     case WM_VSCROLL: return on_scroll(LOWORD(wparam));
+    case WM_MOUSEWHEEL: return on_wheel(wparam);
     case WM_SETFONT: return on_set_font(reinterpret_cast<HFONT>(wparam), LOWORD(lparam) != 0);
     case WM_GETFONT: return on_get_font();
     case LB_ADDSTRING: return on_add_string(lparam);
@@ -465,6 +466,12 @@ LRESULT ListBox::on_scroll(int request) {
     default: return 0;
     }
     set_top(top);
+    return 0;
+}
+
+// The wheel moves the list, not the selection.
+LRESULT ListBox::on_wheel(WPARAM wparam) {
+    set_top(top_ + wheel_lines(wparam));
     return 0;
 }
 

@@ -10,7 +10,7 @@
 #include "registry/registry_service.h"
 
 ScratchMachine::ScratchMachine(std::string_view ini) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarrowin-core-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarrowin-machine-XXXXXX").string();
     root_ = mkdtemp(pattern.data());
     if (!ini.empty()) write_host_file(root_ / "winsim.ini", ini);
     setenv("WINSIM_PREFIX", root_.c_str(), 1);
@@ -53,6 +53,10 @@ std::filesystem::path ScratchMachine::host(std::string_view windows_path) const 
         rest.remove_prefix(slash + 1);
     }
     return path;
+}
+
+std::filesystem::path ScratchMachine::drive(char letter) const {
+    return root_ / "drives" / std::string(1, letter);
 }
 
 void ScratchMachine::rewrite_ini(std::string_view ini) {
