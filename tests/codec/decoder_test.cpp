@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "core/payload_decoder.h"
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "kernel/host_files.h"
 #include "lzhuf_encoder.h"
 #include "reference_decoder.h"
@@ -266,7 +266,7 @@ protected:
         std::filesystem::create_directories(root_ / "drives" / "d");
         std::ofstream(root_ / "winsim.ini") << "[drives]\nC = fixed\nD = fixed, 3000\n";
         setenv("WINSIM_PREFIX", root_.c_str(), 1);
-        winsim::host::Prefix::reload();
+        winsim::machine::Prefix::reload();
     }
     void TearDown() override {
         std::error_code ec;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <commctrl.h>
+
 #include "user/controls/control_classes.h"
 
 namespace controls_test {
@@ -39,7 +41,9 @@ struct Machine : ::testing::Environment {
         setenv("WINSIM_PREFIX", dir.c_str(), 1);
         setenv("WINSIM_DISPLAY", "headless", 1);
         setenv("WINSIM_CLOCK", "virtual", 1);
+        // The system classes and the common controls' progress class, as a program's start-up has them.
         winsim::user::register_control_classes();
+        InitCommonControls();
         WNDCLASSEXA wc{};
         wc.cbSize = sizeof(wc);
         wc.lpfnWndProc = parent_proc;

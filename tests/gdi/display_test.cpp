@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/display.h"
-#include "host/headless_display.h"
+#include "gdi/display.h"
+#include "gdi/headless_display.h"
+#include "session/display_choice.h"
+#include "session/png_writer.h"
 
 using winsim::gdi::Surface;
-using winsim::host::HeadlessDisplay;
-using winsim::host::Layer;
+using winsim::gdi::HeadlessDisplay;
+using winsim::gdi::Layer;
 
 namespace {
 
@@ -40,13 +42,14 @@ TEST(Display, TheScreenSizeComesFromTheEnvironmentAndPicksTheHeadlessDisplay) {
     // Set before anything in this program asks for the screen.
     setenv("WINSIM_SCREEN", "800x600", 1);
     setenv("WINSIM_DISPLAY", "headless", 1);
-    SIZE size = winsim::host::screen_size();
+    SIZE size = winsim::gdi::screen_size();
     EXPECT_EQ(size.cx, 800);
     EXPECT_EQ(size.cy, 600);
-    winsim::host::Display& d = winsim::host::display();
+    winsim::session::open_display();
+    winsim::gdi::Display& d = winsim::gdi::display();
     EXPECT_EQ(d.width(), 800);
     EXPECT_EQ(d.height(), 600);
-    winsim::host::InputEvent event;
+    winsim::gdi::InputEvent event;
     EXPECT_FALSE(d.poll_input(event));
 }
 
@@ -76,7 +79,7 @@ TEST(Display, PresentLaysLayersBottomFirstOverTheDesktopAndClipsThemToTheScreen)
     EXPECT_EQ(d.screen().pixel(20, 20), 0x008080u);
 }
 
-TEST(Display, SavePngWritesTheLastPresentedScreen) {
+TEST(Display, APngShotHoldsTheLastPresentedScreen) {
     HeadlessDisplay d(64, 48);
     Surface picture(64, 48, 0x000080);
     for (int x = 0; x < 64; ++x) picture.set_pixel(x, 10, 0xFFD8CF);
@@ -84,7 +87,7 @@ TEST(Display, SavePngWritesTheLastPresentedScreen) {
     d.present(layers);
     auto path = std::filesystem::temp_directory_path() / ("winsim_shot_" + std::to_string(getpid()) + ".png");
     std::string error;
-    ASSERT_TRUE(d.save_png(path.string(), error)) << error;
+    ASSERT_TRUE(winsim::session::write_png(path.string(), d.screen(), error)) << error;
     int w = 0, h = 0;
     std::vector<std::uint32_t> pixels;
     ASSERT_TRUE(read_png(path.string(), w, h, pixels));
@@ -94,7 +97,7 @@ TEST(Display, SavePngWritesTheLastPresentedScreen) {
     EXPECT_EQ(pixels[10 * 64 + 33], 0xFFD8CFu);
     std::filesystem::remove(path);
 
-    EXPECT_FALSE(d.save_png("/nonexistent-folder/x.png", error));
+    EXPECT_FALSE(winsim::session::write_png("/nonexistent-folder/x.png", d.screen(), error));
     EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
 }
 
@@ -113,7 +116,7 @@ void read_screen_in_a_fresh_program(const std::string& ini, const char* env) {
     setenv("WINSIM_DISPLAY", "headless", 1);
     if (env) setenv("WINSIM_SCREEN", env, 1);
     else unsetenv("WINSIM_SCREEN");
-    SIZE size = winsim::host::screen_size();
+    SIZE size = winsim::gdi::screen_size();
     std::fprintf(stderr, "screen %ldx%ld\n", static_cast<long>(size.cx), static_cast<long>(size.cy));
     std::filesystem::remove_all(machine);
     std::exit(0);

@@ -18,12 +18,12 @@
 #include <thread>
 #include <vector>
 
-#include "host/sdl_display.h"
+#include "session/sdl_display.h"
 
 using winsim::gdi::Surface;
-using winsim::host::InputEvent;
-using winsim::host::Layer;
-using winsim::host::SdlDisplay;
+using winsim::gdi::InputEvent;
+using winsim::gdi::Layer;
+using winsim::session::SdlDisplay;
 
 namespace {
 
@@ -93,6 +93,32 @@ bool wait_for(SdlDisplay& d, InputEvent::Kind kind, InputEvent& found) {
     return false;
 }
 
+// The host window's UTF-8 title once it reads `wanted`, or what it last read after about five
+// seconds; the display's event pump lets SDL flush the requests it holds.
+std::string wait_for_title(SdlDisplay& d, Display* x, Window window, const std::string& wanted) {
+    Atom utf8_name = XInternAtom(x, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+    std::string title;
+    for (int i = 0; i < 1000 && title != wanted; ++i) {
+        InputEvent ignored;
+        while (d.poll_input(ignored)) {
+        }
+        XSync(x, False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* name = nullptr;
+        if (XGetWindowProperty(x, window, utf8_name, 0, 256, False, utf8, &type, &format, &items, &left, &name) ==
+                Success &&
+            name) {
+            title.assign(reinterpret_cast<char*>(name), items);
+            XFree(name);
+        }
+        if (title != wanted) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return title;
+}
+
 // One server for the whole program: SDL's video stays bound to the first it opened.
 PrivateXServer& shared_server() {
     static PrivateXServer server;
@@ -145,20 +171,10 @@ TEST(SdlDisplay, ShowsTheScreenAtOneToOneAndDeliversHostInput) {
     EXPECT_EQ(at(260, 139), 0x601800u);
     XDestroyImage(shot);
 
-    // The host window carries the title given, in UTF-8 for the window manager.
+    // The host window carries the title given, in UTF-8 for the window manager. SDL sends it
+    // on a connection of its own, so it reaches the server when SDL next flushes its requests.
     display->set_title("Caf\xE9 - Notepad");
-    XSync(x, False);
-    Atom utf8_name = XInternAtom(x, "_NET_WM_NAME", False);
-    Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, left = 0;
-    unsigned char* name = nullptr;
-    ASSERT_EQ(XGetWindowProperty(x, window, utf8_name, 0, 256, False, utf8, &type, &format, &items, &left, &name),
-              Success);
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(name), items), "Caf\xC3\xA9 - Notepad");
-    XFree(name);
+    EXPECT_EQ(wait_for_title(*display, x, window, "Caf\xC3\xA9 - Notepad"), "Caf\xC3\xA9 - Notepad");
 
     // A click at a window point arrives as a button press at that point.
     std::string click = "xdotool mousemove --window " + std::to_string(window) + " 37 55 click 1 key Return";

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "host/ini.h"
+#include "machine/ini.h"
 
-using winsim::host::IniFile;
+using winsim::machine::IniFile;
 
 TEST(IniFile, ReadsSectionsKeysAndComments) {
     IniFile ini = IniFile::parse(

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "scratch_machine.h"
 
 namespace fs = std::filesystem;
-using winsim::host::DriveType;
-using winsim::host::PathProblem;
-using winsim::host::prefix;
+using winsim::machine::DriveType;
+using winsim::machine::PathProblem;
+using winsim::machine::prefix;
 
 TEST(Prefix, FirstUseCreatesTheDefaultMachine) {
     ScratchMachine machine;
@@ -15,7 +15,7 @@ TEST(Prefix, FirstUseCreatesTheDefaultMachine) {
                                "Documents and Settings/Owner/Start Menu/Programs/Accessories",
                                "Documents and Settings/Owner/Start Menu/Programs/Startup"})
         EXPECT_TRUE(fs::is_directory(c / folder)) << folder;
-    EXPECT_EQ(read_host_file(machine.root() / "winsim.ini"), winsim::host::default_ini_text());
+    EXPECT_EQ(read_host_file(machine.root() / "winsim.ini"), winsim::machine::default_ini_text());
     EXPECT_FALSE(fs::exists(machine.root() / "system.reg"));
     EXPECT_EQ(prefix().setting("machine", "windows"), "C:\\WINDOWS");
     EXPECT_EQ(prefix().setting("Programs", "NOTEPAD.EXE"), "winsim-notepad");
@@ -28,7 +28,7 @@ TEST(Prefix, LaterUseFillsInWithoutOverwriting) {
     EXPECT_TRUE(fs::is_directory(c / "Win"));
     fs::remove_all(c / "Program Files");
     write_host_file(c / "WINDOWS" / "keep.txt", "mine");
-    winsim::host::Prefix::reload();
+    winsim::machine::Prefix::reload();
     EXPECT_TRUE(fs::is_directory(c / "Program Files"));
     EXPECT_EQ(read_host_file(c / "WINDOWS" / "keep.txt"), "mine");
     EXPECT_EQ(read_host_file(machine.root() / "winsim.ini"), "[machine]\nwindows = C:\\Win\n[drives]\nC = fixed\n");
@@ -41,7 +41,7 @@ TEST(Prefix, LaterUseFillsInWithoutOverwriting) {
 TEST(Prefix, DrivesComeFromTheIniAndTheDriveFolders) {
     ScratchMachine machine("[drives]\nC = fixed\nd = removable, 2M\nE = cdrom\nF = remote, 512k\nG = ramdisk\n");
     fs::create_directories(machine.drive('h'));
-    winsim::host::Prefix::reload();
+    winsim::machine::Prefix::reload();
     struct Expected { char letter; DriveType type; std::uint64_t limit; };
     const Expected expected[] = {{'C', DriveType::Fixed, 0},        {'D', DriveType::Removable, 2u << 20},
                                  {'E', DriveType::Cdrom, 0},        {'F', DriveType::Remote, 512u << 10},
@@ -148,7 +148,7 @@ TEST(Prefix, IniLinesTheMachineCannotTakeAreNamedAndTheDefaultsUsed) {
 
     // Said on standard error too, as the machine is read.
     ::testing::internal::CaptureStderr();
-    winsim::host::Prefix::reload();
+    winsim::machine::Prefix::reload();
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("winsim: " + expected[5] + "\n"), std::string::npos) << said;
 

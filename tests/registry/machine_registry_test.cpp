@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include "host/registry_check.h"
-#include "host/script.h"
+#include "session/registry_check.h"
+#include "session/script.h"
 #include "scratch_machine.h"
 #include "user/controls/control_classes.h"
 
@@ -27,7 +27,7 @@ TEST(MachineRegistry, UnreadableFileStopsTheProgramNamingItsLine) {
 }
 
 TEST(MachineRegistry, ProgramStartSaysWhyTheRegistryCannotBeReadInABoxWhenSomeoneWatches) {
-    using winsim::host::ScriptedUser;
+    using winsim::session::ScriptedUser;
     ScratchMachine machine;
     const std::string broken = "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software]\r\ngarbage\r\n";
     write_host_file(machine.root() / "user.reg", broken);
@@ -41,7 +41,7 @@ TEST(MachineRegistry, ProgramStartSaysWhyTheRegistryCannotBeReadInABoxWhenSomeon
         ScriptedUser* script = user.get();
         ScriptedUser::set_active(std::move(user));
         ::testing::internal::CaptureStderr();
-        EXPECT_FALSE(winsim::host::registry_ready(someone_watches));
+        EXPECT_FALSE(winsim::session::registry_ready(someone_watches));
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find("user.reg, line 3: unexpected text outside a section or value"), std::string::npos) << said;
         // The box is shown and answered only when someone watches.

@@ -14,7 +14,7 @@
 #include "core/product_texts.h"
 #include "registration/registry_entries.h"
 #include "registry/regedit_format.h"
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "scratch_machine.h"
 
 static const ManifestEntry Entries[] = {

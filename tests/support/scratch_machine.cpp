@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "registry/registry_service.h"
 
 ScratchMachine::ScratchMachine(std::string_view ini) {
@@ -16,7 +16,7 @@ ScratchMachine::ScratchMachine(std::string_view ini) {
     setenv("WINSIM_PREFIX", root_.c_str(), 1);
     // Pauses of the installation pass on the virtual clock, in no real time.
     setenv("WINSIM_CLOCK", "virtual", 0);
-    winsim::host::Prefix::reload();
+    winsim::machine::Prefix::reload();
     StartNextRun();
 }
 
@@ -61,7 +61,7 @@ std::filesystem::path ScratchMachine::drive(char letter) const {
 
 void ScratchMachine::rewrite_ini(std::string_view ini) {
     write_host_file(root_ / "winsim.ini", ini);
-    winsim::host::Prefix::reload();
+    winsim::machine::Prefix::reload();
     StartNextRun();
 }
 

@@ -64,12 +64,12 @@ void register_test_controls() {
 }
 
 void key(unsigned vk, bool shift = false) {
-    winsim::host::InputEvent e;
-    e.kind = winsim::host::InputEvent::Kind::KeyDown;
+    winsim::gdi::InputEvent e;
+    e.kind = winsim::gdi::InputEvent::Kind::KeyDown;
     e.key = vk;
     e.shift = shift;
     winsim::user::MessageQueue::instance().push_input(e);
-    e.kind = winsim::host::InputEvent::Kind::KeyUp;
+    e.kind = winsim::gdi::InputEvent::Kind::KeyUp;
     winsim::user::MessageQueue::instance().push_input(e);
 }
 

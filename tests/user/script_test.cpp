@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "host/clock.h"
-#include "host/script.h"
+#include "machine/clock.h"
+#include "session/script.h"
 #include "test_machine.h"
 
 using namespace user_test;
-using winsim::host::ScriptedUser;
+using winsim::session::ScriptedUser;
 
 namespace {
 
@@ -110,8 +110,8 @@ TEST_F(ScriptRules, ALongSleepEndsWhenItsTimeHasPassed) {
     EXPECT_FALSE(user->on_idle(true));
     auto wake = user->wake_tick();
     ASSERT_TRUE(wake);
-    EXPECT_EQ(*wake - winsim::host::clock().now(), 2147483647u);
-    winsim::host::clock().advance_to(*wake);
+    EXPECT_EQ(*wake - winsim::machine::clock().now(), 2147483647u);
+    winsim::machine::clock().advance_to(*wake);
     EXPECT_FALSE(user->on_idle(false));
     EXPECT_TRUE(user->finished());
 }
@@ -130,7 +130,7 @@ TEST_F(ScriptRules, ProgramMayWaitForItsOwnTimersAfterTheScriptEnded) {
     auto user = parse("sleep 10\n");
     HWND hwnd = CreateWindowExA(0, recording_class(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     EXPECT_FALSE(user->on_idle(true));   // the sleep starts
-    winsim::host::clock().advance(10);
+    winsim::machine::clock().advance(10);
     SetTimer(hwnd, 1, 100, nullptr);
     EXPECT_FALSE(user->on_idle(true));   // script done, a timer is still to come: no failure
     EXPECT_TRUE(user->finished());
@@ -144,8 +144,8 @@ TEST_F(ScriptRules, CommandThatCannotRunWithinThirtySecondsFailsNamingItsLine) {
     EXPECT_FALSE(user->on_idle(true));
     auto wake = user->wake_tick();
     ASSERT_TRUE(wake);
-    EXPECT_EQ(*wake - winsim::host::clock().now(), ScriptedUser::kCommandTimeoutMs + 1);
-    winsim::host::clock().advance_to(*wake);
+    EXPECT_EQ(*wake - winsim::machine::clock().now(), ScriptedUser::kCommandTimeoutMs + 1);
+    winsim::machine::clock().advance_to(*wake);
     EXPECT_EXIT(user->on_idle(true), ::testing::ExitedWithCode(ScriptedUser::kFailureExitCode),
                 "test.script:2: wait: no window is active");
     EXPECT_TRUE(std::filesystem::exists(script_path().string() + ".failed.png"));

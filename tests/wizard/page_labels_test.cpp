@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "user/controls/control_classes.h"
 #include "resource.h"
 
@@ -75,8 +76,10 @@ TEST(PageLabels, OneLineLabelsFitTheirRectanglesInThePageFont) {
         std::filesystem::temp_directory_path() / ("tarrowin-page-labels-" + std::to_string(getpid()));
     setenv("WINSIM_PREFIX", machine.c_str(), 1);
     setenv("WINSIM_DISPLAY", "headless", 1);
-    winsim::host::Prefix::reload();
+    winsim::machine::Prefix::reload();
+    // The system classes and the common controls' progress class, as a program's start-up has them.
     winsim::user::register_control_classes();
+    InitCommonControls();
     // The welcome page names its own window class: the dialog class under another name.
     WNDCLASSEXA installDialog = {};
     installDialog.cbSize = sizeof installDialog;

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "kernel/code_page.h"
+#include "machine/code_page.h"
 #include "win/kernel.h"
 
 namespace winsim::kernel {
@@ -50,14 +50,14 @@ std::string current_folder() {
     std::error_code ec;
     std::filesystem::path here = std::filesystem::current_path(ec);
     if (!ec) {
-        for (const host::DriveInfo& d : host::prefix().drives()) {
+        for (const machine::DriveInfo& d : machine::prefix().drives()) {
             std::filesystem::path inside = here.lexically_relative(d.root);
             if (inside.empty() || *inside.begin() == "..") continue;
             std::string folder = std::string(1, d.letter) + ":";
             for (const std::filesystem::path& part : inside) {
                 if (part == ".") continue;
                 folder += '\\';
-                folder += utf8_to_ansi_lossy(part.string());
+                folder += machine::utf8_to_ansi_lossy(part.string());
             }
             return folder.size() == 2 ? folder + "\\" : folder;
         }
@@ -72,8 +72,8 @@ std::string absolute_path(std::string_view path) {
         if (path.size() >= 3 && is_separator(path[2])) return std::string(path);
         // "X:name": relative to the current folder when it is on that drive.
         std::string here = current_folder();
-        std::string base = ansi_upper(static_cast<unsigned char>(here[0])) ==
-                                   ansi_upper(static_cast<unsigned char>(path[0]))
+        std::string base = machine::ansi_upper(static_cast<unsigned char>(here[0])) ==
+                                   machine::ansi_upper(static_cast<unsigned char>(path[0]))
                                ? here
                                : std::string(1, path[0]) + ":\\";
         if (!is_separator(base.back())) base += '\\';
@@ -122,29 +122,29 @@ std::string full_path_name(std::string_view path) {
     return full;
 }
 
-std::optional<host::HostPath> resolve_api_path(const char* path) {
+std::optional<machine::HostPath> resolve_api_path(const char* path) {
     if (!path) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return std::nullopt;
     }
     std::string absolute = absolute_path(path);
-    host::PathProblem problem = host::PathProblem::None;
-    std::optional<host::HostPath> resolved = host::prefix().resolve(absolute, &problem);
+    machine::PathProblem problem = machine::PathProblem::None;
+    std::optional<machine::HostPath> resolved = machine::prefix().resolve(absolute, &problem);
     if (!resolved) {
-        SetLastError(problem == host::PathProblem::InvalidName ? ERROR_INVALID_NAME : ERROR_PATH_NOT_FOUND);
+        SetLastError(problem == machine::PathProblem::InvalidName ? ERROR_INVALID_NAME : ERROR_PATH_NOT_FOUND);
         return std::nullopt;
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(resolved->drive->root, ec)) {
-        bool has_media = resolved->drive->type != host::DriveType::Removable &&
-                         resolved->drive->type != host::DriveType::Cdrom;
+        bool has_media = resolved->drive->type != machine::DriveType::Removable &&
+                         resolved->drive->type != machine::DriveType::Cdrom;
         SetLastError(has_media ? ERROR_PATH_NOT_FOUND : ERROR_NOT_READY);
         return std::nullopt;
     }
     return resolved;
 }
 
-DWORD missing_error(const host::HostPath& path) {
+DWORD missing_error(const machine::HostPath& path) {
     return path.parent_exists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
 }
 

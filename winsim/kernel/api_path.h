@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "win/kernel.h"
 
 namespace winsim::kernel {
@@ -26,9 +26,9 @@ std::string full_path_name(std::string_view path);
 
 // Maps `path`; on failure sets the last error (ERROR_PATH_NOT_FOUND, ERROR_INVALID_NAME,
 // ERROR_NOT_READY for a drive without its medium) and answers null.
-std::optional<host::HostPath> resolve_api_path(const char* path);
+std::optional<machine::HostPath> resolve_api_path(const char* path);
 
 // The error for a path that names nothing: the file is missing, or already its folder is.
-DWORD missing_error(const host::HostPath& path);
+DWORD missing_error(const machine::HostPath& path);
 
 }  // namespace winsim::kernel

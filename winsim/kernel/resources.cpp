@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kernel/code_page.h"
+#include "machine/code_page.h"
 
 namespace winsim {
 
@@ -40,7 +40,7 @@ Key key_of(LPCSTR value) {
 
 bool matches(const ResourceKey& stored, const Key& wanted) {
     if (wanted.is_id) return stored.text == nullptr && stored.id == wanted.id;
-    return stored.text != nullptr && kernel::ansi_iequal(stored.text, wanted.text);
+    return stored.text != nullptr && machine::ansi_iequal(stored.text, wanted.text);
 }
 
 const Resource* entry_of(HRSRC handle) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "registry/registry_service.h"
 
 namespace winsim::registry {
@@ -34,7 +34,7 @@ bool is_admin(std::string_view setting) {
 
 bool RegistryService::prepare(std::string& error) {
     Binding& current = binding();
-    const host::Prefix& machine = host::prefix();
+    const machine::Prefix& machine = machine::prefix();
     if (current.service && current.root == machine.root()) return true;
     bool admin = is_admin(machine.setting("machine", "admin", "yes"));
     auto service = std::make_unique<RegistryService>(machine.system_registry(), machine.user_registry(), admin);

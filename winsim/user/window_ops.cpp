@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/display.h"
+#include "gdi/display.h"
 #include "user/activation.h"
 #include "user/message_queue.h"
 #include "user/nonclient.h"
@@ -39,8 +39,8 @@ void default_geometry(CREATESTRUCTA& cs) {
         cs.y = overlapped ? 32 : 0;
     }
     if (cs.cx == CW_USEDEFAULT) {
-        cs.cx = overlapped ? host::display().width() * 3 / 4 : 0;
-        cs.cy = overlapped ? host::display().height() * 3 / 4 : 0;
+        cs.cx = overlapped ? gdi::display().width() * 3 / 4 : 0;
+        cs.cy = overlapped ? gdi::display().height() * 3 / 4 : 0;
     }
 }
 
@@ -54,7 +54,7 @@ void follow_on_host() {
         if (!(top->style & WS_VISIBLE)) continue;
         (top->minimized ? minimised : open) = true;
     }
-    host::display().set_iconic(minimised && !open);
+    gdi::display().set_iconic(minimised && !open);
 }
 
 void destroy_tree(HWND hwnd) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace winsim::kernel {
+namespace winsim::machine {
 
 // The UTF-16 unit of one Windows-1252 byte. The five bytes the code page leaves undefined
 // map to the C1 control of the same value, as Windows does.
@@ -24,4 +24,4 @@ unsigned char ansi_upper(unsigned char c);
 bool ansi_iequal(std::string_view a, std::string_view b);
 int ansi_icompare(std::string_view a, std::string_view b);
 
-}  // namespace winsim::kernel
+}  // namespace winsim::machine

@@ -1,9 +1,9 @@
 // The display without a screen: pictures stay in memory for screenshots; no input arrives.
 #pragma once
 
-#include "host/display.h"
+#include "gdi/display.h"
 
-namespace winsim::host {
+namespace winsim::gdi {
 
 class HeadlessDisplay : public Display {
 public:
@@ -11,4 +11,4 @@ public:
     bool poll_input(InputEvent&) override { return false; }
 };
 
-}  // namespace winsim::host
+}  // namespace winsim::gdi

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
-namespace winsim::host {
+#include "user/idle_actor.h"
 
-class ScriptedUser {
+namespace winsim::session {
+
+class ScriptedUser : public user::IdleActor {
 public:
     static constexpr int kFailureExitCode = 70;
     static constexpr std::uint32_t kCommandTimeoutMs = 30000;
@@ -35,17 +37,14 @@ public:
     static std::unique_ptr<ScriptedUser> parse(const std::filesystem::path& path, const std::string& text,
                                                std::string& error);
 
-    // The scripted user of this process (WINSIM_SCRIPT), or null. A script that cannot be
-    // read or parsed ends the process with the failure exit code.
+    // The scripted user of this process (WINSIM_SCRIPT), or null; it becomes the message
+    // loop's idle actor. A script that cannot be read or parsed ends the process with the
+    // failure exit code.
     static ScriptedUser* active();
     static void set_active(std::unique_ptr<ScriptedUser> user);
 
-    // The program found nothing to take: `blocking` when it waits (GetMessageA), not when
-    // it polls (PeekMessageA). Answers whether it did something the program should see.
-    bool on_idle(bool blocking);
-
-    // The tick at which the scripted user wants to look again (end of a sleep, time limit).
-    std::optional<std::uint32_t> wake_tick() const;
+    bool on_idle(bool blocking) override;
+    std::optional<std::uint32_t> wake_tick() const override;
 
     // The program ends: commands still waiting to run fail the script.
     void check_finished_at_exit();
@@ -66,4 +65,4 @@ private:
     std::optional<std::uint32_t> ended_idle_since_;   // first wait for input after the last command
 };
 
-}  // namespace winsim::host
+}  // namespace winsim::session

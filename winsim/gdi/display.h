@@ -1,14 +1,16 @@
-// The screen the simulated desktop is shown on: headless (in memory) or a real SDL2 window.
+// The screen the simulated desktop is shown on. The session picks the back end (a real
+// window, or none); until it does, the screen is kept in memory only.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
 #include "gdi/surface.h"
 #include "win/base.h"
 
-namespace winsim::host {
+namespace winsim::gdi {
 
 // One top-level window's picture, placed on the screen; layers are given bottom first.
 struct Layer {
@@ -56,9 +58,6 @@ public:
     bool iconic() const { return iconic_; }
     void set_iconic(bool iconic);
 
-    // Writes the screen as it was last presented to a PNG file; false with `error` set on failure.
-    bool save_png(const std::string& path, std::string& error) const;
-
 protected:
     explicit Display(int width, int height);
     // Shows a new title on the host; the headless display has nowhere to show it.
@@ -77,8 +76,11 @@ SIZE screen_size();
 // screen of that window's size instead of the machine's.
 void request_screen_size(SIZE size);
 
-// The display chosen by WINSIM_DISPLAY (or its default), created on first use with the
-// screen size of WINSIM_SCREEN or the machine's winsim.ini.
+// The display of this process: the one given to use_display, else a headless display of
+// screen_size() made on first use.
 Display& display();
 
-}  // namespace winsim::host
+// Makes `chosen` the display of this process, before anything is drawn.
+void use_display(std::unique_ptr<Display> chosen);
+
+}  // namespace winsim::gdi

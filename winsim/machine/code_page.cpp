@@ -1,8 +1,8 @@
-#include "kernel/code_page.h"
+#include "machine/code_page.h"
 
 #include <cstdint>
 
-namespace winsim::kernel {
+namespace winsim::machine {
 
 namespace {
 
@@ -119,4 +119,4 @@ bool ansi_iequal(std::string_view a, std::string_view b) {
     return a.size() == b.size() && ansi_icompare(a, b) == 0;
 }
 
-}  // namespace winsim::kernel
+}  // namespace winsim::machine

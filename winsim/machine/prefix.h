@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/ini.h"
+#include "machine/ini.h"
 
-namespace winsim::host {
+namespace winsim::machine {
 
 enum class DriveType { Fixed, Removable, Cdrom, Remote, Ramdisk };
 
@@ -91,4 +91,4 @@ Prefix& prefix();
 // The text winsim.ini gets when the prefix is created.
 std::string_view default_ini_text();
 
-}  // namespace winsim::host
+}  // namespace winsim::machine

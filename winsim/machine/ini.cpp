@@ -1,6 +1,6 @@
-#include "host/ini.h"
+#include "machine/ini.h"
 
-namespace winsim::host {
+namespace winsim::machine {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::optional<std::string> IniFile::value(std::string_view section_name, std::st
     return std::nullopt;
 }
 
-}  // namespace winsim::host
+}  // namespace winsim::machine

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace winsim::host {
+namespace winsim::machine {
 
 class Clock {
 public:
@@ -43,4 +43,4 @@ Clock& clock();
 // Replaces the process clock (tests use it to run under both modes).
 void reset_clock(Clock::Mode mode);
 
-}  // namespace winsim::host
+}  // namespace winsim::machine

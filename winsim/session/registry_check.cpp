@@ -1,4 +1,4 @@
-#include "host/registry_check.h"
+#include "session/registry_check.h"
 
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 
 #include "registry/registry_service.h"
 
-namespace winsim::host {
+namespace winsim::session {
 
 bool registry_ready(bool show_box) {
     std::string error;
@@ -19,4 +19,4 @@ bool registry_ready(bool show_box) {
     return false;
 }
 
-}  // namespace winsim::host
+}  // namespace winsim::session

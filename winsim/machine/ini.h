@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace winsim::host {
+namespace winsim::machine {
 
 class IniFile {
 public:
@@ -47,4 +47,4 @@ private:
 
 bool ascii_iequal(std::string_view a, std::string_view b);
 
-}  // namespace winsim::host
+}  // namespace winsim::machine

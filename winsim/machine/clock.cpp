@@ -1,4 +1,4 @@
-#include "host/clock.h"
+#include "machine/clock.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-namespace winsim::host {
+namespace winsim::machine {
 
 namespace {
 
@@ -62,4 +62,4 @@ Clock& clock() {
 
 void reset_clock(Clock::Mode mode) { process_clock() = std::make_unique<Clock>(mode); }
 
-}  // namespace winsim::host
+}  // namespace winsim::machine

@@ -1,4 +1,4 @@
-#include "host/sdl_display.h"
+#include "session/sdl_display.h"
 
 #include <SDL.h>
 
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace winsim::host {
+namespace winsim::session {
 
 namespace {
 
@@ -120,8 +120,8 @@ SdlDisplay::~SdlDisplay() {
     SDL_DestroyWindow(window_);
 }
 
-void SdlDisplay::present(std::span<const Layer> layers) {
-    Display::present(layers);
+void SdlDisplay::present(std::span<const gdi::Layer> layers) {
+    gdi::Display::present(layers);
     dirty_ = true;
     show_if_due();
 }
@@ -196,22 +196,22 @@ void SdlDisplay::show_iconic() {
 void SdlDisplay::translate_pending() {
     SDL_Event e;
     while (pending_.empty() && SDL_PollEvent(&e)) {
-        InputEvent in;
+        gdi::InputEvent in;
         switch (e.type) {
             case SDL_QUIT:
-                in.kind = InputEvent::Kind::Quit;
+                in.kind = gdi::InputEvent::Kind::Quit;
                 pending_.push_back(in);
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    in.kind = InputEvent::Kind::Quit;
+                    in.kind = gdi::InputEvent::Kind::Quit;
                     pending_.push_back(in);
                 } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                     dirty_ = true;
                 }
                 break;
             case SDL_MOUSEMOTION:
-                in.kind = InputEvent::Kind::MouseMove;
+                in.kind = gdi::InputEvent::Kind::MouseMove;
                 in.x = screen_x(e.motion.x);
                 in.y = screen_y(e.motion.y);
                 in.shift = shift_down();
@@ -220,7 +220,7 @@ void SdlDisplay::translate_pending() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
-                in.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
+                in.kind = e.type == SDL_MOUSEBUTTONDOWN ? gdi::InputEvent::Kind::MouseDown : gdi::InputEvent::Kind::MouseUp;
                 in.x = screen_x(e.button.x);
                 in.y = screen_y(e.button.y);
                 in.button = e.button.button == SDL_BUTTON_LEFT ? 0 : 1;
@@ -232,7 +232,7 @@ void SdlDisplay::translate_pending() {
                 // unless the host flips the direction.
                 int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
                 if (notches == 0) break;
-                in.kind = InputEvent::Kind::Wheel;
+                in.kind = gdi::InputEvent::Kind::Wheel;
                 SDL_GetMouseState(&in.x, &in.y);
                 in.x = screen_x(in.x);
                 in.y = screen_y(in.y);
@@ -245,14 +245,14 @@ void SdlDisplay::translate_pending() {
             case SDL_KEYUP: {
                 unsigned vk = virtual_key(e.key.keysym.sym);
                 if (!vk) break;
-                in.kind = e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+                in.kind = e.type == SDL_KEYDOWN ? gdi::InputEvent::Kind::KeyDown : gdi::InputEvent::Kind::KeyUp;
                 in.key = vk;
                 in.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
                 pending_.push_back(in);
                 // The control characters that typing these keys sends; text input covers the rest.
                 if (e.type == SDL_KEYDOWN && (vk == 0x08 || vk == 0x09 || vk == 0x0D || vk == 0x1B)) {
-                    InputEvent ch;
-                    ch.kind = InputEvent::Kind::Char;
+                    gdi::InputEvent ch;
+                    ch.kind = gdi::InputEvent::Kind::Char;
                     ch.ch = static_cast<unsigned char>(vk);
                     ch.shift = in.shift;
                     pending_.push_back(ch);
@@ -263,8 +263,8 @@ void SdlDisplay::translate_pending() {
                 each_character(e.text.text, [&](char32_t c) {
                     unsigned char byte = ansi_of(c);
                     if (!byte) return;
-                    InputEvent ch;
-                    ch.kind = InputEvent::Kind::Char;
+                    gdi::InputEvent ch;
+                    ch.kind = gdi::InputEvent::Kind::Char;
                     ch.ch = byte;
                     pending_.push_back(ch);
                 });
@@ -275,7 +275,7 @@ void SdlDisplay::translate_pending() {
     }
 }
 
-bool SdlDisplay::poll_input(InputEvent& event) {
+bool SdlDisplay::poll_input(gdi::InputEvent& event) {
     show_if_due();
     translate_pending();
     if (pending_.empty()) return false;
@@ -284,4 +284,4 @@ bool SdlDisplay::poll_input(InputEvent& event) {
     return true;
 }
 
-}  // namespace winsim::host
+}  // namespace winsim::session

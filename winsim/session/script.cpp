@@ -1,4 +1,4 @@
-#include "host/script.h"
+#include "session/script.h"
 
 #include <strings.h>
 #include <windows.h>
@@ -11,14 +11,15 @@
 #include <sstream>
 #include <string_view>
 
-#include "host/clock.h"
-#include "host/display.h"
+#include "gdi/display.h"
+#include "machine/clock.h"
+#include "session/png_writer.h"
 #include "user/message_queue.h"
 #include "user/painting.h"
 #include "user/window.h"
 #include "user/window_tree.h"
 
-namespace winsim::host {
+namespace winsim::session {
 
 namespace {
 
@@ -124,8 +125,8 @@ const Key* key_named(const std::string& name) {
     return nullptr;
 }
 
-void push(InputEvent::Kind kind, int x, int y, bool shift = false) {
-    InputEvent e;
+void push(gdi::InputEvent::Kind kind, int x, int y, bool shift = false) {
+    gdi::InputEvent e;
     e.kind = kind;
     e.x = x;
     e.y = y;
@@ -134,10 +135,10 @@ void push(InputEvent::Kind kind, int x, int y, bool shift = false) {
 }
 
 void click_at(POINT p, int times) {
-    push(InputEvent::Kind::MouseMove, p.x, p.y);
+    push(gdi::InputEvent::Kind::MouseMove, p.x, p.y);
     for (int i = 0; i < times; ++i) {
-        push(InputEvent::Kind::MouseDown, p.x, p.y);
-        push(InputEvent::Kind::MouseUp, p.x, p.y);
+        push(gdi::InputEvent::Kind::MouseDown, p.x, p.y);
+        push(gdi::InputEvent::Kind::MouseUp, p.x, p.y);
     }
 }
 
@@ -195,7 +196,7 @@ bool parse_point(const std::string& token, int& x, int& y) {
     return true;
 }
 
-bool on_screen(int x, int y) { return x >= 0 && y >= 0 && x < display().width() && y < display().height(); }
+bool on_screen(int x, int y) { return x >= 0 && y >= 0 && x < gdi::display().width() && y < gdi::display().height(); }
 
 }  // namespace
 
@@ -296,6 +297,7 @@ ScriptedUser* ScriptedUser::active() {
                 std::_Exit(kFailureExitCode);
             }
         }
+        user::set_idle_actor(active_user().get());
     }
     return active_user().get();
 }
@@ -303,6 +305,7 @@ ScriptedUser* ScriptedUser::active() {
 void ScriptedUser::set_active(std::unique_ptr<ScriptedUser> user) {
     active_loaded() = true;
     active_user() = std::move(user);
+    user::set_idle_actor(active_user().get());
 }
 
 std::optional<std::uint32_t> ScriptedUser::wake_tick() const {
@@ -319,7 +322,7 @@ std::optional<std::uint32_t> ScriptedUser::wake_tick() const {
 bool ScriptedUser::on_idle(bool blocking) {
     while (!finished()) {
         const Command& c = commands_[next_];
-        const std::uint32_t now = clock().now();
+        const std::uint32_t now = machine::clock().now();
         if (!started_) started_ = now;
         Step step = run(c);
         if (step == Step::NotYet) {
@@ -335,7 +338,7 @@ bool ScriptedUser::on_idle(bool blocking) {
     if (!blocking) return false;
     // The program may still have its own timers to wait for; once it waits with none, or
     // for longer than a command may, it waits for input that will never come.
-    const std::uint32_t now = clock().now();
+    const std::uint32_t now = machine::clock().now();
     if (!ended_idle_since_) ended_idle_since_ = now;
     const bool timers_pending = user::MessageQueue::instance().timers().next_due().has_value();
     if (!timers_pending || now - *ended_idle_since_ > kCommandTimeoutMs)
@@ -345,27 +348,27 @@ bool ScriptedUser::on_idle(bool blocking) {
 
 ScriptedUser::Step ScriptedUser::run(const Command& c) {
     if (c.verb == "sleep") {
-        return clock().now() - *started_ >= static_cast<std::uint32_t>(c.numbers[0]) ? Step::Done : Step::NotYet;
+        return machine::clock().now() - *started_ >= static_cast<std::uint32_t>(c.numbers[0]) ? Step::Done : Step::NotYet;
     }
     if (c.verb == "shot") {
         user::painting::present_if_changed();
         std::filesystem::path file = c.text;
         if (file.is_relative()) file = path_.parent_path() / file;
         std::string error;
-        if (!display().save_png(file.string(), error)) fail(&c, "cannot write " + file.string() + ": " + error);
+        if (!write_png(file.string(), gdi::display().screen(), error)) fail(&c, "cannot write " + file.string() + ": " + error);
         return Step::Done;
     }
     if (c.verb == "drag") {
         const int x1 = c.numbers[0], y1 = c.numbers[1], x2 = c.numbers[2], y2 = c.numbers[3];
         if (!on_screen(x1, y1) || !on_screen(x2, y2))
-            fail(&c, "a point off the " + std::to_string(display().width()) + "x" +
-                         std::to_string(display().height()) + " screen");
-        push(InputEvent::Kind::MouseMove, x1, y1);
-        push(InputEvent::Kind::MouseDown, x1, y1);
+            fail(&c, "a point off the " + std::to_string(gdi::display().width()) + "x" +
+                         std::to_string(gdi::display().height()) + " screen");
+        push(gdi::InputEvent::Kind::MouseMove, x1, y1);
+        push(gdi::InputEvent::Kind::MouseDown, x1, y1);
         constexpr int kSteps = 4;
         for (int i = 1; i <= kSteps; ++i)
-            push(InputEvent::Kind::MouseMove, x1 + (x2 - x1) * i / kSteps, y1 + (y2 - y1) * i / kSteps);
-        push(InputEvent::Kind::MouseUp, x2, y2);
+            push(gdi::InputEvent::Kind::MouseMove, x1 + (x2 - x1) * i / kSteps, y1 + (y2 - y1) * i / kSteps);
+        push(gdi::InputEvent::Kind::MouseUp, x2, y2);
         return Step::Acted;
     }
     if (c.verb == "close") {
@@ -396,8 +399,8 @@ ScriptedUser::Step ScriptedUser::run(const Command& c) {
             return Step::NotYet;
         }
         for (char ch : c.text) {
-            InputEvent e;
-            e.kind = InputEvent::Kind::Char;
+            gdi::InputEvent e;
+            e.kind = gdi::InputEvent::Kind::Char;
             e.ch = static_cast<unsigned char>(ch);
             user::MessageQueue::instance().push_input(e);
         }
@@ -410,18 +413,18 @@ ScriptedUser::Step ScriptedUser::run(const Command& c) {
         }
         const bool shift = c.name.rfind("shift+", 0) == 0;
         const Key* key = key_named(shift ? c.name.substr(6) : c.name);
-        InputEvent e;
+        gdi::InputEvent e;
         e.shift = shift;
-        e.kind = InputEvent::Kind::KeyDown;
+        e.kind = gdi::InputEvent::Kind::KeyDown;
         e.key = key->vk;
         user::MessageQueue::instance().push_input(e);
         if (key->ch) {
-            InputEvent ch = e;
-            ch.kind = InputEvent::Kind::Char;
+            gdi::InputEvent ch = e;
+            ch.kind = gdi::InputEvent::Kind::Char;
             ch.ch = static_cast<unsigned char>(key->ch);
             user::MessageQueue::instance().push_input(ch);
         }
-        e.kind = InputEvent::Kind::KeyUp;
+        e.kind = gdi::InputEvent::Kind::KeyUp;
         user::MessageQueue::instance().push_input(e);
         return Step::Acted;
     }
@@ -469,9 +472,9 @@ ScriptedUser::Step ScriptedUser::run(const Command& c) {
             return Step::NotYet;
         }
         POINT at = centre_on_screen(control);
-        push(InputEvent::Kind::MouseMove, at.x, at.y);
-        InputEvent e;
-        e.kind = InputEvent::Kind::Wheel;
+        push(gdi::InputEvent::Kind::MouseMove, at.x, at.y);
+        gdi::InputEvent e;
+        e.kind = gdi::InputEvent::Kind::Wheel;
         e.x = at.x;
         e.y = at.y;
         e.wheel = -c.numbers[0] * WHEEL_DELTA;   // positive notches roll towards the user
@@ -538,10 +541,10 @@ void ScriptedUser::fail(const Command* command, const std::string& why) {
     std::fprintf(stderr, "winsim: script failed at %s: %s\n", where.c_str(), why.c_str());
     std::string shot = path_.string() + ".failed.png";
     std::string error;
-    if (!display().save_png(shot, error)) std::fprintf(stderr, "winsim: cannot write %s: %s\n", shot.c_str(), error.c_str());
+    if (!write_png(shot, gdi::display().screen(), error)) std::fprintf(stderr, "winsim: cannot write %s: %s\n", shot.c_str(), error.c_str());
     std::fflush(stderr);
     std::fflush(stdout);
     std::_Exit(kFailureExitCode);
 }
 
-}  // namespace winsim::host
+}  // namespace winsim::session

@@ -1,21 +1,18 @@
-#include "host/display.h"
+#include "gdi/display.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "gdi/headless_display.h"
 #include "gdi/sys_colors.h"
-#include "host/headless_display.h"
-#include "host/png_writer.h"
-#include "host/prefix.h"
-#include "host/sdl_display.h"
+#include "machine/prefix.h"
 #include "win/gdi.h"
 
-namespace winsim::host {
+namespace winsim::gdi {
 
 namespace {
 
@@ -49,31 +46,16 @@ SIZE configured_size() {
         if (verdict == SizeText::Fine) return size;
         std::fprintf(stderr, "winsim: WINSIM_SCREEN=%s %s; using the machine's screen\n", env, why_not(verdict).c_str());
     }
-    const IniFile::Entry* setting = prefix().ini().entry("machine", "screen");
+    const machine::IniFile::Entry* setting = machine::prefix().ini().entry("machine", "screen");
     if (!setting) return kDefaultScreen;
     SizeText verdict = parse_size(setting->value, size);
     if (verdict != SizeText::Fine) {
-        std::fprintf(stderr, "winsim: %s:%d: screen = %s %s; using %ldx%ld\n", prefix().ini_file().c_str(),
+        std::fprintf(stderr, "winsim: %s:%d: screen = %s %s; using %ldx%ld\n", machine::prefix().ini_file().c_str(),
                      setting->line, setting->value.c_str(), why_not(verdict).c_str(),
                      static_cast<long>(kDefaultScreen.cx), static_cast<long>(kDefaultScreen.cy));
         size = kDefaultScreen;
     }
     return size;
-}
-
-bool wants_sdl() {
-    const char* choice = std::getenv("WINSIM_DISPLAY");
-    if (choice && *choice) {
-        if (std::strcmp(choice, "sdl") == 0) return true;
-        if (std::strcmp(choice, "headless") != 0)
-            std::fprintf(stderr, "winsim: WINSIM_DISPLAY=%s is neither sdl nor headless; using headless\n", choice);
-        return false;
-    }
-    auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v && *v;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
 }  // namespace
@@ -131,21 +113,24 @@ void Display::present(std::span<const Layer> layers) {
     }
 }
 
-bool Display::save_png(const std::string& path, std::string& error) const { return write_png(path, screen_, error); }
+namespace {
+
+std::unique_ptr<Display>& chosen_display() {
+    static std::unique_ptr<Display> chosen;
+    return chosen;
+}
+
+}  // namespace
 
 Display& display() {
-    static std::unique_ptr<Display> chosen = [] {
+    std::unique_ptr<Display>& chosen = chosen_display();
+    if (!chosen) {
         SIZE size = screen_size();
-        std::unique_ptr<Display> d;
-        if (wants_sdl()) {
-            std::string error;
-            d = SdlDisplay::open(size.cx, size.cy, error);
-            if (!d) std::fprintf(stderr, "winsim: no SDL display (%s); running headless\n", error.c_str());
-        }
-        if (!d) d = std::make_unique<HeadlessDisplay>(size.cx, size.cy);
-        return d;
-    }();
+        chosen = std::make_unique<HeadlessDisplay>(size.cx, size.cy);
+    }
     return *chosen;
 }
 
-}  // namespace winsim::host
+void use_display(std::unique_ptr<Display> chosen) { chosen_display() = std::move(chosen); }
+
+}  // namespace winsim::gdi

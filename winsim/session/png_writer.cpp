@@ -1,4 +1,4 @@
-#include "host/png_writer.h"
+#include "session/png_writer.h"
 
 #include <png.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-namespace winsim::host {
+namespace winsim::session {
 
 namespace {
 
@@ -68,4 +68,4 @@ bool write_png(const std::string& path, const gdi::Surface& surface, std::string
     return true;
 }
 
-}  // namespace winsim::host
+}  // namespace winsim::session

@@ -1,4 +1,4 @@
-#include "host/prefix.h"
+#include "machine/prefix.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -10,11 +10,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "kernel/code_page.h"
+#include "machine/code_page.h"
 
 namespace fs = std::filesystem;
 
-namespace winsim::host {
+namespace winsim::machine {
 
 namespace {
 
@@ -155,14 +155,14 @@ bool exists_no_follow(const fs::path& p) {
 // The host name in `folder` that spells `ansi_name` without regard to case: the exact
 // spelling when present, else the first match in name order, so the choice is stable.
 std::optional<std::string> find_entry(const fs::path& folder, std::string_view ansi_name) {
-    std::string exact = kernel::ansi_to_utf8(ansi_name);
+    std::string exact = machine::ansi_to_utf8(ansi_name);
     if (exists_no_follow(folder / exact)) return exact;
     std::error_code ec;
     std::optional<std::string> best;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        std::optional<std::string> ansi = kernel::utf8_to_ansi(name);
-        if (!ansi || !kernel::ansi_iequal(*ansi, ansi_name)) continue;
+        std::optional<std::string> ansi = machine::utf8_to_ansi(name);
+        if (!ansi || !machine::ansi_iequal(*ansi, ansi_name)) continue;
         if (!best || name < *best) best = name;
     }
     return best;
@@ -229,10 +229,10 @@ std::optional<HostPath> Prefix::resolve(std::string_view path, PathProblem* prob
         if (found && is_folder(result.host)) host_name = find_entry(result.host, parts[i]);
         if (host_name) {
             result.host /= *host_name;
-            result.windows += kernel::utf8_to_ansi(*host_name).value_or(std::string(parts[i]));
+            result.windows += machine::utf8_to_ansi(*host_name).value_or(std::string(parts[i]));
         } else {
             found = false;
-            result.host /= kernel::ansi_to_utf8(parts[i]);
+            result.host /= machine::ansi_to_utf8(parts[i]);
             result.windows += parts[i];
         }
         if (!last) result.windows += '\\';
@@ -372,4 +372,4 @@ Prefix& Prefix::reload() {
     return machine;
 }
 
-}  // namespace winsim::host
+}  // namespace winsim::machine

@@ -5,9 +5,9 @@
 
 #include "gdi/surface.h"
 
-namespace winsim::host {
+namespace winsim::session {
 
 // False with `error` set when the file cannot be written.
 bool write_png(const std::string& path, const gdi::Surface& surface, std::string& error);
 
-}  // namespace winsim::host
+}  // namespace winsim::session

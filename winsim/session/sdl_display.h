@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "host/display.h"
+#include "gdi/display.h"
 
 struct SDL_Window;
 
-namespace winsim::host {
+namespace winsim::session {
 
-class SdlDisplay : public Display {
+class SdlDisplay : public gdi::Display {
 public:
     // Null with `error` set when SDL cannot open a window (no host display).
     static std::unique_ptr<SdlDisplay> open(int width, int height, std::string& error);
@@ -22,11 +22,11 @@ public:
 
     // Composes the picture and shows it, at most one frame every 16 ms; a picture held back
     // is shown by a later present or poll.
-    void present(std::span<const Layer> layers) override;
+    void present(std::span<const gdi::Layer> layers) override;
     // Shows a held-back picture when due, then answers the next host event: mouse moves and
     // buttons, keys (with a Char after Enter, Tab, Backspace and Escape, and for typed text),
     // and Quit when the host window is closed.
-    bool poll_input(InputEvent& event) override;
+    bool poll_input(gdi::InputEvent& event) override;
 
     SDL_Window* window() const { return window_; }
 
@@ -49,7 +49,7 @@ private:
     SIZE shown_;   // the host window's size: the screen's, or smaller when scaled down
     bool dirty_ = true;
     std::uint64_t last_frame_ms_ = 0;
-    std::deque<InputEvent> pending_;
+    std::deque<gdi::InputEvent> pending_;
 };
 
-}  // namespace winsim::host
+}  // namespace winsim::session
