@@ -18,17 +18,19 @@ build: configure
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j2
 
-demo: build
+# The demo builds only the programs it runs; the tests and benchmarks wait for `make test`.
+demo: configure
+	@cmake --build $(BUILD) --target demo_programs
 	@scripts/demo $(BUILD)
 
 bench: build
 	@scripts/bench $(BUILD)
 
 sanitize: deps
-	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DTARROWIN_SANITIZE=ON -DTARROWIN_BENCH=OFF"
+	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DTARROWIN_SANITIZE=ON -DTARROWIN_BENCH=OFF -DTARROWIN_WIN32=OFF"
 
 fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTARROWIN_FUZZ=ON -DTARROWIN_BENCH=OFF >/dev/null
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTARROWIN_FUZZ=ON -DTARROWIN_BENCH=OFF -DTARROWIN_WIN32=OFF >/dev/null
 	@cmake --build build-fuzz --target fuzz_targets
 	@scripts/fuzz build-fuzz $(FUZZ_SECONDS)
 

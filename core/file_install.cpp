@@ -17,9 +17,21 @@ static const char PAYLOAD_UNREADABLE_TEXT[] =
     "Unable to read installation data!\r\nInstallation will now be aborted.";
 static const char PATH_TOO_LONG_TEXT[] =
     "Destination path is too long!\r\nInstallation will now be aborted.";
+static const char FOLDER_FAILED_TEXT[] =
+    "Unable to create destination folder!\r\nInstallation will now be aborted.";
+static const char DISK_FULL_TEXT[] =
+    "Destination disk is full!\r\nInstallation will now be aborted.";
 
-// Bytes the decoder reported as stored for the file being written.
+// The decoder writes whole blocks of this size, the last one possibly shorter.
+const DWORD DECODER_BLOCK_SIZE = 1024;
+
+// The file being written: the bytes it is to receive, the writes the decoder reported, the
+// bytes they stored, and GetLastError after the first write that stored too little
+// (ERROR_SUCCESS while none has).
+static DWORD SizeOfFile;
+static DWORD WritesOfFile;
 static DWORD StoredBytesOfFile;
+static DWORD ShortWriteError;
 
 BOOL ShouldWriteFile(LPCSTR destination, int index)
 {
@@ -45,22 +57,44 @@ void AdvanceProgress(HWND page, DWORD bytes)
     if (InstallState.DoneBytes == 0) {
         return;
     }
+    // The counter is painted together with the bar, so that whatever the bar shows, the
+    // counter agrees with it, down to the last step, which no later pause has to paint.
+    FormatThousands(page, IDC_CURRENT_SIZE, InstallState.DoneBytes);
     WORD halfPercent = (WORD)((ULONGLONG)InstallState.DoneBytes * 200 / InstallState.TotalBytes);
     if (halfPercent != InstallState.HalfPercent) {
         InstallState.HalfPercent = halfPercent;
         HWND percentBar = GetDlgItem(page, IDC_PERCENT_BAR);
         InvalidateRect(percentBar, NULL, FALSE);
+        UpdateWindow(GetDlgItem(page, IDC_CURRENT_SIZE));
         UpdateWindow(percentBar);
         PumpMessagesFor(page, 10);
     }
-    FormatThousands(page, IDC_CURRENT_SIZE, InstallState.DoneBytes);
 }
 
-// The decoder's progress report: counts what reached the file, then the shared progress.
+// The decoder's progress report: counts what reached the file and keeps the reason of the
+// first short write, before the progress display makes calls of its own.
 static void ReportStoredBytes(HWND page, DWORD storedBytes)
 {
+    DWORD error = GetLastError();
+    WritesOfFile++;
     StoredBytesOfFile += storedBytes;
+    ULONGLONG due = (ULONGLONG)WritesOfFile * DECODER_BLOCK_SIZE;
+    if (due > SizeOfFile) {
+        due = SizeOfFile;
+    }
+    if (ShortWriteError == ERROR_SUCCESS && StoredBytesOfFile < due) {
+        ShortWriteError = error;
+    }
     AdvanceProgress(page, storedBytes);
+}
+
+// The error box for a file that did not receive every byte: a full disk says so.
+static LPCSTR ShortWriteText(void)
+{
+    if (ShortWriteError == ERROR_DISK_FULL || ShortWriteError == ERROR_HANDLE_DISK_FULL) {
+        return DISK_FULL_TEXT;
+    }
+    return WRITE_FAILED_TEXT;
 }
 
 static int AbortInstallation(HWND page, LPCSTR text)
@@ -69,24 +103,20 @@ static int AbortInstallation(HWND page, LPCSTR text)
     return -1;
 }
 
-// True for a bare drive X: or X:\, whose clean-out would empty the whole drive.
-static BOOL IsDriveRoot(LPCSTR path)
-{
-    return path[0] != '\0' && path[1] == ':' &&
-           (path[2] == '\0' || (path[2] == '\\' && path[3] == '\0'));
-}
-
-// Empties an earlier installation out of the program folder, or creates the folder. A
-// folder that is itself a link is not emptied (its files lie outside its own tree), and
-// neither is a drive root.
-static void PrepareProgramFolder(void)
+// Empties an earlier installation out of the program folder, or creates the folder; 1 when
+// the folder is there afterwards, else -1 after the error box, before any file is written.
+static int PrepareProgramFolder(HWND page)
 {
     if (!PathExists(InstallState.ProgramDir)) {
         MakeDirectoryChain(InstallState.ProgramDir);
-    } else if ((GetFileAttributesA(InstallState.ProgramDir) & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
-               !IsDriveRoot(InstallState.ProgramDir)) {
+    } else if (ShouldCleanOutFolder(InstallState.ProgramDir)) {
         CleanOutFolder(InstallState.ProgramDir);
     }
+    DWORD attributes = GetFileAttributesA(InstallState.ProgramDir);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return AbortInstallation(page, FOLDER_FAILED_TEXT);
+    }
+    return 1;
 }
 
 // The manifest's local time as a UTC file time, with the bias in force now.
@@ -123,14 +153,17 @@ static int WriteEntry(HWND page, int index, LPCSTR destination, const FILETIME* 
     if (file == INVALID_HANDLE_VALUE) {
         return AbortInstallation(page, CREATE_FAILED_TEXT);
     }
+    SizeOfFile = entry->UncompressedSize;
+    WritesOfFile = 0;
     StoredBytesOfFile = 0;
+    ShortWriteError = ERROR_SUCCESS;
     DecodePayload(page, stream, entry->CompressedSize, entry->UncompressedSize, file,
                   ReportStoredBytes);
     PayloadCheck check;
     GetPayloadCheck(&check);
     LPCSTR failure = NULL;
     if (StoredBytesOfFile != entry->UncompressedSize) {
-        failure = WRITE_FAILED_TEXT;
+        failure = ShortWriteText();
     } else if (check.InputMissing != 0) {
         failure = PAYLOAD_UNREADABLE_TEXT;
     }
@@ -146,7 +179,9 @@ static int WriteEntry(HWND page, int index, LPCSTR destination, const FILETIME* 
 
 int InstallFiles(HWND page)
 {
-    PrepareProgramFolder();
+    if (PrepareProgramFolder(page) != 1) {
+        return -1;
+    }
     FILETIME stamp;
     MakeFileStamp(&stamp);
 

@@ -10,7 +10,8 @@
 // Paths composed by the installation and its clean-out: at most 259 characters.
 const int INSTALL_PATH_SIZE = 260;
 
-// 1 when every entry was written or skipped; -1 after the error box when one could not be.
+// 1 when every entry was written or skipped; -1 after the error box when the program folder
+// or an entry could not be.
 int InstallFiles(HWND page);
 
 // Counts bytes as done, moves HalfPercent and repaints the percent bar when it changes.
@@ -23,6 +24,11 @@ BOOL JoinedPathFits(LPCSTR folder, LPCSTR name);
 
 // Creates every missing level of an absolute path X:\..., from the top down.
 void MakeDirectoryChain(LPCSTR path);
+
+// True when the clean-out may empty the folder: it is the folder an earlier installation
+// recorded (PreviousProgramDir), is no drive root, holds neither the Windows folder, the
+// system folder nor the Programs folder, and reaches no link on its way.
+BOOL ShouldCleanOutFolder(LPCSTR folder);
 
 // Deletes every file beneath the folder except those on the keep list; folders stay.
 BOOL CleanOutFolder(LPCSTR folder);

@@ -1,8 +1,10 @@
-// The one run-time record of the installation: texts start as ".", counters at 0.
+// The one run-time record of the installation: texts start as "." (the recorded folder
+// empty, as none), counters at 0.
 #include "core/install_state.h"
 
 InstallStateRecord InstallState = {
     ".",  // ProgramDir
+    "",   // PreviousProgramDir
     ".",  // WindowsDir
     ".",  // ProgramsDir
     ".",  // GroupName

@@ -8,6 +8,9 @@ const int GROUP_NAME_SIZE = 41;   // at most 40 characters and the terminator
 
 struct InstallStateRecord {
     char ProgramDir[STATE_DIR_SIZE];   // chosen program folder; "." until chosen
+    // The folder an earlier installation recorded, made plain: the only folder the clean-out
+    // may empty. Empty when there is none.
+    char PreviousProgramDir[STATE_DIR_SIZE];
     char WindowsDir[STATE_DIR_SIZE];   // the Windows directory, prettified
     char ProgramsDir[STATE_DIR_SIZE];  // the Start Menu Programs folder, prettified
     char GroupName[GROUP_NAME_SIZE];   // the Start Menu group

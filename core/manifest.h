@@ -8,8 +8,8 @@
 #define ENTRY_TO_WINDOWS_DIR 0x02  // the file is written into WindowsDir
 #define ENTRY_ALWAYS_WRITE 0x10    // written even when the destination already exists
 
-// Room for entries in the record; a build uses the leading ones.
-const int MANIFEST_ENTRY_ROOM = 32;
+// FileCount is signed 16-bit, so no build can install more entries than this.
+const int MANIFEST_ENTRY_LIMIT = 32767;
 
 const int PRODUCT_NAME_SIZE = 20;
 const int PRODUCT_VERSION_SIZE = 10;
@@ -36,7 +36,7 @@ struct InstallManifest {
     char PublisherName[PUBLISHER_NAME_SIZE];
     char WebPage[WEB_PAGE_SIZE];
     SYSTEMTIME FileTimestamp;  // local time given to every written file
-    ManifestEntry Entries[MANIFEST_ENTRY_ROOM];
+    const ManifestEntry* Entries;  // as many as the build has; FileCount of them installed
     SHORT FileCount;      // entries installed, from the first
     SHORT ShortcutCount;  // leading entries that get a shortcut
 };

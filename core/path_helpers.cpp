@@ -1,4 +1,4 @@
-// Composing paths, tidying letter case and finding extensions.
+// Composing and resolving paths, tidying letter case and finding extensions.
 #include "core/path_helpers.h"
 
 // Appends text at out and answers where its terminator would go.
@@ -83,6 +83,12 @@ void PrettifyCase(LPSTR text)
             i += 1;
         }
     }
+}
+
+BOOL MakePlainPath(LPSTR output, int outputSize, LPCSTR path)
+{
+    DWORD length = GetFullPathNameA(path, (DWORD)outputSize, output, NULL);
+    return length != 0 && length < (DWORD)outputSize;
 }
 
 LPCSTR FindExtension(LPCSTR name)

@@ -1,6 +1,6 @@
-// Small routines the whole installer shares: composing paths, tidying the letter case of
-// system paths, finding an extension, showing counts, and keeping a page responsive while
-// long work runs. None allocates, keeps state or reports an error; every caller keeps the
+// Small routines the whole installer shares: composing and resolving paths, tidying the
+// letter case of system paths, finding an extension, showing counts, and keeping a page
+// responsive while long work runs. None allocates or keeps state; every caller keeps the
 // result inside its own buffer.
 #pragma once
 
@@ -17,6 +17,11 @@ void MakeLinkPath(LPSTR output, LPCSTR programsFolder, LPCSTR groupName, LPCSTR 
 // Capitalises the first letter and every letter after a space or backslash; lowers the
 // other ASCII capitals. Other bytes are left as they are.
 void PrettifyCase(LPSTR text);
+
+// Puts the plain absolute form of the path into output, a buffer of outputSize bytes:
+// "." and ".." resolved, no doubled backslashes, as the system resolves them. False when
+// the system cannot resolve the path or the result would not fit.
+BOOL MakePlainPath(LPSTR output, int outputSize, LPCSTR path);
 
 // The last full stop of the name, or NULL when it has none.
 LPCSTR FindExtension(LPCSTR name);

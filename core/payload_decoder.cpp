@@ -117,9 +117,11 @@ struct PayloadDecoderState {
     UINT LeafMoves;               // updates of the current sample that moved the leaf
     UINT LeafUpdatesLeft;         // updates still to come in the current sample
     DWORD TopGeneration;          // changes whenever Top may be outdated; never 0
+    BOOL UseSse2;                 // RunAfter compares with SSE2 instructions
 };
 
 static PayloadDecoderState PayloadDecoder;
+static BOOL DecoderSse2Allowed = TRUE;  // FALSE keeps the decoder to its plain code
 
 // ---- Bit reader ----
 // The decoding loop keeps BitBuffer and BitCount in a local BitWindow while it runs, so that
@@ -269,8 +271,9 @@ static inline UINT LastOfRun(UINT first, UINT f)
 }
 
 // How many of the 16 nodes after n have frequency f; as frequencies never decrease, they are
-// the first ones. 16 means the run may go on.
-static inline UINT RunAfter(UINT n, UINT f)
+// the first ones. 16 means the run may go on. Two ways, the same answer: sixteen compares at
+// once where the processor has SSE2 (any i686 may not), one at a time otherwise.
+__attribute__((target("sse2"))) static inline UINT RunAfterSse2(UINT n, UINT f)
 {
     const WORD* next = &PayloadDecoder.Freq[n + 1];
     __m128i same = _mm_set1_epi16((short)f);
@@ -278,6 +281,19 @@ static inline UINT RunAfter(UINT n, UINT f)
     __m128i high = _mm_cmpeq_epi16(_mm_loadu_si128((const __m128i*)(next + 8)), same);
     UINT equal = (UINT)_mm_movemask_epi8(_mm_packs_epi16(low, high));
     return (UINT)std::countr_one(equal);
+}
+
+static inline UINT RunAfterPlain(UINT n, UINT f)
+{
+    const WORD* next = &PayloadDecoder.Freq[n + 1];
+    UINT run = 0;
+    while (run < 16 && next[run] == f) run++;
+    return run;
+}
+
+static inline UINT RunAfter(UINT n, UINT f)
+{
+    return PayloadDecoder.UseSse2 ? RunAfterSse2(n, f) : RunAfterPlain(n, f);
 }
 
 // Exchanges the subtrees at nodes n and l; node l gets frequency k. With l equal to n it
@@ -447,6 +463,7 @@ void DecodePayload(HWND page, const BYTE* stream, DWORD streamLength, DWORD outp
     d.OutputFill = 0;
     d.BitBuffer = 0;
     d.BitCount = 0;
+    d.UseSse2 = DecoderSse2Allowed && IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE);
     if (outputLength == 0) return;
 
     ResetHuffmanTree();
@@ -505,4 +522,10 @@ void GetPayloadCheck(PayloadCheck* check)
     check->InputMissing = missing > 0xFFFFFFFFu ? 0xFFFFFFFFu : (DWORD)missing;
     check->InputLeftOver = d.StreamLength - check->InputUsed;
     check->OutputStored = d.OutputStored;
+    check->UsedSse2 = d.UseSse2;
+}
+
+void AllowDecoderSse2(BOOL allowed)
+{
+    DecoderSse2Allowed = allowed;
 }

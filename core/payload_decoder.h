@@ -17,6 +17,12 @@ struct PayloadCheck {
     DWORD InputMissing;  // bytes the codes needed beyond the stream's end, read as zero bits
     DWORD InputLeftOver; // stream bytes after the last one used, 0 to streamLength
     DWORD OutputStored;  // sum of the counts the writes reported as stored
+    BOOL UsedSse2;       // decoded with the processor's SSE2 instructions
 };
 
 void GetPayloadCheck(PayloadCheck* check);
+
+// The decoder takes the processor's SSE2 instructions where IsProcessorFeaturePresent reports
+// them, and plain code otherwise; both produce the same bytes. FALSE keeps every later
+// DecodePayload to the plain code, so that the two can be compared.
+void AllowDecoderSse2(BOOL allowed);

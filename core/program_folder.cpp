@@ -1,8 +1,9 @@
 // The program folder before the files arrive: the chain of folders created, or an earlier
-// installation emptied out of it.
+// installation emptied out of it, and only that.
 #include <string.h>
 
 #include "core/file_install.h"
+#include "core/install_state.h"
 #include "core/path_helpers.h"
 
 // Extensions of files the clean-out leaves alone, compared without regard to case.
@@ -84,6 +85,103 @@ void MakeDirectoryChain(LPCSTR path)
             work[end] = '\\';
         }
     }
+}
+
+// A path character as file names compare it: letters of the ANSI code page without regard
+// to case, as the file system matches them.
+static unsigned char FoldPathCharacter(unsigned char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
+        return (unsigned char)(c - 0x20);
+    }
+    switch (c) {
+    case 0x9A: return 0x8A;
+    case 0x9C: return 0x8C;
+    case 0x9E: return 0x8E;
+    case 0xFF: return 0x9F;
+    }
+    return c;
+}
+
+// True when the plain path folder names inner or a folder above it, without regard to
+// case or to a trailing backslash on either.
+static BOOL IsAtOrAbove(LPCSTR folder, LPCSTR inner)
+{
+    int i = 0;
+    while (folder[i] != '\0' &&
+           FoldPathCharacter((unsigned char)folder[i]) == FoldPathCharacter((unsigned char)inner[i])) {
+        i++;
+    }
+    if (folder[i] != '\0') {
+        return folder[i] == '\\' && folder[i + 1] == '\0' && inner[i] == '\0';
+    }
+    return inner[i] == '\0' || inner[i] == '\\' || (i > 0 && folder[i - 1] == '\\');
+}
+
+// True when the plain path folder is the system folder given, or lies above it. A system
+// folder that cannot be made plain counts as held, so that doubt never empties a folder.
+static BOOL HoldsFolder(LPCSTR folder, LPCSTR systemFolder)
+{
+    char plain[INSTALL_PATH_SIZE];
+    if (!MakePlainPath(plain, INSTALL_PATH_SIZE, systemFolder)) {
+        return TRUE;
+    }
+    return IsAtOrAbove(folder, plain);
+}
+
+// True when the plain path folder is, or holds, the Windows folder, the system folder or
+// the Start Menu's Programs folder.
+static BOOL HoldsSystemFolders(LPCSTR folder)
+{
+    char systemFolder[INSTALL_PATH_SIZE];
+    UINT length = GetWindowsDirectoryA(systemFolder, INSTALL_PATH_SIZE);
+    if (length == 0 || length >= (UINT)INSTALL_PATH_SIZE || HoldsFolder(folder, systemFolder)) {
+        return TRUE;
+    }
+    length = GetSystemDirectoryA(systemFolder, INSTALL_PATH_SIZE);
+    if (length == 0 || length >= (UINT)INSTALL_PATH_SIZE || HoldsFolder(folder, systemFolder)) {
+        return TRUE;
+    }
+    // ProgramsDir holds "." until the installing page has found the folder.
+    return IsDriveLetterPath(InstallState.ProgramsDir) && HoldsFolder(folder, InstallState.ProgramsDir);
+}
+
+// True when the plain path folder, or a folder above it, is a link: emptying it would reach
+// files that lie elsewhere.
+static BOOL PassesThroughLink(LPCSTR folder)
+{
+    char level[INSTALL_PATH_SIZE];
+    strcpy(level, folder);
+    for (int i = 3;; i++) {
+        char c = level[i];
+        if (c != '\\' && c != '\0') {
+            continue;
+        }
+        level[i] = '\0';
+        DWORD attributes = GetFileAttributesA(level);
+        level[i] = c;
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            return TRUE;
+        }
+        if (c == '\0') {
+            return FALSE;
+        }
+    }
+}
+
+BOOL ShouldCleanOutFolder(LPCSTR folder)
+{
+    char plain[INSTALL_PATH_SIZE];
+    char recorded[INSTALL_PATH_SIZE];
+    if (!MakePlainPath(plain, INSTALL_PATH_SIZE, folder) || !IsDriveLetterPath(plain)) {
+        return FALSE;
+    }
+    if (InstallState.PreviousProgramDir[0] == '\0' ||
+        !MakePlainPath(recorded, INSTALL_PATH_SIZE, InstallState.PreviousProgramDir) ||
+        !IsAtOrAbove(plain, recorded) || !IsAtOrAbove(recorded, plain)) {
+        return FALSE;
+    }
+    return !HoldsSystemFolders(plain) && !PassesThroughLink(plain);
 }
 
 BOOL ShouldDeleteFile(LPCSTR name)

@@ -7,19 +7,14 @@
 #include "core/install_state.h"
 #include "core/manifest.h"
 #include "core/path_helpers.h"
-
-// Fixed texts of the build; they repeat the publisher's and the product's names but are
-// not formed from the manifest.
-static const char PUBLISHER_KEY[] = "Software\\Orvane Tinkerware";
-static const char VERSION_KEY_SUFFIX[] = "\\Programs\\Sweeplux\\Current Version";
-static const char AUTO_START_VALUE[] = "Sweeplux3";
+#include "core/product_texts.h"
 
 static const char UNINSTALL_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 static const char MACHINE_RUN_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 static const char SERVICES_RUN_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\RunServices";
 static const char USER_RUN_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-const int VERSION_KEY_SIZE = sizeof(PUBLISHER_KEY) - 1 + sizeof(VERSION_KEY_SUFFIX);
+const int VERSION_KEY_SIZE = PUBLISHER_KEY_SIZE + VERSION_KEY_SUFFIX_SIZE;
 const int DISPLAY_VERSION_SIZE = 1 + PRODUCT_VERSION_SIZE;  // "v" and the version
 // Room for the longest Windows directory, a backslash and the longest file name.
 const int UNINSTALL_COMMAND_SIZE = STATE_DIR_SIZE + ENTRY_FILE_NAME_SIZE;
@@ -41,7 +36,7 @@ static BOOL CreateMachineKey(LPCSTR path, HKEY* key)
 static void RecordProgramDir(void)
 {
     HKEY key;
-    if (!CreateMachineKey(PUBLISHER_KEY, &key)) {
+    if (!CreateMachineKey(PublisherKey, &key)) {
         return;
     }
     SetTextValue(key, Manifest.ProductName, InstallState.ProgramDir);
@@ -51,8 +46,8 @@ static void RecordProgramDir(void)
 static void RecordVersion(void)
 {
     char path[VERSION_KEY_SIZE];
-    strcpy(path, PUBLISHER_KEY);
-    strcat(path, VERSION_KEY_SUFFIX);
+    strcpy(path, PublisherKey);
+    strcat(path, VersionKeySuffix);
     HKEY key;
     if (!CreateMachineKey(path, &key)) {
         return;
@@ -99,7 +94,7 @@ static void RemoveAutoStart(HKEY root, LPCSTR path)
     if (RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
         return;
     }
-    RegDeleteValueA(key, AUTO_START_VALUE);
+    RegDeleteValueA(key, AutoStartValue);
     RegCloseKey(key);
 }
 
@@ -116,13 +111,15 @@ void RegisterProduct(void)
 BOOL LookupPreviousProgramDir(LPSTR buffer)
 {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, PUBLISHER_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, PublisherKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
         return FALSE;
     }
     DWORD size = PREVIOUS_DIR_SIZE;
-    LONG status = RegQueryValueExA(key, Manifest.ProductName, NULL, NULL, (LPBYTE)buffer, &size);
+    DWORD type = REG_NONE;
+    LONG status = RegQueryValueExA(key, Manifest.ProductName, NULL, &type, (LPBYTE)buffer, &size);
     RegCloseKey(key);
-    if (status != ERROR_SUCCESS) {
+    // Only a string is a folder: binary data that happens to read as a path is not one.
+    if (status != ERROR_SUCCESS || type != REG_SZ) {
         return FALSE;
     }
     // Data stored without its terminator is a folder only if the terminator still fits.

@@ -12,5 +12,5 @@ const int PREVIOUS_DIR_SIZE = 260;
 void RegisterProduct(void);
 
 // Fills the buffer of PREVIOUS_DIR_SIZE bytes with the program folder that an earlier
-// installation recorded; false when there is none that fits.
+// installation recorded; false when there is none, it is not a string, or it does not fit.
 BOOL LookupPreviousProgramDir(LPSTR buffer);

@@ -5,28 +5,31 @@
 #include "core/install_state.h"
 #include "core/manifest.h"
 #include "core/path_helpers.h"
+#include "core/product_texts.h"
 #include "registration/registry_entries.h"
 #include "wizard/backdrop_paint.h"
 #include "wizard/pages.h"
-#include "product_texts.h"
 #include "wizard/wizard_main.h"
 
 HWND BackdropWindow;
 DWORD StepIndicator;
 
-static const char ABORT_TEXT[] =
+// The messages quote texts of the build; each format takes them in the order given.
+static const char ABORT_FORMAT[] =
     "Installation Aborted!\r\n"
     "\r\n"
     "If you need assistance you can email\r\n"
-    "support at - " PUBLISHER_SUPPORT_EMAIL "!";
-
-static const char FAREWELL_TEXT[] =
+    "support at - %s!";  // the support e-mail address
+static const char FAREWELL_FORMAT[] =
     "For other great software utilities be sure to\r\n"
-    "stop by " PUBLISHER_DISPLAY_NAME " home page at\r\n"
-    PUBLISHER_HOME_PAGE "\r\n"
+    "stop by %s home page at\r\n"  // the publisher's name
+    "%s\r\n"                       // the home page
     "\r\n"
     "If you have any questions or comments you can\r\n"
-    "email support at " PUBLISHER_SUPPORT_EMAIL "!";
+    "email support at %s!";  // the support e-mail address
+// Room for the farewell, the longer one, with the longest texts of the build.
+const int MESSAGE_TEXT_SIZE =
+    sizeof(FAREWELL_FORMAT) + PUBLISHER_NAME_SIZE + HOME_PAGE_SIZE + SUPPORT_EMAIL_SIZE;
 
 static const char README_QUESTION_FORMAT[] =
     "%s was successfully installed.\r\n\r\nWould you like to view the Read Me file now?";
@@ -62,7 +65,9 @@ void SetStep(DWORD step) {
 }
 
 int ShowAbortMessage(HWND owner) {
-    MessageBoxA(owner, ABORT_TEXT, "Tarrowin", MB_OK | MB_ICONWARNING);
+    char text[MESSAGE_TEXT_SIZE];
+    wsprintfA(text, ABORT_FORMAT, SupportEmail);
+    MessageBoxA(owner, text, "Tarrowin", MB_OK | MB_ICONWARNING);
     return 0;
 }
 
@@ -92,6 +97,7 @@ static void ViewReadMe(HWND backdrop) {
 
 static void FinishInstallation(HWND backdrop) {
     char question[README_QUESTION_SIZE];
+    char farewell[MESSAGE_TEXT_SIZE];
 
     RegisterProduct();
     SetStep(STEP_README);
@@ -99,7 +105,8 @@ static void FinishInstallation(HWND backdrop) {
     if (MessageBoxA(backdrop, question, "Tarrowin", MB_YESNO | MB_ICONQUESTION) == IDYES)
         ViewReadMe(backdrop);
     SetStep(STEP_FINISHED);
-    MessageBoxA(backdrop, FAREWELL_TEXT, "Tarrowin", MB_OK | MB_ICONINFORMATION);
+    wsprintfA(farewell, FAREWELL_FORMAT, Manifest.PublisherName, HomePage, SupportEmail);
+    MessageBoxA(backdrop, farewell, "Tarrowin", MB_OK | MB_ICONINFORMATION);
     DestroyWindow(backdrop);
 }
 

@@ -7,6 +7,7 @@
 #include "core/install_state.h"
 #include "core/manifest.h"
 #include "core/path_helpers.h"
+#include "core/product_texts.h"
 #include "registration/registry_entries.h"
 #include "wizard/backdrop_paint.h"
 #include "wizard/backdrop_window.h"
@@ -24,8 +25,9 @@ const DWORD_PTR ITEM_COMPUTER = 1;
 const DWORD_PTR ITEM_DRIVE = 2;
 const DWORD_PTR ITEM_FOLDER = 4;
 
-static const char DEFAULT_FOLDER_BASE[] = "C:\\Orvane Tinkerware";
 static const char PATH_INVALID_PREFIX[] = "Path Invalid!\r\n\r\n";
+// Characters no folder name may hold, besides the control characters.
+static const char NOT_IN_FOLDER_NAMES[] = "<>:\"|?*";
 
 static char ComputerDisplayName[COMPUTER_NAME_SIZE];
 static SHORT ComputerIconIndex;
@@ -168,14 +170,30 @@ static void ReadComputerIdentity(HWND page) {
     CoTaskMemFree(computer);
 }
 
-// The folder an earlier installation recorded, or the build's default; a recorded folder
-// too long to be ProgramDir is passed over.
+// The page's checks of a folder text, typed or recorded: the format of the warning for the
+// first that fails, or NULL when the text can be a program folder.
+static const char* FolderTextProblem(const char* text) {
+    if (text[0] == 0) return "%sPath may not be empty!";
+    if (text[1] != ':' || text[2] != '\\') return "%sMissing : or \\ in drive.";
+    if (text[3] == 0) return "%sPath may not be a root drive...";
+    for (const char* p = text + 3; *p != 0; p++)
+        if ((unsigned char)*p < ' ' || strchr(NOT_IN_FOLDER_NAMES, *p) != NULL)
+            return "%sPath contains invalid characters!";
+    return NULL;
+}
+
+// The folder an earlier installation recorded, made plain, when it passes the page's own
+// checks; else the build's default. The recorded folder is also kept as the only one the
+// clean-out may empty.
 static void MakeProposal(char* proposal) {
-    if (LookupPreviousProgramDir(proposal)) {
-        proposal[MAX_PATH - 1] = 0;
-        if ((int)strlen(proposal) <= STATE_DIR_SIZE - 1) return;
+    char recorded[PREVIOUS_DIR_SIZE];
+    InstallState.PreviousProgramDir[0] = 0;
+    if (LookupPreviousProgramDir(recorded) && FolderTextProblem(recorded) == NULL &&
+        MakePlainPath(proposal, STATE_DIR_SIZE, recorded) && FolderTextProblem(proposal) == NULL) {
+        strcpy(InstallState.PreviousProgramDir, proposal);
+        return;
     }
-    JoinPath(proposal, DEFAULT_FOLDER_BASE, Manifest.ProductName, 0);
+    JoinPath(proposal, ProgramFolderBase, Manifest.ProductName, 0);
 }
 
 static void ResetProgramFolder(HWND page) {
@@ -207,11 +225,16 @@ static BOOL WarnInvalidPath(HWND page, const char* format) {
 }
 
 static BOOL ValidateProgramFolder(HWND page) {
+    char typed[STATE_DIR_SIZE];
     char text[STATE_DIR_SIZE];
-    GetDlgItemTextA(page, IDC_FOLDER_EDIT, text, STATE_DIR_SIZE);
-    if (text[0] == 0) return WarnInvalidPath(page, "%sPath may not be empty!");
-    if (text[1] != ':' || text[2] != '\\') return WarnInvalidPath(page, "%sMissing : or \\ in drive.");
-    if (text[3] == 0) return WarnInvalidPath(page, "%sPath may not be a root drive...");
+    GetDlgItemTextA(page, IDC_FOLDER_EDIT, typed, STATE_DIR_SIZE);
+    const char* problem = FolderTextProblem(typed);
+    if (problem != NULL) return WarnInvalidPath(page, problem);
+    // The checks and the product-name rule judge the folder the system will use, its dots
+    // resolved: X:\.. is a drive's root.
+    if (!MakePlainPath(text, STATE_DIR_SIZE, typed)) return WarnInvalidPath(page, "%sPath is too long!");
+    problem = FolderTextProblem(text);
+    if (problem != NULL) return WarnInvalidPath(page, problem);
 
     if (ContainsProductName(text)) {
         strcpy(InstallState.ProgramDir, text);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "host/ini.h"
+#include "machine/ini.h"
 #include "require.h"
 
 namespace {
@@ -17,7 +17,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' |
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    winsim::host::IniFile ini = winsim::host::IniFile::parse(text);
+    winsim::machine::IniFile ini = winsim::machine::IniFile::parse(text);
     for (const auto& section : ini.sections()) {
         require(section.name.find('\n') == std::string::npos);
         for (const auto& entry : section.entries) {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/script.h"
+#include "session/script.h"
 #include "require.h"
 
 namespace {
@@ -21,7 +21,7 @@ constexpr const char* kVerbs[] = {"wait", "click", "dblclick", "select", "type",
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using fuzz_support::require;
-    using winsim::host::ScriptedUser;
+    using winsim::session::ScriptedUser;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const long lines = fuzz_support::lines_of(text);
     std::string error;

@@ -49,16 +49,23 @@ protected:
 
 }  // namespace
 
-TEST_F(LzhufCommand, CompressesAndDecodesBack) {
+TEST_F(LzhufCommand, CompressesWithEachSettingAndDecodesBack) {
     Bytes original = english_text(30000, 12);
     write("in.txt", original);
-    CommandResult c = run("c " + path("in.txt") + " " + path("in.lzh"));
-    ASSERT_EQ(c.exit_code, 0) << c.errors;
-    EXPECT_EQ(read_file(path("in.lzh")), lzhuf::encode(original));
-    CommandResult d = run("d " + path("in.lzh") + " " + path("out.txt") + " 30000");
-    ASSERT_EQ(d.exit_code, 0) << d.errors;
-    EXPECT_EQ(d.errors, "");
-    EXPECT_EQ(read_file(path("out.txt")), original);
+    struct Case {
+        const char* command;
+        lzhuf::Setting setting;
+    };
+    for (const Case& k : {Case{"c ", lzhuf::Setting::standard}, Case{"c --best ", lzhuf::Setting::best}}) {
+        SCOPED_TRACE(k.command);
+        CommandResult c = run(k.command + path("in.txt") + " " + path("in.lzh"));
+        ASSERT_EQ(c.exit_code, 0) << c.errors;
+        EXPECT_EQ(read_file(path("in.lzh")), lzhuf::encode(original, {k.setting}));
+        CommandResult d = run("d " + path("in.lzh") + " " + path("out.txt") + " 30000");
+        ASSERT_EQ(d.exit_code, 0) << d.errors;
+        EXPECT_EQ(d.errors, "");
+        EXPECT_EQ(read_file(path("out.txt")), original);
+    }
 }
 
 TEST_F(LzhufCommand, ReportsStreamsThatRunOutOrLeaveBytesOver) {
@@ -85,7 +92,8 @@ TEST_F(LzhufCommand, ReportsStreamsThatRunOutOrLeaveBytesOver) {
 TEST_F(LzhufCommand, RejectsBadArgumentsAndMissingFiles) {
     write("x.lzh", {1, 2, 3});
     for (const std::string& arguments :
-         {std::string(""), std::string("x"), std::string("c onlyone"),
+         {std::string(""), std::string("x"), std::string("c onlyone"), std::string("c --best onlyone"),
+          "c --fast " + path("x.lzh") + " " + path("o"),
           "d " + path("x.lzh") + " " + path("o") + " -5",
           "d " + path("x.lzh") + " " + path("o") + " 4294967296",
           "d " + path("x.lzh") + " " + path("o") + " 12abc",

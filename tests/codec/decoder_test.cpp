@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "core/payload_decoder.h"
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "kernel/host_files.h"
 #include "lzhuf_encoder.h"
 #include "reference_decoder.h"
@@ -81,6 +81,46 @@ TEST(DecodePayload, SharedVectorsDecodeExactlyAndUseTheWholeStream) {
         EXPECT_EQ(check.InputMissing, 0u);
         EXPECT_EQ(check.InputLeftOver, 0u);
         EXPECT_EQ(check.OutputStored, original->size());
+    }
+}
+
+// The SSE2 and the plain path must agree byte for byte on every shared vector, and on inputs
+// whose trees exchange the leaf at every symbol (where the SSE2 compare runs).
+TEST(DecodePayload, PlainAndSse2PathsDecodeTheSameBytes) {
+    struct Input {
+        std::string name;
+        Bytes original;
+        Bytes stream;
+    };
+    std::vector<Input> inputs;
+    if (auto folder = vector_folder()) {
+        for (const auto& entry : std::filesystem::directory_iterator(*folder)) {
+            if (entry.path().extension() != ".lzh") continue;
+            std::filesystem::path bin = entry.path();
+            bin.replace_extension(".bin");
+            auto original = read_file(bin);
+            auto stream = read_file(entry.path());
+            ASSERT_TRUE(original && stream) << bin;
+            inputs.push_back({entry.path().stem().string(), *original, *stream});
+        }
+        EXPECT_FALSE(inputs.empty()) << "no vectors in " << *folder;
+    }
+    for (auto [name, original] : {std::pair{"text", english_text(200000, 7)},
+                                  std::pair{"random", random_bytes(100000, 11)},
+                                  std::pair{"records", binary_records(20000, 3)}}) {
+        inputs.push_back({name, original, lzhuf::encode(original)});
+    }
+    const bool sse2 = IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE);
+    for (const Input& input : inputs) {
+        SCOPED_TRACE(input.name);
+        AllowDecoderSse2(FALSE);
+        Bytes plain = decode(input.stream, DWORD(input.original.size()));
+        EXPECT_FALSE(last_check().UsedSse2);
+        AllowDecoderSse2(TRUE);
+        Bytes fast = decode(input.stream, DWORD(input.original.size()));
+        EXPECT_EQ(last_check().UsedSse2, sse2);
+        EXPECT_EQ(plain, input.original);
+        EXPECT_EQ(fast, input.original);
     }
 }
 
@@ -226,7 +266,7 @@ protected:
         std::filesystem::create_directories(root_ / "drives" / "d");
         std::ofstream(root_ / "winsim.ini") << "[drives]\nC = fixed\nD = fixed, 3000\n";
         setenv("WINSIM_PREFIX", root_.c_str(), 1);
-        winsim::host::Prefix::reload();
+        winsim::machine::Prefix::reload();
     }
     void TearDown() override {
         std::error_code ec;

@@ -49,6 +49,46 @@ Bytes binary_records(std::size_t count, std::uint32_t seed) {
 
 Bytes run_of(std::uint8_t byte, std::size_t length) { return Bytes(length, byte); }
 
+namespace {
+
+// Runs of one byte each, from 1 to 300 long.
+Bytes runs(std::size_t length, std::mt19937& rng) {
+    Bytes out;
+    while (out.size() < length) out.insert(out.end(), 1 + rng() % 300, static_cast<std::uint8_t>(rng()));
+    out.resize(length);
+    return out;
+}
+
+Bytes slice_of(const Bytes& whole, std::size_t length, std::mt19937& rng) {
+    if (whole.size() <= length) return whole;
+    std::size_t from = rng() % (whole.size() - length);
+    return Bytes(whole.begin() + std::ptrdiff_t(from), whole.begin() + std::ptrdiff_t(from + length));
+}
+
+}  // namespace
+
+Bytes mixed_input(std::size_t length, const std::vector<Bytes>& executables, std::uint32_t seed) {
+    constexpr std::size_t chunk = 64 * 1024;
+    std::mt19937 rng(seed);
+    Bytes out;
+    for (unsigned kind = 0; out.size() < length; kind = (kind + 1) % 5) {
+        Bytes part;
+        switch (kind) {
+        case 0: part = english_text(chunk, rng()); break;
+        case 1: part = binary_records(chunk / 22, rng()); break;
+        case 2:
+            if (executables.empty()) continue;
+            part = slice_of(executables[rng() % executables.size()], chunk, rng);
+            break;
+        case 3: part = random_bytes(chunk, rng()); break;
+        case 4: part = runs(chunk, rng); break;
+        }
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    out.resize(length);
+    return out;
+}
+
 std::optional<Bytes> read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;

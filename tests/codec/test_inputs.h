@@ -17,6 +17,9 @@ Bytes english_text(std::size_t length, std::uint32_t seed);
 // Fixed-layout records with counters and names: structured, far repeats, many symbols.
 Bytes binary_records(std::size_t count, std::uint32_t seed);
 Bytes run_of(std::uint8_t byte, std::size_t length);
+// Chunks of text, structured records, slices of `executables` (when there are any), random
+// bytes and runs, in turn, up to `length` bytes: a stand-in for a whole product's files.
+Bytes mixed_input(std::size_t length, const std::vector<Bytes>& executables, std::uint32_t seed);
 
 std::optional<Bytes> read_file(const std::filesystem::path& path);
 

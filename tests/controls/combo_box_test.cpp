@@ -79,6 +79,62 @@ TEST_F(ComboBoxTest, ClickingTheListChoosesAndNotifies) {
     EXPECT_EQ(count(500, CBN_SELCHANGE), 1);
 }
 
+// Up and Down in the field move the selection in the list; the field follows with the
+// item's whole text selected, and each move is a selection change.
+TEST_F(ComboBoxTest, ArrowKeysInTheFieldMoveTheSelectionAndTheFieldFollows) {
+    HWND combo = make();
+    for (const char* t : {"Accessories", "Games", "Startup"}) add(combo, t);
+    HWND edit = edit_of(combo);
+    SetFocus(combo);
+    struct Step {
+        UINT key;
+        int selected;
+        const char* field;
+    };
+    // With nothing chosen the first item comes; the ends hold.
+    for (const Step& step : {Step{VK_DOWN, 0, "Accessories"}, Step{VK_DOWN, 1, "Games"}, Step{VK_DOWN, 2, "Startup"},
+                             Step{VK_DOWN, 2, "Startup"}, Step{VK_UP, 1, "Games"}, Step{VK_UP, 0, "Accessories"},
+                             Step{VK_UP, 0, "Accessories"}}) {
+        key(edit, step.key);
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), step.selected);
+        EXPECT_EQ(text_of(combo), step.field);
+        DWORD start = 0, end = 0;
+        SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 0u);
+        EXPECT_EQ(end, std::string(step.field).size());
+    }
+    EXPECT_EQ(count(500, CBN_SELCHANGE), 5);
+    // Typing replaces the selected text.
+    type(edit, "G");
+    EXPECT_EQ(text_of(combo), "G");
+}
+
+// The list lights the first item that begins with what was typed, and none once the name
+// typed is a new one.
+TEST_F(ComboBoxTest, TypingLightsTheMatchingItemOrNone) {
+    HWND combo = make();
+    for (const char* t : {"Accessories", "Games", "Startup"}) add(combo, t);
+    SendMessageA(combo, CB_SETCURSEL, 2, 0);
+    HWND edit = edit_of(combo);
+    SetFocus(combo);
+    struct Step {
+        const char* typed;
+        int lit;
+    };
+    std::string field;
+    for (const Step& step : {Step{"g", 1}, Step{"a", 1}, Step{"x", -1}}) {
+        type(edit, step.typed);
+        field += step.typed;
+        EXPECT_EQ(text_of(combo), field);
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), step.lit) << field;
+    }
+    type(edit, "\b");
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+    // Lighting an item while typing is no choice: the field keeps the typed text.
+    EXPECT_EQ(text_of(combo), "ga");
+    EXPECT_EQ(count(500, CBN_SELCHANGE), 0);
+}
+
 TEST_F(ComboBoxTest, DrawRequestsComeAsTheComboBoxs) {
     HWND combo = make();
     add(combo, "Alpha");

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <commctrl.h>
+
 #include "user/controls/control_classes.h"
 
 namespace controls_test {
@@ -39,7 +41,9 @@ struct Machine : ::testing::Environment {
         setenv("WINSIM_PREFIX", dir.c_str(), 1);
         setenv("WINSIM_DISPLAY", "headless", 1);
         setenv("WINSIM_CLOCK", "virtual", 1);
+        // The system classes and the common controls' progress class, as a program's start-up has them.
         winsim::user::register_control_classes();
+        InitCommonControls();
         WNDCLASSEXA wc{};
         wc.cbSize = sizeof(wc);
         wc.lpfnWndProc = parent_proc;
@@ -102,6 +106,10 @@ void post_key(HWND hwnd, UINT vk) {
 
 void ControlsTest::type(HWND hwnd, const std::string& text) {
     for (unsigned char c : text) SendMessageA(hwnd, WM_CHAR, c, 1);
+}
+
+void ControlsTest::wheel(HWND hwnd, int delta) {
+    SendMessageA(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))), 0);
 }
 
 std::string ControlsTest::text_of(HWND hwnd) {

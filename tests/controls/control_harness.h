@@ -31,6 +31,8 @@ protected:
     static void double_click(HWND hwnd, int x, int y);
     static void key(HWND hwnd, UINT vk);
     static void type(HWND hwnd, const std::string& text);
+    // The mouse wheel turned by `delta` (WHEEL_DELTA a notch, negative towards the user).
+    static void wheel(HWND hwnd, int delta);
     static std::string text_of(HWND hwnd);
     // Paints everything that waits to be painted.
     static void settle();

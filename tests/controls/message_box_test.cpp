@@ -1,7 +1,7 @@
 #include "control_harness.h"
 
 #include "gdi/surface.h"
-#include "host/display.h"
+#include "gdi/display.h"
 #include "user/controls/message_box.h"
 #include "user/painting.h"
 
@@ -52,7 +52,7 @@ void CALLBACK press_next_key(HWND hwnd, UINT, UINT_PTR id, DWORD) {
         ReleaseDC(text, dc);
         run.icon = reinterpret_cast<HICON>(SendDlgItemMessageA(box, 20, STM_GETICON, 0, 0));
         winsim::user::painting::present_if_changed();
-        const winsim::gdi::Surface& screen = winsim::host::display().screen();
+        const winsim::gdi::Surface& screen = winsim::gdi::display().screen();
         RECT client{};
         GetClientRect(box, &client);
         POINT corner{4, client.bottom - 4};

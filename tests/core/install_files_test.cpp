@@ -18,18 +18,21 @@
 
 namespace {
 
+ManifestEntry TestEntries[6];
+
 InstallManifest MakeManifest() {
     InstallManifest manifest = {};
+    manifest.Entries = TestEntries;
     std::strcpy(manifest.ProductName, "Sweeplux");
     std::strcpy(manifest.ProductVersion, "3.06");
     std::strcpy(manifest.PublisherName, "Orvane Tinkerware");
     manifest.FileTimestamp = {2005, 11, 1, 28, 3, 6, 0, 0};
-    manifest.Entries[0] = TestEntry("Swxremov.exe", 0x12, AddTestPayload("UINSTALL", 20000, 1));
-    manifest.Entries[1] = TestEntry("Sweeplux.exe", 0x11, AddTestPayload("PROGRAM", 150000, 2));
-    manifest.Entries[2] = TestEntry("Swxplugs.dat", 0x11, AddTestPayload("PLUGINS", 3000, 3));
-    manifest.Entries[3] = TestEntry("Settings.dat", 0x01, AddTestPayload("SETTINGS", 2000, 4));
-    manifest.Entries[4] = TestEntry("Serial.key", 0x01, AddTestPayload("SERIAL", 1500, 5));
-    manifest.Entries[5] = TestEntry("Swxhelp.txt", 0x02, AddTestPayload("HELPTEXT", 999, 6));
+    TestEntries[0] = TestEntry("Swxremov.exe", 0x12, AddTestPayload("UINSTALL", 20000, 1));
+    TestEntries[1] = TestEntry("Sweeplux.exe", 0x11, AddTestPayload("PROGRAM", 150000, 2));
+    TestEntries[2] = TestEntry("Swxplugs.dat", 0x11, AddTestPayload("PLUGINS", 3000, 3));
+    TestEntries[3] = TestEntry("Settings.dat", 0x01, AddTestPayload("SETTINGS", 2000, 4));
+    TestEntries[4] = TestEntry("Serial.key", 0x01, AddTestPayload("SERIAL", 1500, 5));
+    TestEntries[5] = TestEntry("Swxhelp.txt", 0x02, AddTestPayload("HELPTEXT", 999, 6));
     manifest.FileCount = 6;
     manifest.ShortcutCount = 0;
     return manifest;
@@ -59,6 +62,7 @@ protected:
         tzset();
         RegisterTestPayloads();
         std::strcpy(InstallState.ProgramDir, kProgramDir);
+        InstallState.PreviousProgramDir[0] = '\0';
         std::strcpy(InstallState.WindowsDir, kWindowsDir);
         InstallState.TotalBytes = 0;
         InstallState.DoneBytes = 0;
@@ -118,6 +122,7 @@ TEST_F(InstallFilesTest, FreshDeepFolderReceivesEveryFileStampedWithTheManifestT
 }
 
 TEST_F(InstallFilesTest, ReinstallSkipsReadableFilesAndRewritesUnreadableOnes) {
+    std::strcpy(InstallState.PreviousProgramDir, kProgramDir);
     const std::string old_text = "from the earlier installation";
     write_host_file(machine.host(program_file("Sweeplux.exe")), old_text);
     write_host_file(machine.host(program_file("Swxplugs.dat")), old_text);
@@ -183,6 +188,18 @@ TEST_F(AdvanceProgressTest, RepaintsOncePerHalfPercentUpTo200) {
     EXPECT_EQ(page.text(IDC_CURRENT_SIZE), "1,000");
     AdvanceProgress(page.window, 5);
     EXPECT_EQ(InstallState.DoneBytes, 1000u) << "never above the total";
+}
+
+// Whenever the bar moves, the counter beside it is painted with the same progress, so that
+// the last step shows the total without waiting for the page's closing pause.
+TEST_F(AdvanceProgressTest, TheCounterIsPaintedWithTheBarDownToTheLastStep) {
+    start(964803, 953743);
+    PaintedCurrentSizes().clear();
+    AdvanceProgress(page.window, 964803 - 953743);
+    ASSERT_FALSE(PaintedHalfPercents().empty());
+    EXPECT_EQ(PaintedHalfPercents().back(), 200);
+    ASSERT_FALSE(PaintedCurrentSizes().empty());
+    EXPECT_EQ(PaintedCurrentSizes().back(), "964,803");
 }
 
 TEST_F(AdvanceProgressTest, ComputesWithoutOverflowAtTheLargestSizes) {

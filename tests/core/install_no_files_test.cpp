@@ -10,10 +10,10 @@
 #include "scratch_machine.h"
 #include "test_page.h"
 
+static const ManifestEntry Entries[] = {{"Swxremov.exe", 0x12, "UINSTALL", "-", 100, 50}};
+
 const InstallManifest Manifest = {
-    "Sweeplux", "3.06", "", "Orvane Tinkerware", "", {2005, 11, 1, 28, 3, 6, 0, 0},
-    {{"Swxremov.exe", 0x12, "UINSTALL", "-", 100, 50}},
-    0, 0,
+    "Sweeplux", "3.06", "", "Orvane Tinkerware", "", {2005, 11, 1, 28, 3, 6, 0, 0}, Entries, 0, 0,
 };
 
 namespace {

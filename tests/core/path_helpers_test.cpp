@@ -105,4 +105,34 @@ TEST(FindExtension, AnswersTheLastFullStop) {
     }
 }
 
+TEST(MakePlainPath, ResolvesDotsAndDoubledBackslashesWithinItsBuffer) {
+    struct Case {
+        const char* path;
+        int size;
+        const char* plain;  // null: refused
+    };
+    const Case cases[] = {
+        {"C:\\WINDOWS\\Sweeplux\\..", 256, "C:\\WINDOWS"},
+        {"C:\\Tools\\..\\..\\Evil", 256, "C:\\Evil"},
+        {"C:\\Sweeplux\\..", 256, "C:\\"},
+        {"D:\\Apps\\\\.\\Sweeplux\\", 256, "D:\\Apps\\Sweeplux\\"},
+        {"d:\\apps\\sweeplux beta", 256, "d:\\apps\\sweeplux beta"},
+        {"C:\\Apps\\..\\Sweeplux", 12, "C:\\Sweeplux"},  // eleven characters and the terminator
+        {"C:\\Apps\\..\\Sweeplux", 11, nullptr},
+        {"", 256, nullptr},
+    };
+    for (const Case& c : cases) {
+        char plain[300];
+        std::memset(plain, 'z', sizeof plain);
+        BOOL made = MakePlainPath(plain, c.size, c.path);
+        EXPECT_EQ(plain[c.size], 'z') << c.path << ": nothing beyond the buffer";
+        if (!c.plain) {
+            EXPECT_FALSE(made) << c.path;
+        } else {
+            EXPECT_TRUE(made) << c.path;
+            EXPECT_STREQ(plain, c.plain) << c.path;
+        }
+    }
+}
+
 }  // namespace

@@ -1,13 +1,16 @@
-// The program folder before the files arrive: the folder chain, and the clean-out of an
-// earlier installation with its keep list, dot-folders, attributes, links and deep names.
+// The program folder before the files arrive: the folder chain, the clean-out of an
+// earlier installation with its keep list, dot-folders, attributes, links and deep names,
+// and the folders the clean-out may empty at all.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "core/file_install.h"
+#include "core/install_state.h"
 #include "scratch_machine.h"
 
 namespace {
@@ -121,6 +124,55 @@ TEST_F(CleanOutFolderTest, PassesOverNamesWhosePathWouldNotFit) {
 TEST_F(CleanOutFolderTest, AnswersFalseForAFolderThatCannotBeListed) {
     EXPECT_FALSE(CleanOutFolder("C:\\Missing"));
     EXPECT_FALSE(CleanOutFolder(("C:\\" + std::string(260, 'n')).c_str()));
+}
+
+TEST(ShouldCleanOutFolder, OnlyTheRecordedFolderAndNeverASystemFolderOrALink) {
+    ScratchMachine machine("[machine]\nwindows = D:\\Sys\\Win\\\n[drives]\nC = fixed\nD = fixed\n");
+    std::strcpy(InstallState.ProgramsDir, "C:\\Documents And Settings\\Owner\\Start Menu\\Programs");
+    fs::create_directories(machine.host("C:\\Data"));
+    fs::create_directories(machine.host("C:\\Real\\Sweeplux"));
+    fs::create_directories(machine.host("C:\\Link"));
+    fs::create_directory_symlink(machine.host("C:\\Data"), machine.host("C:\\Link\\Sweeplux"));
+    fs::create_directory_symlink(machine.host("C:\\Real"), machine.host("C:\\LinkedApps"));
+    struct Case {
+        const char* what;
+        const char* recorded;
+        const char* folder;
+        bool cleaned;
+    };
+    const Case cases[] = {
+        {"the recorded folder", "C:\\Apps\\Sweeplux", "C:\\Apps\\Sweeplux", true},
+        {"recorded in other letters, with a backslash", "c:\\apps\\sweeplux\\", "C:\\APPS\\SWEEPLUX", true},
+        {"letters beyond ASCII in other case", "C:\\\xC4pps\\Sweeplux", "C:\\\xE4pps\\Sweeplux", true},
+        {"recorded with dots", "C:\\Apps\\Old\\..\\Sweeplux", "C:\\Apps\\Sweeplux", true},
+        {"chosen with a doubled backslash", "C:\\Apps\\Sweeplux", "C:\\Apps\\\\Sweeplux", true},
+        {"below the Windows folder", "D:\\Sys\\Win\\Sweeplux", "D:\\Sys\\Win\\Sweeplux", true},
+        {"below the Programs folder", "C:\\Documents and Settings\\Owner\\Start Menu\\Programs\\Sweeplux",
+         "C:\\Documents and Settings\\Owner\\Start Menu\\Programs\\Sweeplux", true},
+        {"reached without a link", "C:\\Real\\Sweeplux", "C:\\Real\\Sweeplux", true},
+        {"nothing recorded", "", "C:\\Apps\\Sweeplux", false},
+        {"another folder recorded", "C:\\Apps\\Sweeplux", "C:\\Work\\Sweeplux", false},
+        {"below the recorded folder", "C:\\Apps", "C:\\Apps\\Sweeplux", false},
+        {"above the recorded folder", "C:\\Apps\\Sweeplux", "C:\\Apps", false},
+        {"the recorded name's beginning", "C:\\Apps\\Sweep", "C:\\Apps\\Sweeplux", false},
+        {"a drive root", "C:\\", "C:\\", false},
+        {"a drive root by dots", "C:\\Sweeplux\\..", "C:\\Sweeplux\\..", false},
+        {"the Windows folder", "D:\\Sys\\Win", "d:\\sys\\win\\", false},
+        {"the system folder", "D:\\Sys\\Win\\SYSTEM32", "D:\\Sys\\Win\\System32", false},
+        {"above the Windows folder", "D:\\Sys", "D:\\Sys", false},
+        {"the Programs folder", "C:\\Documents and Settings\\Owner\\Start Menu\\Programs",
+         "C:\\Documents and Settings\\Owner\\Start Menu\\Programs", false},
+        {"above the Programs folder", "C:\\Documents and Settings\\Owner", "C:\\Documents and Settings\\Owner",
+         false},
+        {"a link", "C:\\Link\\Sweeplux", "C:\\Link\\Sweeplux", false},
+        {"below a link", "C:\\LinkedApps\\Sweeplux", "C:\\LinkedApps\\Sweeplux", false},
+        {"a network path", "\\\\server\\share\\Sweeplux", "\\\\server\\share\\Sweeplux", false},
+    };
+    for (const Case& c : cases) {
+        std::strcpy(InstallState.PreviousProgramDir, c.recorded);
+        EXPECT_EQ(ShouldCleanOutFolder(c.folder) != FALSE, c.cleaned) << c.what;
+    }
+    InstallState.PreviousProgramDir[0] = '\0';
 }
 
 }  // namespace

@@ -20,6 +20,21 @@ LRESULT CALLBACK BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+LRESULT CALLBACK TextProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        if (GetDlgCtrlID(window) == IDC_CURRENT_SIZE) {
+            char text[64] = "";
+            GetWindowTextA(window, text, sizeof text);
+            PaintedCurrentSizes().push_back(text);
+        }
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 void RegisterClasses() {
     static bool registered = false;
     if (registered) return;
@@ -30,6 +45,7 @@ void RegisterClasses() {
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = kPageClass;
     RegisterClassExA(&wc);
+    wc.lpfnWndProc = TextProc;
     wc.lpszClassName = kTextClass;
     RegisterClassExA(&wc);
     wc.lpfnWndProc = BarProc;
@@ -41,6 +57,11 @@ void RegisterClasses() {
 
 std::vector<int>& PaintedHalfPercents() {
     static std::vector<int> painted;
+    return painted;
+}
+
+std::vector<std::string>& PaintedCurrentSizes() {
+    static std::vector<std::string> painted;
     return painted;
 }
 
@@ -56,6 +77,7 @@ TestPage::TestPage() {
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PERCENT_BAR)),
                     GetModuleHandleA(nullptr), nullptr);
     PaintedHalfPercents().clear();
+    PaintedCurrentSizes().clear();
 }
 
 TestPage::~TestPage() { DestroyWindow(window); }

@@ -20,3 +20,6 @@ struct TestPage {
 
 // HalfPercent as the percent bar found it at each of its paints, in order.
 std::vector<int>& PaintedHalfPercents();
+
+// The text of the Current Size counter (402) as it was at each of the counter's paints.
+std::vector<std::string>& PaintedCurrentSizes();

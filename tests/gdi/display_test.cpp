@@ -2,18 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
-#include "host/display.h"
-#include "host/headless_display.h"
+#include "gdi/display.h"
+#include "gdi/headless_display.h"
+#include "session/display_choice.h"
+#include "session/png_writer.h"
 
 using winsim::gdi::Surface;
-using winsim::host::HeadlessDisplay;
-using winsim::host::Layer;
+using winsim::gdi::HeadlessDisplay;
+using winsim::gdi::Layer;
 
 namespace {
 
@@ -39,13 +42,14 @@ TEST(Display, TheScreenSizeComesFromTheEnvironmentAndPicksTheHeadlessDisplay) {
     // Set before anything in this program asks for the screen.
     setenv("WINSIM_SCREEN", "800x600", 1);
     setenv("WINSIM_DISPLAY", "headless", 1);
-    SIZE size = winsim::host::screen_size();
+    SIZE size = winsim::gdi::screen_size();
     EXPECT_EQ(size.cx, 800);
     EXPECT_EQ(size.cy, 600);
-    winsim::host::Display& d = winsim::host::display();
+    winsim::session::open_display();
+    winsim::gdi::Display& d = winsim::gdi::display();
     EXPECT_EQ(d.width(), 800);
     EXPECT_EQ(d.height(), 600);
-    winsim::host::InputEvent event;
+    winsim::gdi::InputEvent event;
     EXPECT_FALSE(d.poll_input(event));
 }
 
@@ -75,7 +79,7 @@ TEST(Display, PresentLaysLayersBottomFirstOverTheDesktopAndClipsThemToTheScreen)
     EXPECT_EQ(d.screen().pixel(20, 20), 0x008080u);
 }
 
-TEST(Display, SavePngWritesTheLastPresentedScreen) {
+TEST(Display, APngShotHoldsTheLastPresentedScreen) {
     HeadlessDisplay d(64, 48);
     Surface picture(64, 48, 0x000080);
     for (int x = 0; x < 64; ++x) picture.set_pixel(x, 10, 0xFFD8CF);
@@ -83,7 +87,7 @@ TEST(Display, SavePngWritesTheLastPresentedScreen) {
     d.present(layers);
     auto path = std::filesystem::temp_directory_path() / ("winsim_shot_" + std::to_string(getpid()) + ".png");
     std::string error;
-    ASSERT_TRUE(d.save_png(path.string(), error)) << error;
+    ASSERT_TRUE(winsim::session::write_png(path.string(), d.screen(), error)) << error;
     int w = 0, h = 0;
     std::vector<std::uint32_t> pixels;
     ASSERT_TRUE(read_png(path.string(), w, h, pixels));
@@ -93,6 +97,56 @@ TEST(Display, SavePngWritesTheLastPresentedScreen) {
     EXPECT_EQ(pixels[10 * 64 + 33], 0xFFD8CFu);
     std::filesystem::remove(path);
 
-    EXPECT_FALSE(d.save_png("/nonexistent-folder/x.png", error));
+    EXPECT_FALSE(winsim::session::write_png("/nonexistent-folder/x.png", d.screen(), error));
     EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
+}
+
+namespace {
+
+// In a program of its own (the screen size is read once), with `ini` as winsim.ini and
+// `env` as WINSIM_SCREEN: prints the size the screen got and ends.
+void read_screen_in_a_fresh_program(const std::string& ini, const char* env) {
+    std::filesystem::path machine = std::filesystem::temp_directory_path() /
+                                    ("winsim-screen-" + std::to_string(getpid()));
+    std::filesystem::create_directories(machine);
+    std::FILE* file = std::fopen((machine / "winsim.ini").c_str(), "w");
+    std::fputs(ini.c_str(), file);
+    std::fclose(file);
+    setenv("WINSIM_PREFIX", machine.c_str(), 1);
+    setenv("WINSIM_DISPLAY", "headless", 1);
+    if (env) setenv("WINSIM_SCREEN", env, 1);
+    else unsetenv("WINSIM_SCREEN");
+    SIZE size = winsim::gdi::screen_size();
+    std::fprintf(stderr, "screen %ldx%ld\n", static_cast<long>(size.cx), static_cast<long>(size.cy));
+    std::filesystem::remove_all(machine);
+    std::exit(0);
+}
+
+}  // namespace
+
+TEST(DisplayDeathTest, AScreenSizeThatCannotBeUsedIsNamedWithItsRangeAndTheDefaultTaken) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* ini;
+        const char* env;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"[machine]\nscreen = 10x10\n", nullptr,
+         "winsim.ini:2: screen = 10x10 is out of range: width and height from 64 to 8192; using 1024x768\n"
+         "screen 1024x768"},
+        {"[machine]\n\nscreen = 800x9000\n", nullptr,
+         "winsim.ini:3: screen = 800x9000 is out of range: width and height from 64 to 8192; using 1024x768"},
+        {"[machine]\nscreen = 99999999999999999999x600\n", nullptr,
+         "winsim.ini:2: screen = 99999999999999999999x600 is not WIDTHxHEIGHT; using 1024x768"},
+        {"[machine]\nscreen = wide\n", nullptr, "winsim.ini:2: screen = wide is not WIDTHxHEIGHT; using 1024x768"},
+        {"[machine]\nscreen = 640x480\n", "10x10",
+         "WINSIM_SCREEN=10x10 is out of range: width and height from 64 to 8192; using the machine's screen\n"
+         "screen 640x480"},
+        {"[machine]\nscreen = 640x480\n", "4294967296x600",
+         "WINSIM_SCREEN=4294967296x600 is out of range: width and height from 64 to 8192"},
+        {"[machine]\nscreen = 640 X 480\n", nullptr, "^screen 640x480"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(read_screen_in_a_fresh_program(c.ini, c.env), ::testing::ExitedWithCode(0), c.said) << c.ini;
 }

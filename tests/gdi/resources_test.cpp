@@ -228,3 +228,59 @@ TEST(GdiSystemIcons, EachMessageBoxIconHasItsOwnPicture) {
     EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(1)), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
 }
+
+namespace {
+
+struct DamagedHeader {
+    const char* what;
+    std::uint32_t header_size;
+    std::int32_t height;
+    std::uint16_t bits;
+    std::uint32_t colors_used;
+};
+
+// A 1-pixel-wide DIB whose header says `c`, followed by a few hundred bytes of rows: enough
+// for any honest reading of a small header, far too few for the one it claims.
+std::vector<std::uint8_t> damaged_dib(const DamagedHeader& c) {
+    std::vector<std::uint8_t> out;
+    put32(out, c.header_size);
+    put32(out, 1);
+    put32(out, static_cast<std::uint32_t>(c.height));
+    put16(out, 1);
+    put16(out, c.bits);
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, c.colors_used);
+    put32(out, 0);
+    out.resize(out.size() + 300, 0x11);
+    return out;
+}
+
+}  // namespace
+
+TEST(GdiResourceHeaders, AHeaderThatClaimsMoreThanTheResourceHoldsIsRefused) {
+    const DamagedHeader cases[] = {
+        {"header size that wraps past the colour table", 0xFFFFFFFF, 2, 8, 0},
+        {"header size that wraps to exactly the table", 0xFFFFFC00, 2, 8, 0},
+        {"more colours than 8 bits index", 40, 2, 8, 0x40000001},
+        {"a colour table of a billion entries", 40, 2, 24, 0x40000000},
+        {"rows that end past the resource", 40, 20000, 24, 0},
+        {"a header larger than the resource", 4096, 2, 8, 0},
+    };
+    for (const DamagedHeader& c : cases) {
+        std::vector<std::uint8_t> image = damaged_dib(c);
+        std::vector<std::uint8_t> group = icon_group({{1, 5}}, image.size());
+        std::vector<winsim::Resource> items = {
+            {{2, nullptr}, {300, nullptr}, image.data(), static_cast<std::uint32_t>(image.size())},
+            {{3, nullptr}, {5, nullptr}, image.data(), static_cast<std::uint32_t>(image.size())},
+            {{14, nullptr}, {101, nullptr}, group.data(), static_cast<std::uint32_t>(group.size())},
+        };
+        winsim::register_module_resources(winsim::ResourceTable{items.data(), items.size()});
+        HINSTANCE instance = GetModuleHandleA(nullptr);
+        EXPECT_EQ(LoadBitmapA(instance, MAKEINTRESOURCEA(300)), nullptr) << c.what;
+        EXPECT_EQ(LoadImageA(instance, MAKEINTRESOURCEA(101), IMAGE_ICON, 1, 1, 0), nullptr) << c.what;
+        winsim::register_module_resources(winsim::ResourceTable{nullptr, 0});
+    }
+}

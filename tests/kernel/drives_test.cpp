@@ -26,6 +26,9 @@ TEST(Drives, ListsEveryDriveOfTheMachineWithItsType) {
     EXPECT_EQ(GetWindowsDirectoryA(folder, sizeof folder), 8u);
     EXPECT_STREQ(folder, "D:\\WinNT");
     EXPECT_EQ(GetWindowsDirectoryA(folder, 8), 9u);
+    EXPECT_EQ(GetSystemDirectoryA(folder, sizeof folder), 17u);
+    EXPECT_STREQ(folder, "D:\\WinNT\\SYSTEM32");
+    EXPECT_EQ(GetSystemDirectoryA(folder, 17), 18u);
 }
 
 TEST(Drives, AnEmptyRemovableDriveIsNotReady) {
@@ -36,6 +39,8 @@ TEST(Drives, AnEmptyRemovableDriveIsNotReady) {
     char windows[MAX_PATH];
     GetWindowsDirectoryA(windows, sizeof windows);
     EXPECT_STREQ(windows, "C:\\WINDOWS");
+    GetSystemDirectoryA(windows, sizeof windows);
+    EXPECT_STREQ(windows, "C:\\WINDOWS\\SYSTEM32");
 }
 
 TEST(Drives, ACdromRefusesWrites) {

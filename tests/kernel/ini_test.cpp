@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "host/ini.h"
+#include "machine/ini.h"
 
-using winsim::host::IniFile;
+using winsim::machine::IniFile;
 
 TEST(IniFile, ReadsSectionsKeysAndComments) {
     IniFile ini = IniFile::parse(
@@ -37,6 +37,13 @@ TEST(IniFile, ReadsSectionsKeysAndComments) {
     for (const Case& k : cases) EXPECT_EQ(ini.value(k.section, k.key), k.value) << k.section << "/" << k.key;
     ASSERT_NE(ini.section("PROGRAMS"), nullptr);
     EXPECT_EQ(ini.section("programs")->entries.size(), 1u);
+    // Each entry knows its line; the lines that are nothing the reader knows are listed.
+    EXPECT_EQ(ini.entry("machine", "computer")->line, 16);
+    EXPECT_EQ(ini.entry("machine", "screen")->line, 4);
+    EXPECT_EQ(ini.section("programs")->line, 13);
+    std::vector<std::pair<int, std::string>> stray;
+    for (const IniFile::StrayLine& s : ini.stray_lines()) stray.emplace_back(s.line, s.text);
+    EXPECT_EQ(stray, (std::vector<std::pair<int, std::string>>{{9, "no equals sign"}, {10, "= no key"}, {11, "[broken"}}));
 }
 
 TEST(IniFile, SurvivesTextWithoutLineEndsOrWithZeros) {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "scratch_machine.h"
 
 namespace fs = std::filesystem;
-using winsim::host::DriveType;
-using winsim::host::PathProblem;
-using winsim::host::prefix;
+using winsim::machine::DriveType;
+using winsim::machine::PathProblem;
+using winsim::machine::prefix;
 
 TEST(Prefix, FirstUseCreatesTheDefaultMachine) {
     ScratchMachine machine;
@@ -15,7 +15,7 @@ TEST(Prefix, FirstUseCreatesTheDefaultMachine) {
                                "Documents and Settings/Owner/Start Menu/Programs/Accessories",
                                "Documents and Settings/Owner/Start Menu/Programs/Startup"})
         EXPECT_TRUE(fs::is_directory(c / folder)) << folder;
-    EXPECT_EQ(read_host_file(machine.root() / "winsim.ini"), winsim::host::default_ini_text());
+    EXPECT_EQ(read_host_file(machine.root() / "winsim.ini"), winsim::machine::default_ini_text());
     EXPECT_FALSE(fs::exists(machine.root() / "system.reg"));
     EXPECT_EQ(prefix().setting("machine", "windows"), "C:\\WINDOWS");
     EXPECT_EQ(prefix().setting("Programs", "NOTEPAD.EXE"), "winsim-notepad");
@@ -28,7 +28,7 @@ TEST(Prefix, LaterUseFillsInWithoutOverwriting) {
     EXPECT_TRUE(fs::is_directory(c / "Win"));
     fs::remove_all(c / "Program Files");
     write_host_file(c / "WINDOWS" / "keep.txt", "mine");
-    winsim::host::Prefix::reload();
+    winsim::machine::Prefix::reload();
     EXPECT_TRUE(fs::is_directory(c / "Program Files"));
     EXPECT_EQ(read_host_file(c / "WINDOWS" / "keep.txt"), "mine");
     EXPECT_EQ(read_host_file(machine.root() / "winsim.ini"), "[machine]\nwindows = C:\\Win\n[drives]\nC = fixed\n");
@@ -41,7 +41,7 @@ TEST(Prefix, LaterUseFillsInWithoutOverwriting) {
 TEST(Prefix, DrivesComeFromTheIniAndTheDriveFolders) {
     ScratchMachine machine("[drives]\nC = fixed\nd = removable, 2M\nE = cdrom\nF = remote, 512k\nG = ramdisk\n");
     fs::create_directories(machine.drive('h'));
-    winsim::host::Prefix::reload();
+    winsim::machine::Prefix::reload();
     struct Expected { char letter; DriveType type; std::uint64_t limit; };
     const Expected expected[] = {{'C', DriveType::Fixed, 0},        {'D', DriveType::Removable, 2u << 20},
                                  {'E', DriveType::Cdrom, 0},        {'F', DriveType::Remote, 512u << 10},
@@ -108,4 +108,51 @@ TEST(Prefix, RejectsPathsOffTheMachine) {
         EXPECT_EQ(problem, k.problem) << k.path;
     }
     EXPECT_TRUE(prefix().host_path("Q:\\x").empty());
+}
+
+TEST(Prefix, IniLinesTheMachineCannotTakeAreNamedAndTheDefaultsUsed) {
+    ScratchMachine machine(
+        "orphan = 1\n"                 // 1
+        "[machine]\n"                  // 2
+        "screen = 800x600\n"           // 3
+        "windwos = C:\\Win\n"          // 4
+        "just some words\n"            // 5
+        "= no key\n"                   // 6
+        "[drives\n"                    // 7
+        "[drives]\n"                   // 8
+        "C = floppy\n"                 // 9
+        "D = fixed, 2 lightyears\n"    // 10
+        "CD = cdrom\n"                 // 11
+        "E = REMOVABLE, 1k\n"          // 12
+        "[printers]\n"                 // 13
+        "lpt1 = laser\n");             // 14
+    const std::string file = (machine.root() / "winsim.ini").string();
+    const std::vector<std::string> expected = {
+        file + ":1: 'orphan' stands before any [section]; ignored",
+        file + ":4: unknown key 'windwos' in [machine] (screen, windows, programs, computer, admin); ignored",
+        file + ":5: 'just some words' is not key = value; ignored",
+        file + ":6: '= no key' is not key = value; ignored",
+        file + ":7: '[drives' is not key = value; ignored",
+        file + ":9: C = floppy: no such drive type (fixed, removable, cdrom, remote, ramdisk); using fixed",
+        file + ":10: D = fixed, 2 lightyears: the size is not a number of bytes with K, M or G after it; no limit",
+        file + ":11: 'CD' is not a drive letter; ignored",
+        file + ":13: unknown section [printers] (machine, drives, programs); ignored",
+    };
+    EXPECT_EQ(prefix().ini_problems(), expected);
+    ASSERT_NE(prefix().drive('C'), nullptr);
+    EXPECT_EQ(prefix().drive('C')->type, DriveType::Fixed);
+    EXPECT_EQ(prefix().drive('D')->size_limit, 0u);
+    EXPECT_EQ(prefix().drive('E')->type, DriveType::Removable);
+    EXPECT_EQ(prefix().drive('E')->size_limit, 1024u);
+    EXPECT_EQ(prefix().setting("machine", "windows"), "C:\\WINDOWS");
+
+    // Said on standard error too, as the machine is read.
+    ::testing::internal::CaptureStderr();
+    winsim::machine::Prefix::reload();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("winsim: " + expected[5] + "\n"), std::string::npos) << said;
+
+    // The default machine has nothing to say.
+    ScratchMachine plain;
+    EXPECT_TRUE(prefix().ini_problems().empty());
 }

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "kernel/command_line.h"
 #include "scratch_machine.h"
 
@@ -27,7 +27,7 @@ public:
         write_host_file(machine_.root() / "winsim.ini",
                         "[drives]\nC = fixed\n[programs]\nrecord.exe = " + script.string() +
                             "\nbroken.exe = /no/such/program\n");
-        winsim::host::Prefix::reload();
+        winsim::machine::Prefix::reload();
     }
 
     const ScratchMachine& machine() const { return machine_; }

@@ -16,15 +16,8 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarrowin-realwindow.XXXXXX")
 machine="$work/machine"
 xvfb_pid="" app_pid="" passed=0
-# SDL turns SIGTERM into a quit request that a modal loop may never read, so a process that
-# outlives a polite request for two seconds is killed.
-stop_process() {
-  local pid=$1 tries=20
-  kill "$pid" 2>/dev/null
-  while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-}
+# stop_process, start_private_x_server
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
 cleanup() {
   [ -n "$app_pid" ] && stop_process "$app_pid"
   [ -n "$xvfb_pid" ] && stop_process "$xvfb_pid"
@@ -60,33 +53,7 @@ wait_until() {
   done
 }
 
-# A display number nobody uses: other runs may start servers at the same moment and their lock
-# files cannot be relied on, so a server that cannot take its number ends and the next is tried.
-start_x_server() {
-  local n=$1 limit=$((SECONDS + 10))
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && return 1
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  while [ "$SECONDS" -lt "$limit" ]; do
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-      wait "$xvfb_pid" 2>/dev/null
-      xvfb_pid=""
-      return 1
-    fi
-    if DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
-      sleep 0.2  # a server that lost the race for the number ends at once
-      kill -0 "$xvfb_pid" 2>/dev/null && return 0
-    fi
-    sleep 0.1
-  done
-  fail "the X server on :$n did not start"
-}
-first=$((100 + ($$ + RANDOM) % 800))
-for ((n = first; n < first + 20; n++)); do
-  start_x_server "$n" && break
-done
-[ -n "$xvfb_pid" ] || fail "no free display from :$first on"
-export DISPLAY=":$n"
+start_private_x_server
 
 env -u WINSIM_SCRIPT -u WAYLAND_DISPLAY WINSIM_PREFIX="$machine" WINSIM_DISPLAY=sdl \
   WINSIM_CLOCK=real "$tarrowin" >"$work/output.txt" 2>&1 &
@@ -94,7 +61,8 @@ app_pid=$!
 
 find_window() {
   kill -0 "$app_pid" 2>/dev/null || fail "the installer ended before it showed a window"
-  window=$(xdotool search --name '^winsim$' 2>/dev/null | head -n 1)
+  # The host window is named after the active window's caption, so it is found by its process.
+  window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
   [ -n "$window" ]
 }
 wait_until 15 "the installer's window" find_window
@@ -110,7 +78,7 @@ caption_at() {
 # The pictures at the left of the location and group pages: a blue scene and a teal one.
 picture_is() {
   local c g b
-  c=$(pixel 385 315) || return 1
+  c=$(pixel 385 330) || return 1
   g=$((16#${c:2:2})) b=$((16#${c:4:2}))
   case $1 in
     blue) [ "$b" -ge 96 ] && [ "$g" -lt 64 ] ;;
@@ -157,21 +125,22 @@ all_shortcuts_there() {
 }
 
 # Pages are centred on the screen (the welcome page) or right of the 150-pixel side panel;
-# the points are the centres of their buttons from the dialog templates at 6x13 base units.
+# the points are the centres of their buttons from the dialog templates at the dialog font's
+# base units (6 x 12).
 wait_until 15 "the welcome page" page_shown 500 297
 settle "the welcome page"
-click 470 457                                   # Continue
-wait_until 10 "the license page" page_shown 600 239
+click 470 451                                   # Continue
+wait_until 10 "the license page" page_shown 600 245
 settle "the license page"
-click 645 523                                   # I Agree
+click 645 512                                   # I Agree
 wait_until 10 "the location page" page_shown 600 291 blue
 settle "the location page"
 cp "$work/settle-after.ppm" "$work/location.ppm"
-click 758 319                                   # Continue
+click 758 323                                   # Continue
 wait_until 25 "the installed files" all_files_there
 wait_until 15 "the group page" page_shown 600 291 teal
 settle "the group page"
-click 758 319                                   # Continue
+click 758 323                                   # Continue
 wait_until 10 "the shortcuts" all_shortcuts_there
 wait_until 10 "the read-me question" caption_at 600 334
 settle "the read-me question"

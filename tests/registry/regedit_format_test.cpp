@@ -1,5 +1,6 @@
 // The REGEDIT4 text of a hive: exact form, round trips and faults named by line.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <string>
 
@@ -107,6 +108,86 @@ TEST(RegeditFormat, NamesTheLineOfTheFirstFault) {
         EXPECT_EQ(parse.error_line, c.line) << c.text;
         EXPECT_FALSE(parse.error.empty()) << c.text;
     }
+}
+
+// "[HKEY_LOCAL_MACHINE\k\k...]" with `levels` names below the root.
+std::string deep_section(std::size_t levels, std::string path = "HKEY_LOCAL_MACHINE") {
+    for (std::size_t i = 0; i < levels; ++i) path += "\\k";
+    return "[" + path + "]\r\n";
+}
+
+TEST(RegeditFormat, KeysReachAtMostTheRegistrysFiveHundredAndTwelveLevels) {
+    RegeditParse deepest = parse_regedit("REGEDIT4\r\n" + deep_section(kMaxKeyLevels), "HKEY_LOCAL_MACHINE");
+    ASSERT_TRUE(deepest.root) << deepest.error;
+    const RegistryKey* key = deepest.root.get();
+    for (std::size_t i = 0; i < kMaxKeyLevels; ++i) key = key->find_child("K");
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(key->children().empty());
+
+    const std::string too_deep[] = {deep_section(kMaxKeyLevels + 1), "[-" + deep_section(5000).substr(1)};
+    for (const std::string& section : too_deep) {
+        RegeditParse parse = parse_regedit("REGEDIT4\r\n; deep\r\n" + section, "HKEY_LOCAL_MACHINE");
+        EXPECT_FALSE(parse.root);
+        EXPECT_EQ(parse.error_line, 3);
+        EXPECT_EQ(parse.error, "a key more than 512 levels deep");
+    }
+}
+
+// Runs `work` on a thread with a stack of `bytes`, as small as a sanitizer's frames make a
+// normal stack seem to a deep recursion.
+void on_small_stack(std::size_t bytes, void (*work)()) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, bytes);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, [](void* f) -> void* {
+                  reinterpret_cast<void (*)()>(f)();
+                  return nullptr;
+              }, reinterpret_cast<void*>(work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST(RegeditFormat, ATreeOfAnyDepthIsWrittenWithoutRecursion) {
+    // Deeper than a file may be: a tree built in memory is not bounded by the reader.
+    static std::string text;
+    on_small_stack(256 * 1024, [] {
+        RegistryKey root("HKEY_CURRENT_USER");
+        RegistryKey* key = &root;
+        for (int i = 0; i < 5000; ++i) key = &key->child("k");
+        key->set_value("deepest", 4, std::string("\x07\0\0\0", 4));
+        text = format_regedit(root);
+        // The tree goes too: a chain of owning pointers frees itself recursively.
+        while (!root.children().empty()) {
+            RegistryKey* parent = &root;
+            while (!parent->find_child("k")->children().empty()) parent = parent->find_child("k");
+            parent->remove_child("k");
+        }
+    });
+    EXPECT_TRUE(text.ends_with("\r\n" + deep_section(5000, "HKEY_CURRENT_USER") + "\"deepest\"=dword:00000007\r\n\r\n"));
+}
+
+TEST(RegistryKeyValues, ManyValuesAreFoundWithoutRegardToCaseAndKeepTheirOrder) {
+    RegistryKey key("Many");
+    constexpr int kValues = 20000;
+    for (int i = 0; i < kValues; ++i) key.set_value("Value" + std::to_string(i), 4, std::to_string(i));
+    key.set_value("VALUE7", 1, "seven");   // the same value, spelled otherwise
+    ASSERT_EQ(key.values().size(), static_cast<std::size_t>(kValues));
+    EXPECT_EQ(key.values()[7].name, "Value7");
+    EXPECT_EQ(key.values()[7].data, "seven");
+    EXPECT_TRUE(key.delete_value("value3"));
+    EXPECT_FALSE(key.delete_value("Value3"));
+    EXPECT_EQ(key.values()[3].name, "Value4");
+    for (int i : {0, 4, 7, 9999, kValues - 1}) {
+        const RegistryValue* value = key.find_value("vAlUe" + std::to_string(i));
+        ASSERT_NE(value, nullptr) << i;
+        EXPECT_EQ(value->name, "Value" + std::to_string(i));
+    }
+    EXPECT_EQ(key.find_value("Value3"), nullptr);
+    key.set_value("value3", 1, "back");
+    EXPECT_EQ(key.values().back().name, "value3");
+    EXPECT_EQ(key.find_value("VALUE3")->data, "back");
+    EXPECT_EQ(key.find_value("Value19999")->data, "19999");
 }
 
 }  // namespace

@@ -11,10 +11,16 @@
 
 #include "core/install_state.h"
 #include "core/manifest.h"
+#include "core/product_texts.h"
 #include "registration/registry_entries.h"
 #include "registry/regedit_format.h"
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "scratch_machine.h"
+
+static const ManifestEntry Entries[] = {
+    {"Swxremov.exe", 0x12, "UINSTALL", "Uninstall", 49152, 16237},
+    {"Swxupdt.exe", 0x11, "UPDATER", "Update", 57344, 29167},
+};
 
 const InstallManifest Manifest = {
     "Sweeplux",
@@ -23,13 +29,18 @@ const InstallManifest Manifest = {
     "Orvane Tinkerware",
     "http://www.orvane.example/sweeplux",
     {2005, 11, 1, 28, 3, 6, 0, 0},
-    {
-        {"Swxremov.exe", 0x12, "UINSTALL", "Uninstall", 49152, 16237},
-        {"Swxupdt.exe", 0x11, "UPDATER", "Update", 57344, 29167},
-    },
+    Entries,
     2,
     2,
 };
+
+// The build's texts as the example product's description gives them.
+const char PublisherKey[PUBLISHER_KEY_SIZE] = "Software\\Orvane Tinkerware";
+const char VersionKeySuffix[VERSION_KEY_SUFFIX_SIZE] = "\\Programs\\Sweeplux\\Current Version";
+const char AutoStartValue[AUTO_START_VALUE_SIZE] = "Sweeplux3";
+const char ProgramFolderBase[FOLDER_BASE_SIZE] = "C:\\Orvane Tinkerware";
+const char SupportEmail[SUPPORT_EMAIL_SIZE] = "support@orvane.example";
+const char HomePage[HOME_PAGE_SIZE] = "http://www.orvane.example";
 
 namespace {
 
@@ -160,7 +171,7 @@ TEST(LookupPreviousProgramDir, ReadsTheFolderTheLastRunRecorded) {
     EXPECT_STREQ(folder, "D:\\Apps\\Sweeplux");
 }
 
-TEST(LookupPreviousProgramDir, CountsOnlyDataThatFitsAsAFolder) {
+TEST(LookupPreviousProgramDir, CountsOnlyAStringThatFitsAsAFolder) {
     struct Case {
         const char* what;
         DWORD type;
@@ -175,7 +186,9 @@ TEST(LookupPreviousProgramDir, CountsOnlyDataThatFitsAsAFolder) {
         {"empty string", REG_SZ, std::string(1, '\0'), true, ""},
         {"no data at all", REG_SZ, "", true, ""},
         {"no terminator, room for one", REG_SZ, "C:\\X", true, "C:\\X"},
-        {"no terminator, no room", REG_BINARY, std::string(260, 'b'), false, ""},
+        {"no terminator, no room", REG_SZ, std::string(260, 'b'), false, ""},
+        {"binary data that reads as a folder", REG_BINARY, std::string("C:\\X") + '\0', false, ""},
+        {"a number", REG_DWORD, std::string("C:\\", 4), false, ""},
     };
     for (const Case& c : cases) {
         ScratchMachine machine;

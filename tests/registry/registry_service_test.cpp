@@ -212,6 +212,35 @@ TEST_F(RegistryServiceTest, RefusesMalformedPathsAndHandles) {
     EXPECT_EQ(set_text(*reg, bogus, "v", "x"), ERROR_INVALID_HANDLE);
 }
 
+// "k\k\...\k" with `levels` names.
+std::string key_chain(std::size_t levels) {
+    std::string path = "k";
+    for (std::size_t i = 1; i < levels; ++i) path += "\\k";
+    return path;
+}
+
+TEST_F(RegistryServiceTest, KeysGoNoDeeperThanAFileCanHoldThem) {
+    {
+        auto reg = machine();
+        HKEY key;
+        EXPECT_EQ(reg->create_key(HKEY_CURRENT_USER, key_chain(kMaxKeyLevels + 1).c_str(), KEY_ALL_ACCESS, &key, nullptr),
+                  ERROR_INVALID_PARAMETER);
+        HKEY middle;
+        ASSERT_EQ(reg->create_key(HKEY_CURRENT_USER, key_chain(500).c_str(), KEY_ALL_ACCESS, &middle, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(reg->create_key(middle, key_chain(13).c_str(), KEY_ALL_ACCESS, &key, nullptr),
+                  ERROR_INVALID_PARAMETER);
+        HKEY deepest;
+        ASSERT_EQ(reg->create_key(middle, key_chain(12).c_str(), KEY_ALL_ACCESS, &deepest, nullptr), ERROR_SUCCESS);
+        EXPECT_EQ(set_text(*reg, deepest, "v", "x"), ERROR_SUCCESS);
+        EXPECT_EQ(reg->create_key(deepest, "one more", KEY_ALL_ACCESS, &key, nullptr), ERROR_INVALID_PARAMETER);
+    }
+    // What was written reads back in the next process.
+    auto reg = machine();
+    HKEY key;
+    EXPECT_EQ(reg->open_key(HKEY_CURRENT_USER, key_chain(kMaxKeyLevels).c_str(), KEY_READ, &key), ERROR_SUCCESS);
+}
+
 TEST_F(RegistryServiceTest, ChangesReadBackInTheNextProcess) {
     {
         auto reg = machine();

@@ -8,7 +8,7 @@
 #include <shlobj.h>
 #include <windows.h>
 
-#include "scratch_machine.h"
+#include "shell_machine.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ protected:
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
         CloseHandle(file);
     }
-    ScratchMachine machine;
+    ScratchMachine machine{kShellMachineIni};
 };
 
 TEST_F(ShellFolders, ComputerHasTheMachinesNameAndNoPath) {
@@ -87,7 +87,7 @@ TEST_F(ShellFolders, ProgramsFolderComesFromTheMachineSettings) {
 }
 
 TEST(ShellFoldersElsewhere, ProgramsFolderFollowsTheSettingAndMustExist) {
-    std::string ini = ScratchMachine::default_ini;
+    std::string ini = kShellMachineIni;
     ini.replace(ini.find("programs = "), std::string("programs = C:\\Documents and Settings\\Owner\\Start Menu\\Programs").size(),
                 "programs = C:\\Menu\\Programme");
     ScratchMachine machine(ini);

@@ -8,7 +8,7 @@
 
 #include "gdi/surface.h"
 #include "gdi/window_dc.h"
-#include "scratch_machine.h"
+#include "shell_machine.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ protected:
         ASSERT_NE(list, nullptr);
         drive = info.iIcon;
     }
-    ScratchMachine machine;
+    ScratchMachine machine{kShellMachineIni};
     HIMAGELIST list = nullptr;
     int drive = -1;
 };

@@ -10,7 +10,7 @@
 #include <windows.h>
 
 #include "lnkinfo_reader.h"
-#include "scratch_machine.h"
+#include "shell_machine.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ protected:
         return file;
     }
 
-    ScratchMachine machine;
+    ScratchMachine machine{kShellMachineIni};
 };
 
 TEST_F(ShellLinkTest, ExampleShortcutsAreReadBackByAnIndependentReader) {
@@ -178,7 +178,7 @@ TEST_F(ShellLinkTest, SaveOverwritesAnExistingShortcutAndFailsWhereNoFolderIs) {
 }
 
 TEST(ShellLinkOnSmallDisks, SaveReportsWhatTheDiskRefused) {
-    std::string ini = ScratchMachine::default_ini;
+    std::string ini = kShellMachineIni;
     ini += "F = fixed, 100\n";
     ScratchMachine machine(ini);
     for (int i = 0; i < 16; ++i) CoUninitialize();

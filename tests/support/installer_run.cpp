@@ -53,7 +53,8 @@ int InstallerRun::run(const std::string& script) {
                           script_file.string() + "'";
     if (!screen_.empty()) command += " WINSIM_SCREEN=" + screen_;
     command += environment_;
-    command += " timeout 120 '" TARROWIN_BINARY_DIR "/bin/tarrowin' > '" + output_file.string() + "' 2>&1";
+    const std::string program = program_.empty() ? TARROWIN_BINARY_DIR "/bin/tarrowin" : program_.string();
+    command += " timeout 120 '" + program + "' > '" + output_file.string() + "' 2>&1";
     int status = std::system(command.c_str());
     output_ = read_file(output_file);
     if (status == -1 || !WIFEXITED(status)) return -1;

@@ -22,6 +22,9 @@ public:
     void set_machine_ini(const std::string& text);
     // WINSIM_SCREEN for the next runs, e.g. "800x600"; empty for the default.
     void set_screen(const std::string& size) { screen_ = size; }
+    // Another installer program for the next runs, e.g. one that tarrowin-build made;
+    // empty for the example's, build/bin/tarrowin.
+    void set_program(const std::filesystem::path& program) { program_ = program; }
     // An extra NAME=value for the program's environment on the next runs, e.g. "TZ=Asia/Kolkata".
     void add_environment(const std::string& assignment) { environment_ += " '" + assignment + "'"; }
 
@@ -36,5 +39,6 @@ private:
     std::filesystem::path folder_;
     std::string screen_;
     std::string environment_;
+    std::filesystem::path program_;
     std::string output_;
 };

@@ -16,3 +16,14 @@
     SCRIPT_TO_LOCATION_PAGE       \
     "click \"Continue\"\n"        \
     "wait \"Installing Sweeplux Program Files\"\n"
+
+// Continue on the location page and the rest of the installation up to the farewell, with
+// the default group and No to the read-me offer.
+#define SCRIPT_FINISH_FROM_LOCATION_PAGE \
+    "click \"Continue\"\n"               \
+    "wait \"Sweeplux Program Group\"\n"  \
+    "click \"Continue\"\n"               \
+    "wait \"Tarrowin\"\n"                \
+    "click \"No\"\n"                     \
+    "wait \"Tarrowin\"\n"                \
+    "click \"OK\"\n"

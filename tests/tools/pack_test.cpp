@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <regex>
 #include <sstream>
 
+#include "bitmap_file.h"
+#include "default_banner.h"
 #include "pack_error.h"
+#include "picture_rules.h"
 #include "product_pack.h"
 #include "reference_decoder.h"
 
@@ -57,23 +61,44 @@ struct Description {
 const std::string sources_a = "Hello, hello, hello: a small file that repeats itself, itself, itself.";
 const std::string sources_b(3000, 'x');
 
-pack::FileReader memory_reader(const std::string& ini) {
-    return [ini](const std::string& path) -> std::optional<std::string> {
+const std::string licence = "Use it kindly.\r\n";
+const std::string art_dir = TARROWIN_SOURCE_DIR "/resources/art";
+
+// The description and its files in memory; the default pictures from the tree.
+pack::FileReader memory_reader(const std::string& ini, std::map<std::string, std::string> more = {}) {
+    return [ini, more](const std::string& path) -> std::optional<std::string> {
         if (path == "dir/product.ini") return ini;
         if (path == "dir/a.bin") return sources_a;
         if (path == "dir/b.bin") return sources_b;
+        if (path == "dir/LICENSE.txt") return licence;
+        if (auto found = more.find(path); found != more.end()) return found->second;
+        if (path.rfind(art_dir, 0) == 0) return pack::read_host_file(path);
         return std::nullopt;
     };
 }
 
-std::string pack_error(const Description& d) {
+pack::PackOptions options(unsigned threads = 0) {
+    pack::PackOptions o;
+    o.art_dir = art_dir;
+    o.threads = threads;
+    return o;
+}
+
+pack::PackOutput pack_memory(const std::string& ini, std::map<std::string, std::string> more = {},
+                             unsigned threads = 0) {
+    return pack::pack_product("dir/product.ini", options(threads), memory_reader(ini, std::move(more)));
+}
+
+std::string pack_error(const std::string& ini, std::map<std::string, std::string> more = {}) {
     try {
-        pack::pack_product("dir/product.ini", memory_reader(d.text()));
+        pack_memory(ini, std::move(more));
     } catch (const pack::PackError& e) {
         return e.what();
     }
     return "(packed without error)";
 }
+
+std::string pack_error(const Description& d) { return pack_error(d.text()); }
 
 TEST(PackConstraints, EachBrokenConstraintStopsThePackWithItsName) {
     struct Case {
@@ -125,10 +150,39 @@ TEST(PackConstraints, EachBrokenConstraintStopsThePackWithItsName) {
          ".*: file name not a bare file name: entry 3 .*"},
         {"shortcut name with a slash", [](Description& d) { d.entries[4].shortcut = "Read/Me"; },
          ".*: shortcut name not a file name: entry 4 .*"},
-        {"33 entries", [](Description& d) {
-             for (int i = 0; i < 27; ++i) d.entries.push_back({"F" + std::to_string(i), "1", "R" + std::to_string(i), "-", "a.bin"});
+        {"32768 entries", [](Description& d) {
+             for (int i = 0; i < 32762; ++i) d.entries.push_back({"F" + std::to_string(i), "1", "R" + std::to_string(i), "-", "a.bin"});
+             d.product.erase("file_count");
          },
-         ".*: too many entries: 33 entries; the record has room for 32"},
+         "dir/product.ini:\\d+: too many entries: 32768 entries; FileCount, a signed 16-bit number, counts at most 32767"},
+        {"a negative shortcut count", [](Description& d) { d.product["shortcut_count"] = "-30000"; },
+         ".*: count below zero: ShortcutCount -30000 is negative; .*"},
+        {"a negative file count", [](Description& d) { d.product["file_count"] = "-2"; },
+         ".*: count below zero: FileCount -2 is negative; .*"},
+        {"a \"-\" shortcut inside the shortcut range", [](Description& d) { d.entries[2].shortcut = "-"; },
+         ".*: no shortcut name inside the shortcut range: entry 2 \\(Prog.exe\\) is among the first 5 entries, "
+         "which get a shortcut each, but its shortcut is \"-\"; name the shortcut or lower shortcut_count"},
+        {"one file name twice in the program folder, in another case", [](Description& d) { d.entries[5].file = "pROG.exe"; },
+         ".*: file name used twice in one folder: entry 5 \\(pROG.exe\\) and entry 2 \\(Prog.exe\\) are both "
+         "written into the program folder; names differing only in case are the same file there"},
+        {"one accented file name twice", [](Description& d) {
+             d.entries[3].file = "Caf\xc3\xa9.txt";
+             d.entries[5].file = "CAF\xc3\x89.TXT";
+         },
+         ".*: file name used twice in one folder: entry 5 .* and entry 3 .*"},
+        {"publisher that makes no folder", [](Description& d) { d.product["publisher"] = "Gad:Soft"; },
+         ".*: folder name not a file name: folder_base \\(made from the publisher; give folder_base to choose "
+         "another\\) \"C:\\\\Gad:Soft\": folder \"Gad:Soft\" holds the character ':'"},
+        {"folder base without a drive", [](Description& d) { d.product["folder_base"] = "Programs"; },
+         ".*: folder not a full path: folder_base \"Programs\" must start with a drive, .*"},
+        {"publisher key ending in a backslash", [](Description& d) { d.product["publisher_key"] = "Software\\"; },
+         ".*: registry path malformed: publisher_key \"Software\\\\\" holds an empty key name .*"},
+        {"version key suffix without its backslash", [](Description& d) { d.product["version_key_suffix"] = "Gadget"; },
+         ".*: registry path malformed: version_key_suffix \"Gadget\" starts with '\\\\'"},
+        {"footer line too long", [](Description& d) { d.product["footer_line"] = std::string(60, 'f'); },
+         ".*: text too long for its field: footer_line \"f+\" has 60 characters; the field holds 59"},
+        {"support address too long", [](Description& d) { d.product["support_email"] = std::string(64, 'e'); },
+         ".*: text too long for its field: support_email .* has 64 characters; the field holds 63"},
         {"a date that does not exist", [](Description& d) { d.product["file_timestamp"] = "2005-02-29 03:06:00"; },
          ".*: timestamp not a valid time: .*"},
         {"missing source", [](Description& d) { d.entries[2].source = "none.bin"; },
@@ -161,12 +215,22 @@ TEST(PackDescription, MalformedLinesNameTheirLine) {
         {"[product]\nname = A\n\n[entry]\nfile = x\n", "dir/product.ini:4: [entry] lacks 'flags'"},
         {"[product]\nname = A\n", "dir/product.ini:2: [product] lacks 'version'"},
         {"[product]\nfile_count = six\n", "dir/product.ini:2: file_count is not a number: 'six'"},
-        {"[entry]\nflags = ENTRY_SOMEWHERE\n", "dir/product.ini:2: flags is not a number: 'ENTRY_SOMEWHERE'"},
-        {"[product]\nname = \xe2\x82\xac\xe2\x98\x83\n", "dir/product.ini:2: the text holds a character that Windows-1252 cannot represent"},
+        {"[entry]\nflags = ENTRY_IN_PROGRAM_DIR | ENTRY_SOMEWHERE\n",
+         "dir/product.ini:2: unknown flag 'ENTRY_SOMEWHERE': the flags are ENTRY_IN_PROGRAM_DIR, "
+         "ENTRY_TO_WINDOWS_DIR, ENTRY_ALWAYS_WRITE, or a number"},
+        {"[entry]\nflags =\n",
+         "dir/product.ini:2: flags is empty: an entry needs ENTRY_IN_PROGRAM_DIR or ENTRY_TO_WINDOWS_DIR, joined "
+         "with '|' (the flags are ENTRY_IN_PROGRAM_DIR, ENTRY_TO_WINDOWS_DIR, ENTRY_ALWAYS_WRITE)"},
+        {"[product]\n\nname = \xe2\x82\xac\xe2\x98\x83\n",
+         "dir/product.ini:3: character not in Windows-1252: '\xe2\x98\x83' (U+2603) cannot be written in the "
+         "program's code page"},
+        {"[product]\nname = A\n[art]\nlogo = x.bmp\n",
+         "dir/product.ini:4: unknown key 'logo' in [art]: the pictures are page_picture, group_picture, banner, "
+         "banner_band, rule, icon, shortcut_icon"},
     };
     for (const auto& c : cases) {
         try {
-            pack::pack_product("dir/product.ini", memory_reader(c.ini));
+            pack_memory(c.ini);
             ADD_FAILURE() << "packed: " << c.ini;
         } catch (const pack::PackError& e) {
             EXPECT_EQ(e.what(), c.message);
@@ -177,7 +241,7 @@ TEST(PackDescription, MalformedLinesNameTheirLine) {
 TEST(PackOutput, StreamsDecodeToTheirSourcesAndTheScriptNamesThem) {
     Description d;
     d.product["name"] = "Caf\xc3\xa9";  // UTF-8 in the description, Windows-1252 in the record
-    pack::PackOutput out = pack::pack_product("dir/product.ini", memory_reader(d.text()));
+    pack::PackOutput out = pack_memory(d.text());
     const std::string& manifest = out.files.at(pack::MANIFEST_SOURCE);
     EXPECT_NE(manifest.find("    \"Caf\\351\",\n"), std::string::npos) << manifest;
     EXPECT_NE(manifest.find("{2005, 11, 1, 28, 3, 6, 0, 0}"), std::string::npos);  // 28 Nov 2005 is a Monday
@@ -198,7 +262,7 @@ TEST(PackOutput, StreamsDecodeToTheirSourcesAndTheScriptNamesThem) {
         ASSERT_NE(at, std::string::npos);
         EXPECT_EQ(manifest.substr(manifest.find('\n', at) - sizes.size(), sizes.size()), sizes);
     }
-    EXPECT_NE(out.files.at(pack::PRODUCT_TEXTS_HEADER).find("#define PUBLISHER_SUPPORT_EMAIL \"help@example.example\""),
+    EXPECT_NE(manifest.find("const char SupportEmail[SUPPORT_EMAIL_SIZE] = \"help@example.example\";"),
               std::string::npos);
 }
 
@@ -217,6 +281,236 @@ TEST(PackCommand, ABrokenConstraintFailsTheCommand) {
     text << err.rdbuf();
     EXPECT_NE(text.str().find("uninstaller not in the Windows folder"), std::string::npos) << text.str();
     EXPECT_FALSE(std::ifstream(dir + "/out/manifest.cpp").good());
+}
+
+TEST(PackDescription, AbsentCountsAndTextsComeFromTheEntriesAndTheRecord) {
+    Description d;
+    d.product.erase("file_count");
+    d.product.erase("shortcut_count");
+    d.product.erase("home_page");
+    d.product["version"] = "12.5b";
+    const std::string manifest = pack_memory(d.text()).files.at(pack::MANIFEST_SOURCE);
+    const char* const expected[] = {
+        "    ProductEntries,\n    6,\n    5,\n",  // every entry; the five leading ones that name a shortcut
+        "PublisherKey[PUBLISHER_KEY_SIZE] = \"Software\\134Example Works\";",
+        "VersionKeySuffix[VERSION_KEY_SUFFIX_SIZE] = \"\\134Programs\\134Gadget\\134Current Version\";",
+        "AutoStartValue[AUTO_START_VALUE_SIZE] = \"Gadget12\";",
+        "ProgramFolderBase[FOLDER_BASE_SIZE] = \"C:\\134Example Works\";",
+        "HomePage[HOME_PAGE_SIZE] = \"http://www.example.example/\";",
+    };
+    for (const char* text : expected) EXPECT_NE(manifest.find(text), std::string::npos) << text << "\n" << manifest;
+    const std::string header = pack_memory(d.text()).files.at(pack::PRODUCT_HEADER);
+    EXPECT_NE(header.find("#define WELCOME_NAME_TEXT \"Tarrowin For Windows\\r\\nThe Friendly Installation Wizard\""),
+              std::string::npos) << header;
+    EXPECT_NE(header.find("#define FOOTER_TEXT \"For other great software utilities be sure to\\r\\nstop by the "
+                          "Example Works home page at\\r\\nhttp://www.example.example/\""),
+              std::string::npos) << header;
+}
+
+TEST(PackDescription, GivenTextsOfTheBuildReplaceTheDefaults) {
+    Description d;
+    d.product["publisher_key"] = "Software\\Works\\Gadget";
+    d.product["auto_start_value"] = "GadgetTray";
+    d.product["folder_base"] = "D:\\Tools";
+    d.product["footer_line"] = "visit \"Example\" at";
+    d.product["welcome_line"] = "Setup for Gadget";
+    const pack::PackOutput out = pack_memory(d.text());
+    const std::string& manifest = out.files.at(pack::MANIFEST_SOURCE);
+    EXPECT_NE(manifest.find("= \"Software\\134Works\\134Gadget\";"), std::string::npos);
+    EXPECT_NE(manifest.find("= \"GadgetTray\";"), std::string::npos);
+    EXPECT_NE(manifest.find("= \"D:\\134Tools\";"), std::string::npos);
+    const std::string& header = out.files.at(pack::PRODUCT_HEADER);
+    EXPECT_NE(header.find("\\r\\nvisit \"\"Example\"\" at\\r\\n"), std::string::npos) << header;  // a quote doubled
+    EXPECT_NE(header.find("\\r\\nSetup for Gadget\""), std::string::npos) << header;
+}
+
+TEST(PackDescription, AFileCountBelowTheEntriesWarnsOfTheEntriesLeftOut) {
+    Description d;
+    d.product["file_count"] = "5";
+    const pack::PackOutput out = pack_memory(d.text());
+    ASSERT_EQ(out.warnings.size(), 1u);
+    EXPECT_TRUE(std::regex_match(out.warnings[0], std::regex(
+        "dir/product.ini:\\d+: warning: FileCount 5 installs only the first 5 of the 6 entries; entry 5 \\(Extra.dat\\) "
+        "and those after it are packed but never installed .*"))) << out.warnings[0];
+    EXPECT_TRUE(pack_memory(Description().text()).warnings.empty());
+}
+
+TEST(PackDescription, AShortcutAfterTheLeadingOnesWarnsThatItIsDropped) {
+    Description d;
+    d.entries[5].shortcut = "Extra";
+    d.product.erase("shortcut_count");
+    d.entries[3].shortcut = "-";  // the leading entries with shortcuts end at entry 3
+    d.entries[4].shortcut = "-";
+    const pack::PackOutput out = pack_memory(d.text());
+    EXPECT_NE(out.files.at(pack::MANIFEST_SOURCE).find("    ProductEntries,\n    6,\n    3,\n"), std::string::npos);
+    ASSERT_EQ(out.warnings.size(), 1u);
+    EXPECT_TRUE(std::regex_match(out.warnings[0], std::regex(
+        "dir/product.ini:\\d+: warning: entry 5 \\(Extra.dat\\) names the shortcut \"Extra\", but only the first 3 "
+        "entries get one; entries with a shortcut come first"))) << out.warnings[0];
+}
+
+TEST(PackDescription, AByteOrderMarkIsNoPartOfTheText) {
+    Description d;
+    const pack::PackOutput out = pack_memory("\xEF\xBB\xBF" + d.text());
+    EXPECT_NE(out.files.at(pack::MANIFEST_SOURCE).find("const InstallManifest Manifest"), std::string::npos);
+}
+
+TEST(PackDescription, OneNameInBothFoldersIsTwoFiles) {
+    Description d;
+    d.entries[5].file = "remove.EXE";  // the uninstaller's name, but in the program folder
+    EXPECT_EQ(pack_error(d), "(packed without error)");
+}
+
+TEST(PackLicence, TheLicenceIsRequiredAndBecomesWindowsTextWithCrLf) {
+    Description d;
+    d.product["license"] = "terms.txt";
+    EXPECT_TRUE(std::regex_match(pack_error(d), std::regex(
+        "dir/product.ini:\\d+: licence text missing: 'dir/terms.txt' cannot be read; every product shows its "
+        "licence, .*")));
+    const std::string converted =
+        pack_memory(d.text(), {{"dir/terms.txt", "\xEF\xBB\xBF" "Caf\xc3\xa9 terms\nline two\r\nend"}})
+            .files.at(pack::LICENSE_FILE);
+    EXPECT_EQ(converted, "Caf\xe9 terms\r\nline two\r\nend");
+    EXPECT_EQ(pack_error(d.text(), {{"dir/terms.txt", "fine\nsnow \xe2\x98\x83\n"}}),
+              "dir/terms.txt:2: character not in Windows-1252: '\xe2\x98\x83' (U+2603) cannot be written in the "
+              "program's code page");
+    EXPECT_TRUE(pack_error(d.text(), {{"dir/terms.txt", std::string("a\0b", 3)}}).find("holds a NUL byte") !=
+                std::string::npos);
+}
+
+TEST(PackPictures, AProductsOwnPicturesReplaceTheDefaultsWhenTheyKeepTheirRules) {
+    Description d;
+    const std::string ini = d.text() + "\n[art]\nbanner = own/banner.bmp\nicon = own/icon.ico\n";
+    const std::string band = *pack::read_host_file(art_dir + "/band.bmp");
+    const std::string banner = pack::draw_default_banner(band, "Someone Else");
+    const std::string icon = *pack::read_host_file(art_dir + "/setup.ico");
+    const pack::PackOutput out = pack_memory(ini, {{"dir/own/banner.bmp", banner}, {"dir/own/icon.ico", icon}});
+    const std::string& header = out.files.at(pack::PRODUCT_HEADER);
+    EXPECT_NE(header.find("#define PRODUCT_BANNER \"dir/own/banner.bmp\""), std::string::npos) << header;
+    EXPECT_NE(header.find("#define PRODUCT_ICON \"dir/own/icon.ico\""), std::string::npos) << header;
+    EXPECT_NE(header.find("#define PRODUCT_RULE \"" + art_dir + "/rule.bmp\""), std::string::npos) << header;
+    EXPECT_EQ(out.files.count(pack::BANNER_FILE), 0u) << "no default banner is drawn";
+
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> files;
+        std::string message;
+    } broken[] = {
+        {"missing", {{"dir/own/icon.ico", icon}},
+         "dir/product.ini:\\d+: picture missing: banner names 'dir/own/banner.bmp', which cannot be read"},
+        {"the band as the banner", {{"dir/own/banner.bmp", band}, {"dir/own/icon.ico", icon}},
+         "dir/product.ini:\\d+: picture breaks its rule: banner \\('dir/own/banner.bmp'\\) is 20 x 58 pixels, 8 bits a "
+         "pixel, with 256 colours; bitmap 202, the backdrop's banner must be a BMP of 334 x 58 pixels, .*"},
+        {"an icon without its small image",
+         {{"dir/own/banner.bmp", banner}, {"dir/own/icon.ico", *pack::read_host_file(art_dir + "/shortcut.ico")}},
+         "dir/product.ini:\\d+: picture breaks its rule: icon \\('dir/own/icon.ico'\\) lacks an image it needs; icon "
+         "100, the installer's icon must hold a 32 x 32 image and a 16 x 16 image of 16 colours"},
+        {"no picture at all", {{"dir/own/banner.bmp", "hello"}, {"dir/own/icon.ico", icon}},
+         "dir/product.ini:\\d+: picture breaks its rule: banner .* is no BMP file; .*"},
+    };
+    for (const auto& c : broken) {
+        SCOPED_TRACE(c.what);
+        const std::string message = pack_error(ini, c.files);
+        EXPECT_TRUE(std::regex_match(message, std::regex(c.message))) << message;
+    }
+}
+
+TEST(PackPictures, TheDefaultSetKeepsEveryRuleAndTheBannerNamesThePublisher) {
+    for (int id = 0; id < pack::ART_COUNT; ++id) {
+        const pack::ArtRule& rule = pack::ART_RULES[id];
+        SCOPED_TRACE(rule.role);
+        std::optional<std::string> file = pack::read_host_file(art_dir + "/" + rule.default_file);
+        if (id == pack::ART_BANNER) {
+            EXPECT_FALSE(file) << "the default banner is drawn for each product, not shipped";
+            file = pack::draw_default_banner(*pack::read_host_file(art_dir + "/band.bmp"), "Example Works");
+        }
+        ASSERT_TRUE(file);
+        std::string why;
+        EXPECT_TRUE(pack::meets_rule(rule, *file, why)) << why;
+    }
+    // The name is drawn in the letters' colours over the band's stripes, whose rows keep
+    // the panel colour at both ends.
+    const std::string band = *pack::read_host_file(art_dir + "/band.bmp");
+    const pack::IndexedPicture first = pack::read_indexed_bmp(pack::draw_default_banner(band, "Example Works"));
+    const pack::IndexedPicture second = pack::read_indexed_bmp(pack::draw_default_banner(band, "Other Maker"));
+    EXPECT_NE(first.pixels, second.pixels);
+    int letters = 0;
+    for (std::uint8_t index : first.pixels) letters += index >= 5 && index < 29;
+    EXPECT_GT(letters, 200);
+    const std::uint32_t panel = 0x001860;  // the colour 0x601800: blue 0x60, green 0x18, red 0 as a table holds it
+    for (int x : {0, 333}) EXPECT_EQ(first.colours[first.at(x, 10)] & 0xFFFFFF, panel);
+}
+
+TEST(PackOutput, TheOutputIsTheSameWhateverTheNumberOfThreads) {
+    Description d;
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".bin";
+        std::string bytes;
+        for (int k = 0; k < 2000 + 97 * i; ++k) bytes.push_back(static_cast<char>((k * (i + 3)) % 251 ^ (k >> 4)));
+        files["dir/" + name] = bytes;
+        d.entries.push_back({name, "ENTRY_IN_PROGRAM_DIR", "R" + std::to_string(i), "-", name});
+    }
+    d.product.erase("file_count");
+    const pack::PackOutput one = pack_memory(d.text(), files, 1);
+    for (unsigned threads : {2u, 5u, 64u}) {
+        SCOPED_TRACE(threads);
+        EXPECT_TRUE(pack_memory(d.text(), files, threads).files == one.files);
+    }
+}
+
+TEST(PackOutput, TheBestSettingGivesStreamsNoLargerThatDecodeAlike) {
+    Description d;
+    pack::PackOptions best = options();
+    best.encoding.setting = lzhuf::Setting::best;
+    const pack::PackOutput standard = pack_memory(d.text());
+    const pack::PackOutput smaller = pack::pack_product("dir/product.ini", best, memory_reader(d.text()));
+    for (const EntryText& e : d.entries) {
+        SCOPED_TRACE(e.resource);
+        const std::string& stream = smaller.files.at(e.resource + ".lzh");
+        EXPECT_LE(stream.size(), standard.files.at(e.resource + ".lzh").size());
+        const std::string& source = e.source == "a.bin" ? sources_a : sources_b;
+        const std::vector<std::uint8_t> decoded = reference::decode(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size()),
+            source.size());
+        EXPECT_TRUE(std::string(decoded.begin(), decoded.end()) == source);
+    }
+}
+
+TEST(PackOutput, ProgressCountsEveryFileAndByteOnce) {
+    Description d;
+    pack::PackOptions o = options(3);
+    std::vector<pack::PackProgress> reports;
+    std::mutex mutex;
+    o.progress = [&](const pack::PackProgress& p) {
+        std::lock_guard<std::mutex> lock(mutex);
+        reports.push_back(p);
+    };
+    pack::pack_product("dir/product.ini", o, memory_reader(d.text()));
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().files_done, 6u);
+    EXPECT_EQ(reports.back().files_total, 6u);
+    EXPECT_EQ(reports.back().bytes_done, 3 * sources_a.size() + 3 * sources_b.size());
+}
+
+TEST(PackCommand, ProgressShowsOnATerminalAndNowhereElse) {
+    const std::string dir = TARROWIN_BINARY_DIR "/tests/pack_progress";
+    ASSERT_EQ(std::system(("rm -rf " + dir + " && mkdir -p " + dir).c_str()), 0);
+    for (const char* name : {"a.bin", "b.bin"}) std::ofstream(dir + "/" + name) << sources_b;
+    std::ofstream(dir + "/LICENSE.txt") << licence;
+    std::ofstream(dir + "/product.ini") << Description().text();
+    const std::string pack = TARROWIN_BINARY_DIR "/bin/tarrowin-pack " + dir + "/product.ini " + dir + "/out";
+    auto output_of = [&](const std::string& command) {
+        EXPECT_EQ(std::system((command + " > " + dir + "/output.txt 2>&1").c_str()), 0) << command;
+        std::ifstream in(dir + "/output.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    // `script` runs the command on a terminal of its own.
+    const std::string terminal = output_of("script -qec '" + pack + "' /dev/null");
+    EXPECT_TRUE(std::regex_search(terminal, std::regex("packing: 6 of 6 files, 0\\.0 MB, [0-9.]+ MB/s"))) << terminal;
+    EXPECT_EQ(output_of(pack), "");
 }
 
 }  // namespace

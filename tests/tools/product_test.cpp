@@ -92,7 +92,6 @@ TEST(ExampleProduct, EntriesNameTheirFilesAndResourcesWithBothSizes) {
         total += m.UncompressedSize;
     }
     EXPECT_EQ(total, 964803u);
-    EXPECT_EQ(Manifest.Entries[8].FileName[0], '\0');  // the rest of the room is empty
     for (const char* exe : {"Swxremov.exe", "Swxupdt.exe", "Sweeplux.exe"})
         EXPECT_EQ(file_bytes(TARROWIN_SOURCE_DIR "/resources/payload/" + std::string(exe)).substr(0, 2), "MZ");
 }

@@ -187,6 +187,15 @@ std::string compile_error(const std::map<std::string, std::string>& files) {
     return "(compiled without error)";
 }
 
+// "#define A0 1" and forty macros that each use the one before twice: 2^40 tokens if
+// expanded in full, from a script of under a kilobyte.
+std::string doubling_macros(int levels) {
+    std::string text = "#define A0 1\n";
+    for (int i = 1; i <= levels; ++i)
+        text += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\n";
+    return text;
+}
+
 TEST(RcErrors, NameTheFileAndLineOfTheFault) {
     const std::string dialog_head = "1 DIALOG 0, 0, 10, 10\nBEGIN\n";
     struct Case {
@@ -218,6 +227,10 @@ TEST(RcErrors, NameTheFileAndLineOfTheFault) {
          "main.rc:3: DS_SETFONT needs a FONT statement"},
         {{{"main.rc", "#define X\n#endif\n"}}, "main.rc:2: #endif without #if"},
         {{{"main.rc", "1 RCDATA BEGIN 1 \x01 END\n"}}, "main.rc:1: unexpected character '\\x01'"},
+        {{{"main.rc", doubling_macros(40) + "\n1 RCDATA BEGIN A40 END\n"}},
+         "main.rc:43: macro expansion too large (more than 1048576 tokens)"},
+        {{{"main.rc", "#define E\n#define A0 E E\n" + doubling_macros(40).substr(13) + "#if A40\n#endif\n"}},
+         "main.rc:43: macro expansion too large (more than 1048576 tokens)"},
     };
     for (const Case& c : cases) EXPECT_EQ(compile_error(c.files), c.message);
 }
@@ -244,6 +257,19 @@ TEST(RcPreprocessor, FollowsDefinesAndConditions) {
     const std::vector<std::uint8_t> data = {0x42, 0x41, 7, 0, 0, 0, 0xFF, 0xFF};
     EXPECT_EQ(script.resources[1].data, data);
     EXPECT_EQ(script.dependencies, (std::vector<std::string>{"main.rc", "ids.h"}));
+}
+
+TEST(RcExpressions, WrapAt32BitsAsTheCompilersNumbersDo) {
+    const std::map<std::string, std::string> files = {
+        {"main.rc",
+         "1 RCDATA { 0xFFFFFFFF * 0xFFFFFFFF, 0x7FFFFFFF + 1, -0x80000000 / -1, 0x10000 * 0x10000 + 2,"
+         " ((0xFFFFFFFF + 0xFFFFFFFF) * (0xFFFFFFFF + 0xFFFFFFFF)) * 0xFFFFFFFF, 7 / 2 }\n"},
+    };
+    rc::CompiledScript script = rc::compile_script("main.rc", {}, memory_files(files));
+    ASSERT_EQ(script.resources.size(), 1u);
+    // Each number is written as a WORD: the low 16 bits of its 32-bit value.
+    const std::vector<std::uint8_t> data = {1, 0, 0, 0, 0, 0, 2, 0, 0xFC, 0xFF, 3, 0};
+    EXPECT_EQ(script.resources[0].data, data);
 }
 
 TEST(RcDialogEx, UsesTheExtendedLayoutWithHelpIdsAndWideIds) {

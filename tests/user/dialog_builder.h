@@ -12,7 +12,7 @@ namespace user_test {
 class DialogBuilder {
 public:
     DialogBuilder(DWORD style, short x, short y, short cx, short cy, const std::string& caption,
-                  const std::string& class_name = "") {
+                  const std::string& class_name = "", WORD point_size = 8) {
         dword(style | (font_ ? DS_SETFONT : 0));
         dword(0);
         count_at_ = bytes_.size();
@@ -26,7 +26,7 @@ public:
         else text(class_name);
         text(caption);
         if (style & DS_SETFONT) {
-            word(8);
+            word(point_size);
             text("MS Sans Serif");
         }
     }

@@ -10,6 +10,7 @@
 #include "test_machine.h"
 #include "user/dialog_template.h"
 #include "user/message_queue.h"
+#include "user/window_tree.h"
 
 using namespace user_test;
 
@@ -63,12 +64,12 @@ void register_test_controls() {
 }
 
 void key(unsigned vk, bool shift = false) {
-    winsim::host::InputEvent e;
-    e.kind = winsim::host::InputEvent::Kind::KeyDown;
+    winsim::gdi::InputEvent e;
+    e.kind = winsim::gdi::InputEvent::Kind::KeyDown;
     e.key = vk;
     e.shift = shift;
     winsim::user::MessageQueue::instance().push_input(e);
-    e.kind = winsim::host::InputEvent::Kind::KeyUp;
+    e.kind = winsim::gdi::InputEvent::Kind::KeyUp;
     winsim::user::MessageQueue::instance().push_input(e);
 }
 
@@ -89,6 +90,7 @@ struct Seen {
     HWND focus_after_init = nullptr;
     bool owner_enabled_inside = true;
     HWND owner = nullptr;
+    SIZE base_units{};   // of the dialog's font, by the documented measure
 };
 Seen seen;
 
@@ -118,8 +120,23 @@ TEST(DialogTemplate, ReadsTheClassicLayout) {
 
 namespace {
 
+// Dialog base units as Windows documents them for a dialog font: the average width of the
+// upper- and lower-case alphabet, rounded, and the character height.
+SIZE measured_base_units(HWND dialog) {
+    HDC dc = GetDC(dialog);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics{};
+    SIZE alphabet{};
+    GetTextMetricsA(dc, &metrics);
+    GetTextExtentPoint32A(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &alphabet);
+    SelectObject(dc, previous);
+    ReleaseDC(dialog, dc);
+    return SIZE{(alphabet.cx / 26 + 1) / 2, metrics.tmHeight};
+}
+
 INT_PTR CALLBACK measuring_proc(HWND dialog, UINT message, WPARAM, LPARAM) {
     if (message == WM_INITDIALOG) {
+        seen.base_units = measured_base_units(dialog);
         RECT client;
         GetClientRect(dialog, &client);
         seen.events.push_back(std::to_string(client.right) + "x" + std::to_string(client.bottom));
@@ -142,16 +159,20 @@ INT_PTR CALLBACK measuring_proc(HWND dialog, UINT message, WPARAM, LPARAM) {
 
 }  // namespace
 
-TEST_F(Dialogs, DialogUnitsOfTheClassicFontAndAnEndDuringInitialisation) {
+TEST_F(Dialogs, DialogUnitsFollowTheDialogFontAndAnEndDuringInitialisation) {
     register_test_controls();
     seen = Seen{};
     DialogBuilder b = page_template();
     EXPECT_EQ(DialogBoxIndirectParamA(nullptr, b.get(), nullptr, measuring_proc, 0), 5);
-    // 168 x 105 units: 252 x 171 pixels (x * 6 / 4, y * 13 / 8, rounded); the button at
-    // 31,85 (50 x 14) lands at 47,138 (75 x 23).
+    // The stand-in face measures as the classic one across (6 pixels to 4 units) and one
+    // pixel shorter (12 pixels to 8 units, against 13).
+    EXPECT_EQ(seen.base_units.cx, 6);
+    EXPECT_EQ(seen.base_units.cy, 12);
+    // 168 x 105 units: 252 x 158 pixels (x * 6 / 4, y * 12 / 8, rounded); the button at
+    // 31,85 (50 x 14) lands at 47,128 (75 x 21).
     ASSERT_GE(seen.events.size(), 4u);
-    EXPECT_EQ(seen.events[0], "252x171");
-    EXPECT_EQ(seen.events[1], "47,138 75x23");
+    EXPECT_EQ(seen.events[0], "252x158");
+    EXPECT_EQ(seen.events[1], "47,128 75x21");
     EXPECT_EQ(seen.events[2], "static found");
     EXPECT_EQ(seen.events[3], "edge");
     // Ended during WM_INITDIALOG: never shown.
@@ -307,6 +328,28 @@ TEST_F(Dialogs, FailuresToCreate) {
     DialogBuilder fine(WS_POPUP, 0, 0, 10, 10, "x");
     EXPECT_EQ(DialogBoxIndirectParamA(nullptr, fine.get(), reinterpret_cast<HWND>(0x999), answering_proc, 0), 0);
     EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(4242), nullptr, answering_proc, 0), -1);
+}
+
+TEST_F(Dialogs, ATemplateTooLargeToShowIsRefusedBeforeAnythingIsMade) {
+    struct Case {
+        const char* what;
+        short cx, cy;
+        WORD points;
+        INT_PTR result;
+    };
+    const Case cases[] = {
+        {"a font of 24,608 points", 100, 50, 24608, -1},
+        {"a font just above two inches", 100, 50, 145, -1},
+        {"a dialog 23,958 units wide", 23958, 50, 8, -1},
+        {"a dialog 32,767 units tall", 100, 32767, 8, -1},
+        {"a font of two inches", 20, 10, 144, IDOK},
+        {"a dialog as wide as the largest screen", 5461, 50, 8, IDOK},
+    };
+    for (const Case& c : cases) {
+        DialogBuilder big(WS_POPUP | DS_SETFONT, 0, 0, c.cx, c.cy, "big", "", c.points);
+        EXPECT_EQ(DialogBoxIndirectParamA(nullptr, big.get(), nullptr, answering_proc, 0), c.result) << c.what;
+        EXPECT_TRUE(winsim::user::WindowTree::instance().top_levels().empty()) << c.what;
+    }
 }
 
 TEST_F(Dialogs, DialogItemTextHelpers) {

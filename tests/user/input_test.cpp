@@ -6,19 +6,19 @@
 
 #include <algorithm>
 
-#include "host/clock.h"
+#include "machine/clock.h"
 #include "test_machine.h"
 #include "user/message_queue.h"
 
 using namespace user_test;
-using Kind = winsim::host::InputEvent::Kind;
+using Kind = winsim::gdi::InputEvent::Kind;
 
 namespace {
 
 using Input = WindowTest;
 
 void mouse(Kind kind, int x, int y) {
-    winsim::host::InputEvent e;
+    winsim::gdi::InputEvent e;
     e.kind = kind;
     e.x = x;
     e.y = y;
@@ -117,11 +117,11 @@ TEST_F(Input, SecondQuickClickIsADoubleClickForClassesThatAskForIt) {
     pump();
     EXPECT_EQ(count(hwnd, WM_LBUTTONDOWN), 2);
     EXPECT_EQ(count(hwnd, WM_LBUTTONDBLCLK), 1);
-    winsim::host::clock().advance(1000);
+    winsim::machine::clock().advance(1000);
     log().clear();
     click(10, 10);
     pump();
-    winsim::host::clock().advance(600);   // too late for a double click
+    winsim::machine::clock().advance(600);   // too late for a double click
     click(10, 10);
     click(60, 60);   // too far from the last one
     pump();
@@ -173,7 +173,7 @@ TEST_F(Input, KeysGoToTheFocusWindowWithTheShiftState) {
     HWND field = window(WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top);
     SetFocus(field);
     log().clear();
-    winsim::host::InputEvent e;
+    winsim::gdi::InputEvent e;
     e.kind = Kind::KeyDown;
     e.key = VK_SHIFT;
     e.shift = true;
@@ -198,4 +198,29 @@ TEST_F(Input, KeysGoToTheFocusWindowWithTheShiftState) {
     winsim::user::MessageQueue::instance().push_input(e);
     pump();
     EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+}
+
+// The wheel turns for the focus window wherever the pointer is; a window that does not
+// scroll hands it to its parent unchanged.
+TEST_F(Input, WheelGoesToTheFocusWindowAndUpToItsParent) {
+    HWND top = window(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+    HWND field = window(WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top);
+    HWND other = window(WS_CHILD | WS_VISIBLE, 100, 0, 50, 20, top);
+    SetFocus(field);
+    log().clear();
+    winsim::gdi::InputEvent e;
+    e.kind = Kind::Wheel;
+    e.x = 120;   // over the other child
+    e.y = 10;
+    e.wheel = -2 * WHEEL_DELTA;
+    winsim::user::MessageQueue::instance().push_input(e);
+    pump();
+    const Logged* at_field = last(field, WM_MOUSEWHEEL);
+    ASSERT_NE(at_field, nullptr);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(at_field->wparam), -2 * WHEEL_DELTA);
+    EXPECT_EQ(at_field->lparam, MAKELPARAM(120, 10));
+    const Logged* at_top = last(top, WM_MOUSEWHEEL);
+    ASSERT_NE(at_top, nullptr);
+    EXPECT_EQ(at_top->wparam, at_field->wparam);
+    EXPECT_EQ(count(other, WM_MOUSEWHEEL), 0);
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gdi/surface.h"
-#include "host/display.h"
+#include "gdi/display.h"
 #include "user/painting.h"
 #include "test_machine.h"
 #include "user/window.h"
@@ -151,7 +151,7 @@ const char* solid_class(const char* name, COLORREF color) {
 
 std::uint32_t screen_pixel(int x, int y) {
     winsim::user::painting::present_if_changed();
-    return winsim::host::display().screen().pixel(x, y);
+    return winsim::gdi::display().screen().pixel(x, y);
 }
 
 }  // namespace
@@ -179,4 +179,50 @@ TEST_F(Painting, ScreenShowsTopLevelWindowsInZOrderWithoutHiddenOrMinimisedOnes)
     pump();
     EXPECT_EQ(screen_pixel(60, 60), 0xFF0000u);
     (void)plain;
+}
+
+// The screen is named on the host after the active top-level window's caption.
+TEST_F(Painting, ScreenIsNamedAfterTheActiveWindow) {
+    HWND installer = CreateWindowExA(0, recording_class(), "Sweeplux License Agreement", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                     0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    pump();
+    EXPECT_EQ(winsim::gdi::display().title(), "Sweeplux License Agreement");
+    HWND notes = CreateWindowExA(0, recording_class(), "Caf\xE9 notes", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 100,
+                                 100, nullptr, nullptr, nullptr, nullptr);
+    pump();
+    EXPECT_EQ(winsim::gdi::display().title(), "Caf\xE9 notes");
+    SetWindowTextA(notes, "Notes");
+    pump();
+    EXPECT_EQ(winsim::gdi::display().title(), "Notes");
+    DestroyWindow(notes);
+    pump();
+    EXPECT_EQ(winsim::gdi::display().title(), "Sweeplux License Agreement");
+    DestroyWindow(installer);
+    pump();
+    EXPECT_EQ(winsim::gdi::display().title(), "winsim");
+}
+
+// While every window on the screen is minimised the host window is put away; restoring one
+// brings it back.
+TEST_F(Painting, HostWindowIsPutAwayWhileEveryWindowIsMinimised) {
+    HWND backdrop = CreateWindowExA(0, recording_class(), "Tarrowin", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                    nullptr, nullptr, nullptr);
+    HWND box = CreateWindowExA(0, recording_class(), "Box", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr, nullptr,
+                               nullptr, nullptr);
+    EXPECT_FALSE(winsim::gdi::display().iconic());
+    ShowWindow(backdrop, SW_MINIMIZE);
+    EXPECT_FALSE(winsim::gdi::display().iconic());   // the box is still open
+    ShowWindow(box, SW_MINIMIZE);
+    EXPECT_TRUE(winsim::gdi::display().iconic());
+    ShowWindow(backdrop, SW_RESTORE);
+    EXPECT_FALSE(winsim::gdi::display().iconic());
+    // Hiding the last open window leaves only the minimised one.
+    ShowWindow(box, SW_RESTORE);
+    ShowWindow(backdrop, SW_MINIMIZE);
+    EXPECT_FALSE(winsim::gdi::display().iconic());
+    ShowWindow(box, SW_HIDE);
+    EXPECT_TRUE(winsim::gdi::display().iconic());
+    ShowWindow(backdrop, SW_RESTORE);
+    DestroyWindow(box);
+    DestroyWindow(backdrop);
 }

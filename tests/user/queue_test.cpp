@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/clock.h"
+#include "machine/clock.h"
 #include "test_machine.h"
 #include "user/timer_table.h"
 
@@ -70,7 +70,7 @@ TEST(TimerTable, DueTimesSurviveTheTickCountWrapping) {
 }
 
 TEST(Clock, VirtualClockMovesOnlyForward) {
-    winsim::host::Clock clock(winsim::host::Clock::Mode::Virtual);
+    winsim::machine::Clock clock(winsim::machine::Clock::Mode::Virtual);
     std::uint32_t start = clock.now();
     clock.advance_to(start + 250);
     EXPECT_EQ(clock.now(), start + 250);
@@ -83,7 +83,7 @@ TEST(Clock, VirtualClockMovesOnlyForward) {
 TEST_F(Queue, PostedMessagesComeBeforePaintAndPaintBeforeTimers) {
     HWND hwnd = popup(true);
     SetTimer(hwnd, 5, 10, nullptr);
-    winsim::host::clock().advance(20);
+    winsim::machine::clock().advance(20);
     PostMessageA(hwnd, WM_USER + 1, 0, 0);
     MSG msg;
     ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
@@ -186,7 +186,7 @@ TEST_F(Timers, OneShotTimerKilledInItsHandlerFiresOnce) {
     EXPECT_LT(GetTickCount() - set_at, 260u);
     EXPECT_TRUE(KillTimer(hwnd, msg.wParam));
     EXPECT_FALSE(KillTimer(hwnd, msg.wParam));
-    winsim::host::clock().advance(10000);
+    winsim::machine::clock().advance(10000);
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
@@ -194,7 +194,7 @@ TEST_F(Timers, DestroyedWindowsTimersStop) {
     HWND hwnd = popup();
     SetTimer(hwnd, 1, 10, nullptr);
     DestroyWindow(hwnd);
-    winsim::host::clock().advance(100);
+    winsim::machine::clock().advance(100);
     MSG msg;
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(SetTimer(hwnd, 1, 10, nullptr), 0u);

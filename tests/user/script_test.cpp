@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "host/clock.h"
-#include "host/script.h"
+#include "machine/clock.h"
+#include "session/script.h"
 #include "test_machine.h"
 
 using namespace user_test;
-using winsim::host::ScriptedUser;
+using winsim::session::ScriptedUser;
 
 namespace {
 
@@ -43,10 +43,14 @@ TEST(ScriptLanguage, ReadsEveryCommand) {
         "shot \"a.png\"\n"
         "drag 10,20 30,40\n"
         "close \"Tarrowin\"\n"
-        "sleep 250\n");
+        "sleep 250\n"
+        "wheel #300 3\n"
+        "wheel #501 -2\n"
+        "key Escape    # a comment after a command\n"
+        "wait \"Save # 2\"  # a mark inside the text is no comment\n");
     ASSERT_TRUE(user);
     const auto& c = user->commands();
-    ASSERT_EQ(c.size(), 13u);
+    ASSERT_EQ(c.size(), 17u);
     EXPECT_EQ(c[0].line, 2);
     EXPECT_EQ(c[1].text, "&Yes");
     EXPECT_TRUE(c[2].has_id);
@@ -57,11 +61,36 @@ TEST(ScriptLanguage, ReadsEveryCommand) {
     EXPECT_EQ(c[7].name, "shift+tab");
     EXPECT_EQ(c[10].numbers[2], 30);
     EXPECT_EQ(c[12].numbers[0], 250);
+    EXPECT_EQ(c[13].id, 300);
+    EXPECT_EQ(c[13].name, "#300");
+    EXPECT_EQ(c[13].numbers[0], 3);
+    EXPECT_EQ(c[14].id, 501);
+    EXPECT_EQ(c[14].numbers[0], -2);
+    EXPECT_EQ(c[15].name, "escape");
+    EXPECT_EQ(c[16].text, "Save # 2");
 }
 
 TEST(ScriptLanguage, MalformedLinesAreNamed) {
-    const char* bad[] = {"wait Tarrowin", "click", "dblclick \"item\"", "key Insertion", "drag 1,2",
-                         "sleep soon",     "jump \"x\"", "expect #12x \"t\""};
+    const char* bad[] = {"wait Tarrowin",
+                         "click",
+                         "dblclick \"item\"",
+                         "key Insertion",
+                         "drag 1,2",
+                         "drag 1,2 3,4 5,6",
+                         "drag 1,2 3,4x",
+                         "drag 0,0 9999999999,0",
+                         "sleep soon",
+                         "sleep -1",
+                         "sleep 2147483648",
+                         "sleep 4294967295",
+                         "sleep 4294967296",
+                         "sleep 99999999999999999999999999",
+                         "jump \"x\"",
+                         "expect #12x \"t\"",
+                         "wheel #300",
+                         "wheel 3",
+                         "wheel #300 down",
+                         "wheel #300 0"};
     for (const char* line : bad) {
         std::string error;
         auto user = ScriptedUser::parse(script_path(), std::string("wait \"ok\"\n") + line + "\n", error);
@@ -70,11 +99,38 @@ TEST(ScriptLanguage, MalformedLinesAreNamed) {
     }
 }
 
+TEST(ScriptLanguage, TheLongestSleepIsHalfTheTickRange) {
+    auto user = parse("sleep 2147483647\nsleep 0\n");
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->commands()[0].numbers[0], 2147483647);
+}
+
+TEST_F(ScriptRules, ALongSleepEndsWhenItsTimeHasPassed) {
+    auto user = parse("sleep 2147483647\n");
+    EXPECT_FALSE(user->on_idle(true));
+    auto wake = user->wake_tick();
+    ASSERT_TRUE(wake);
+    EXPECT_EQ(*wake - winsim::machine::clock().now(), 2147483647u);
+    winsim::machine::clock().advance_to(*wake);
+    EXPECT_FALSE(user->on_idle(false));
+    EXPECT_TRUE(user->finished());
+}
+
+TEST_F(ScriptRules, ADragOffTheScreenFailsNamingItsLine) {
+    const char* drags[] = {"drag -2000000000,0 2000000000,0", "drag 10,10 640,10", "drag 10,-1 20,20"};
+    for (const char* drag : drags) {
+        auto user = parse(std::string("# first\n") + drag + "\n");
+        EXPECT_EXIT(user->on_idle(true), ::testing::ExitedWithCode(ScriptedUser::kFailureExitCode),
+                    "test.script:2: drag: a point off the 640x480 screen")
+            << drag;
+    }
+}
+
 TEST_F(ScriptRules, ProgramMayWaitForItsOwnTimersAfterTheScriptEnded) {
     auto user = parse("sleep 10\n");
     HWND hwnd = CreateWindowExA(0, recording_class(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     EXPECT_FALSE(user->on_idle(true));   // the sleep starts
-    winsim::host::clock().advance(10);
+    winsim::machine::clock().advance(10);
     SetTimer(hwnd, 1, 100, nullptr);
     EXPECT_FALSE(user->on_idle(true));   // script done, a timer is still to come: no failure
     EXPECT_TRUE(user->finished());
@@ -88,8 +144,8 @@ TEST_F(ScriptRules, CommandThatCannotRunWithinThirtySecondsFailsNamingItsLine) {
     EXPECT_FALSE(user->on_idle(true));
     auto wake = user->wake_tick();
     ASSERT_TRUE(wake);
-    EXPECT_EQ(*wake - winsim::host::clock().now(), ScriptedUser::kCommandTimeoutMs + 1);
-    winsim::host::clock().advance_to(*wake);
+    EXPECT_EQ(*wake - winsim::machine::clock().now(), ScriptedUser::kCommandTimeoutMs + 1);
+    winsim::machine::clock().advance_to(*wake);
     EXPECT_EXIT(user->on_idle(true), ::testing::ExitedWithCode(ScriptedUser::kFailureExitCode),
                 "test.script:2: wait: no window is active");
     EXPECT_TRUE(std::filesystem::exists(script_path().string() + ".failed.png"));

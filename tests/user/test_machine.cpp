@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <map>
 
-#include "host/clock.h"
+#include "machine/clock.h"
 #include "user/message_queue.h"
 #include "user/window_tree.h"
 
@@ -21,7 +21,7 @@ struct ScratchMachine {
         ::setenv("WINSIM_DISPLAY", "headless", 1);
         ::setenv("WINSIM_SCREEN", (std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight)).c_str(), 1);
         ::unsetenv("WINSIM_SCRIPT");
-        winsim::host::reset_clock(winsim::host::Clock::Mode::Virtual);
+        winsim::machine::reset_clock(winsim::machine::Clock::Mode::Virtual);
     }
     ~ScratchMachine() {
         std::error_code ignored;

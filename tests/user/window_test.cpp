@@ -225,6 +225,35 @@ TEST_F(Windows, SizingAndMovingReportSizeAndMove) {
     EXPECT_TRUE(messages_for(child).empty());
 }
 
+// A layout that sizes a child by the change of its parent's size may pass a negative size;
+// the window keeps it, so that the same changes in reverse bring the child back exactly.
+TEST_F(Windows, NegativeSizeIsKeptAndUndoneByTheReverseChange) {
+    HWND top = make_window(WS_POPUP);
+    HWND child = CreateWindowExA(0, recording_class(), "", WS_CHILD | WS_VISIBLE, 5, 6, 50, 40, top, nullptr, nullptr, nullptr);
+    struct Step {
+        int dx, dy;
+    };
+    for (const Step& step : {Step{-70, -90}, Step{30, 20}, Step{40, 70}}) {
+        RECT r;
+        GetWindowRect(child, &r);
+        MoveWindow(child, 5, 6, r.right - r.left + step.dx, r.bottom - r.top + step.dy, TRUE);
+    }
+    RECT r;
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.right - r.left, 50);
+    EXPECT_EQ(r.bottom - r.top, 40);
+
+    MoveWindow(child, 5, 6, -20, -30, TRUE);
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.right - r.left, -20);
+    EXPECT_EQ(r.bottom - r.top, -30);
+    RECT client;
+    GetClientRect(child, &client);
+    EXPECT_EQ(client.right, 0);
+    EXPECT_EQ(client.bottom, 0);
+    EXPECT_EQ(log().back().lparam, MAKELPARAM(0, 0));
+}
+
 TEST_F(Windows, TopMostBandAndOwnedWindowsAboveTheirOwner) {
     HWND topmost = make_window(WS_POPUP | WS_VISIBLE, nullptr, 0, WS_EX_TOPMOST);
     HWND plain = make_window(WS_POPUP | WS_VISIBLE);

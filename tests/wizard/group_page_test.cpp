@@ -120,7 +120,7 @@ PixelBox PagesOnWorkArea(const Screenshot& shot) {
 int HighlightInGroupList(const Screenshot& shot) {
     PixelBox page = PagesOnWorkArea(shot);
     if (page.empty()) return -1;
-    return shot.count(PixelBox{page.left + 145, page.top + 90, page.left + 330, page.bottom - 10}, HIGHLIGHT);
+    return shot.count(PixelBox{page.left + 145, page.top + 73, page.left + 330, page.bottom - 10}, HIGHLIGHT);
 }
 
 // The inside of the group page's Continue button, where its caption is drawn.
@@ -250,6 +250,20 @@ TEST(GroupPage, WithoutAGroupOfThatNameNothingIsSelected) {
     int code = run.run(std::string(TO_GROUP_PAGE) + "shot \"group.png\"\nkey Escape\nwait \"Tarrowin\"\nclick \"OK\"\n");
     ASSERT_EQ(code, 1) << run.output();
     EXPECT_EQ(HighlightInGroupList(Screenshot(run.folder() / "group.png")), 0);
+}
+
+// A person clicks into the group field, selects its text and types a new name: the group
+// that was lit goes dark; Down then chooses the first group and the field shows it.
+TEST(GroupPage, ANewNameLeavesNoGroupLitAndDownChoosesTheFirst) {
+    InstallerRun run("group-typed");
+    fs::create_directories(ProgramsFolder(run) / "Sweeplux");
+    int code = run.run(std::string(TO_GROUP_PAGE) + "shot \"lit.png\"\nclick #500\nkey End\nkey Shift+Home\n" +
+                       "type \"Tools\"\nexpect #500 \"Tools\"\nshot \"typed.png\"\nkey Down\n" +
+                       "expect #500 \"Accessories\"\nshot \"down.png\"\nkey Escape\nwait \"Tarrowin\"\nclick \"OK\"\n");
+    ASSERT_EQ(code, 1) << run.output();
+    EXPECT_GT(HighlightInGroupList(Screenshot(run.folder() / "lit.png")), 100);
+    EXPECT_EQ(HighlightInGroupList(Screenshot(run.folder() / "typed.png")), 0);
+    EXPECT_GT(HighlightInGroupList(Screenshot(run.folder() / "down.png")), 100);
 }
 
 TEST(GroupPage, AnEmptyGroupIsRefusedAndThePageStays) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "installer_run.h"
+#include "location_steps.h"
 #include "screenshot.h"
 #include "wizard_scripts.h"
 
@@ -149,7 +150,7 @@ TEST(InstallingPage, PercentBarGrowsInNavyUnderItsCentredPercentage) {
     // The pauses before files 2, 4 and 7 show the bytes of the earlier files; halfway through
     // Swxplugs.dat the bar's edge runs through the "50%".
     std::string script = std::string(TO_INSTALLING_PAGE) + "shot \"start.png\"\n" + pause_before(2) +
-                         pause_before(4) + "expect #404 \"6\"\nexpect #402 \"482,078\"\nshot \"half.png\"\n" +
+                         pause_before(4) + "expect #404 \"6\"\nexpect #402 \"483,102\"\nshot \"half.png\"\n" +
                          pause_before(7) + "expect #402 \"964,803\"\n" +
                          // The finished page stays in view for a second.
                          "sleep 900\nexpect #404 \"8\"\nshot \"full.png\"\n" + ESCAPE_AT_GROUP_PAGE;
@@ -247,8 +248,7 @@ TEST(InstallingPage, WritesEveryFileWithItsBytesAndTheManifestTime) {
 
 TEST(InstallingPage, DestinationThatCannotBeCreatedGivesTheErrorThenTheAbortBox) {
     InstallerRun run("installing-readonly");
-    // A read-only Swxplugs.dat from an earlier run: the clean-out keeps .DAT files, and
-    // writing over a read-only file is refused.
+    // A read-only Swxplugs.dat left in the folder: writing over a read-only file is refused.
     fs::path blocked = run.host_path("C:\\Orvane Tinkerware\\Sweeplux\\Swxplugs.dat");
     fs::create_directories(blocked.parent_path());
     std::ofstream(blocked) << "old";
@@ -268,4 +268,32 @@ TEST(InstallingPage, DestinationThatCannotBeCreatedGivesTheErrorThenTheAbortBox)
     EXPECT_TRUE(fs::exists(run.host_path("C:\\Orvane Tinkerware\\Sweeplux\\Swxguide.txt")));
     EXPECT_FALSE(fs::exists(run.host_path("C:\\Orvane Tinkerware\\Sweeplux\\Swxbuy.txt")));
     EXPECT_FALSE(fs::exists(run.host_path(std::string(PROGRAMS_FOLDER) + "\\Sweeplux")));
+}
+
+TEST(InstallingPage, AFolderThatCannotBeMadeGivesTheErrorBeforeAnyFileIsWritten) {
+    InstallerRun run("installing-no-folder");
+    // Recorded by an earlier installation on a drive this machine does not have.
+    RecordFolder(run, "Q:\\Apps\\Sweeplux");
+    const std::string toError = std::string(SCRIPT_TO_LOCATION_PAGE) + "expect #300 \"Q:\\Apps\\Sweeplux\"\n" +
+                                "click \"Continue\"\n"
+                                "wait \"Installing Sweeplux Program Files\"\n"
+                                "wait \"Tarrowin\"\n";
+    EXPECT_EQ(run.run(toError + "expect #65535 \"(read the error)\"\n"), 70);
+    EXPECT_EQ(WarningText(run.output()), "Unable to create destination folder!\r\nInstallation will now be aborted.");
+
+    EXPECT_EQ(run.run(toError + "click \"OK\"\nwait \"Tarrowin\"\nclick \"OK\"\n"), 1) << run.output();
+    EXPECT_FALSE(fs::exists(run.host_path("C:\\WINDOWS\\Swxremov.exe"))) << "nothing stray in the Windows folder";
+    EXPECT_FALSE(fs::exists(run.host_path(std::string(PROGRAMS_FOLDER) + "\\Sweeplux")));
+}
+
+TEST(InstallingPage, AFullDiskIsNamedInTheErrorBox) {
+    InstallerRun run("installing-disk-full");
+    run.set_machine_ini("[drives]\nC = fixed\nD = fixed, 100K\n");
+    RecordFolder(run, "D:\\Sweeplux");
+    EXPECT_EQ(run.run(std::string(TO_INSTALLING_PAGE) + "wait \"Tarrowin\"\nexpect #65535 \"(read the error)\"\n"), 70);
+    EXPECT_EQ(WarningText(run.output()), "Destination disk is full!\r\nInstallation will now be aborted.");
+    // Swxupdt.exe fits; Sweeplux.exe, the next, does not and is removed again.
+    EXPECT_TRUE(SameBytes(run.host_path("D:\\Sweeplux\\Swxupdt.exe"),
+                          fs::path(TARROWIN_SOURCE_DIR "/resources/payload/Swxupdt.exe")));
+    EXPECT_FALSE(fs::exists(run.host_path("D:\\Sweeplux\\Sweeplux.exe")));
 }

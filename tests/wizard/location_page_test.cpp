@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "installer_run.h"
+#include "location_steps.h"
 #include "screenshot.h"
 #include "wizard_scripts.h"
 
@@ -38,28 +38,11 @@ const char* const CANCEL_PAGE =
     "click \"OK\"\n";
 
 // Continue on the page and the rest of the installation up to the farewell.
-const char* const CONTINUE_AND_FINISH =
-    "click \"Continue\"\n"
-    "wait \"Sweeplux Program Group\"\n"
-    "click \"Continue\"\n"
-    "wait \"Tarrowin\"\n"
-    "click \"No\"\n"
-    "wait \"Tarrowin\"\n"
-    "click \"OK\"\n";
+const char* const CONTINUE_AND_FINISH = SCRIPT_FINISH_FROM_LOCATION_PAGE;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string ExpectFolderText(const std::string& text) { return "expect #300 " + Quoted(text) + "\n"; }
-
-// Empties the folder edit from its end (it holds at most 259 characters) and types the text,
-// as a person at the keyboard would.
-std::string Retype(const std::string& text) {
-    std::string script = "click #300\nkey End\n";
-    for (int i = 0; i < 260; ++i) script += "key Back\n";
-    script += ExpectFolderText("");
-    if (!text.empty()) script += "type " + Quoted(text) + "\n";
-    return script;
-}
 
 bool InstalledInto(const InstallerRun& run, const std::string& folder) {
     return fs::is_regular_file(run.host_path(folder + "\\" + README));
@@ -81,17 +64,6 @@ PixelBox ListArea(const Screenshot& shot) {
 
 // The highlighted entry of the folder list.
 PixelBox SelectedEntry(const Screenshot& shot) { return shot.bounds_of(ListArea(shot), HIGHLIGHT); }
-
-// What the warning box says: its lines cannot be written in a script, so the run ends on an
-// expectation that fails and the scripted user names what the text reads.
-std::string WarningText(const std::string& output) {
-    const std::string reads = "reads \"";
-    std::size_t start = output.find(reads);
-    if (start == std::string::npos) return "(no warning text in the output: " + output + ")";
-    start += reads.size();
-    std::size_t end = output.find("\"\n", start);
-    return end == std::string::npos ? output.substr(start) : output.substr(start, end - start);
-}
 
 }  // namespace
 
@@ -163,6 +135,9 @@ TEST(LocationPage, TypedFolderGetsTheProductNameUnlessItNamesTheProduct) {
         {"D:\\Apps\\", "D:\\Apps\\Sweeplux"},
         {"d:\\apps\\sweeplux beta", "d:\\apps\\sweeplux beta"},
         {"D:\\MySweeplux", "D:\\MySweeplux"},
+        // The rule applies to the folder with its dots resolved.
+        {"D:\\Apps\\Sweeplux\\..", "D:\\Apps\\Sweeplux"},
+        {"D:\\Apps\\\\.\\Sweeplux Beta", "D:\\Apps\\Sweeplux Beta"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -186,6 +161,11 @@ TEST(LocationPage, MalformedFolderWarnsAndThePageStaysOpen) {
         {"D:", "Missing : or \\ in drive."},
         {"\\\\server\\share", "Missing : or \\ in drive."},
         {"D:\\", "Path may not be a root drive..."},
+        {"D:\\Apps|Old", "Path contains invalid characters!"},
+        {"D:\\Apps\\Now?", "Path contains invalid characters!"},
+        // Checked again once resolved: a drive's root, and a drive that is no letter.
+        {"D:\\Apps\\..", "Path may not be a root drive..."},
+        {"1:\\Apps", "Path contains invalid characters!"},
         // With the product's name added it would no longer fit the 255 characters of a folder.
         {"D:\\" + std::string(244, 'a'), "Path is too long!"},
     };
@@ -361,15 +341,6 @@ TEST(LocationPage, TypedTextStaysUntilTheFolderChanges) {
     }
 }
 
-// A machine whose registry records this folder for the product, as an earlier installation
-// would have left it.
-void RecordFolder(InstallerRun& run, const std::string& folder) {
-    std::string escaped;
-    for (char c : folder) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    std::ofstream(run.machine() / "system.reg")
-        << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Orvane Tinkerware]\n\"Sweeplux\"=\"" << escaped << "\"\n";
-}
-
 TEST(LocationPage, ARecordedFolderIsProposedOnlyWhenItFitsAFolder) {
     struct Case {
         const char* name;
@@ -383,12 +354,42 @@ TEST(LocationPage, ARecordedFolderIsProposedOnlyWhenItFitsAFolder) {
         {"255 characters", fits, fits},
         {"256 characters", tooLong, DEFAULT_FOLDER},
         {"beyond the registry buffer", "D:\\" + std::string(300, 'b'), DEFAULT_FOLDER},
+        {"with dots, resolved", "C:\\Tools\\..\\..\\Evil", "C:\\Evil"},
+        {"with doubled backslashes", "D:\\Apps\\\\Sweeplux\\.\\", "D:\\Apps\\Sweeplux\\"},
+        {"a drive root once resolved", "C:\\Sweeplux\\..", DEFAULT_FOLDER},
+        {"too long until resolved", "D:\\" + std::string(244, 'c') + "\\..\\Sweeplux", "D:\\Sweeplux"},
+        {"relative", "Apps\\Sweeplux", DEFAULT_FOLDER},
+        {"with a character no name may hold", "D:\\Apps\\Swee*lux", DEFAULT_FOLDER},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InstallerRun run("location-recorded-forms");
         run.set_machine_ini(DRIVES_INI);
         RecordFolder(run, c.recorded);
+        ASSERT_EQ(run.run(std::string(TO_LOCATION) + ExpectFolderText(c.proposed) + CANCEL_PAGE), 1) << run.output();
+    }
+}
+
+TEST(LocationPage, ARecordedValueThatIsNoFolderTextGivesTheDefault) {
+    struct Case {
+        const char* name;
+        std::string data;  // as REGEDIT4 writes it
+        std::string proposed;
+    };
+    // D:\Apps\Sweeplux and its terminator, in hex.
+    const std::string folderBytes = "44,3a,5c,41,70,70,73,5c,53,77,65,65,70,6c,75,78,00";
+    const Case cases[] = {
+        {"a string written in hex", "hex(1):" + folderBytes, "D:\\Apps\\Sweeplux"},
+        {"binary data", "hex:" + folderBytes, DEFAULT_FOLDER},
+        {"a number", "dword:00000001", DEFAULT_FOLDER},
+        {"a control character", "hex(1):44,3a,5c,41,70,70,73,5c,01,53,77,65,65,70,6c,75,78,00", DEFAULT_FOLDER},
+        {"a line break", "hex(1):44,3a,5c,41,70,70,73,0d,0a,53,77,65,65,70,6c,75,78,00", DEFAULT_FOLDER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallerRun run("location-recorded-data");
+        run.set_machine_ini(DRIVES_INI);
+        RecordFolderData(run, c.data);
         ASSERT_EQ(run.run(std::string(TO_LOCATION) + ExpectFolderText(c.proposed) + CANCEL_PAGE), 1) << run.output();
     }
 }

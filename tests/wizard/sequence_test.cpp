@@ -54,6 +54,23 @@ TEST(WizardSequence, WelcomeCancelOrEscapeEndsWithNothingShownOrWritten) {
     }
 }
 
+TEST(WizardSequence, AnUnreadableRegistryStopsTheProgramBeforeItsFirstWindow) {
+    const std::string broken = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n\"v\"=dword:1\r\n";
+    for (const char* file : {"system.reg", "user.reg"}) {
+        InstallerRun run("unreadable-registry");
+        run.set_machine_ini("[machine]\n");
+        std::string text = broken;
+        if (std::string(file) == "user.reg") text.replace(text.find("LOCAL_MACHINE"), 13, "CURRENT_USER");
+        std::ofstream(run.machine() / file, std::ios::binary) << text;
+        // The script is never started: the welcome box it waits for does not open.
+        EXPECT_EQ(run.run("wait \"Tarrowin\"\n"), 78) << file << run.output();
+        EXPECT_NE(run.output().find(std::string(file) + ", line 4: a dword without eight hex digits"), std::string::npos)
+            << run.output();
+        EXPECT_EQ(run.output().find("script failed"), std::string::npos) << run.output();
+        EXPECT_EQ(run.read_file(run.machine() / file), text) << "the file is left as it is";
+    }
+}
+
 TEST(WizardSequence, IDisagreeEndsTheRunWithoutAMessage) {
     InstallerRun run("disagree");
     int code = run.run(

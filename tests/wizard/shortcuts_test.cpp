@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "core/install_state.h"
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "registration/shortcuts.h"
 
 namespace fs = std::filesystem;
@@ -22,7 +22,7 @@ fs::path PrepareMachine() {
     fs::path machine = fs::temp_directory_path() / ("tarrowin-shortcuts-" + std::to_string(getpid()));
     fs::remove_all(machine);
     setenv("WINSIM_PREFIX", machine.c_str(), 1);
-    winsim::host::Prefix::reload();
+    winsim::machine::Prefix::reload();
     strcpy(InstallState.ProgramDir, "C:\\Orvane Tinkerware\\Sweeplux");
     strcpy(InstallState.WindowsDir, "C:\\Windows");
     strcpy(InstallState.ProgramsDir, "C:\\Documents and Settings\\Owner\\Start Menu\\Programs");

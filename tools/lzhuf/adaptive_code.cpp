@@ -36,17 +36,10 @@ void AdaptiveCode::put(unsigned symbol, BitWriter& out) {
     update(symbol);
 }
 
-std::array<std::uint8_t, symbol_count> AdaptiveCode::code_lengths() const {
-    std::array<std::uint8_t, node_count> depth{};
-    // Parents stand at higher indexes than their children, so one downward pass suffices.
-    depth[root_node] = 0;
-    for (unsigned n = root_node + 1; n-- > 0;) {
-        unsigned c = child_[n];
-        if (c < leaf_base) depth[c] = depth[c + 1] = static_cast<std::uint8_t>(depth[n] + 1);
-    }
-    std::array<std::uint8_t, symbol_count> lengths{};
-    for (unsigned s = 0; s < symbol_count; ++s) lengths[s] = depth[parent_[leaf_base + s]];
-    return lengths;
+std::array<std::uint16_t, symbol_count> AdaptiveCode::frequencies() const {
+    std::array<std::uint16_t, symbol_count> counts{};
+    for (unsigned s = 0; s < symbol_count; ++s) counts[s] = freq_[parent_[leaf_base + s]];
+    return counts;
 }
 
 void AdaptiveCode::update(unsigned symbol) {

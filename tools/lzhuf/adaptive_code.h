@@ -17,8 +17,10 @@ public:
     // Writes the current code of `symbol`, then counts the symbol as the decoder will.
     void put(unsigned symbol, BitWriter& out);
 
-    // Current code length of every symbol, in bits.
-    std::array<std::uint8_t, symbol_count> code_lengths() const;
+    // How often each symbol has been counted (1 at the start, halved at every rebuild).
+    std::array<std::uint16_t, symbol_count> frequencies() const;
+    // Their sum, the root's frequency.
+    unsigned total_frequency() const { return freq_[root_node]; }
 
 private:
     void update(unsigned symbol);

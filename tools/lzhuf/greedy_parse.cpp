@@ -8,7 +8,7 @@
 
 namespace lzhuf {
 
-std::vector<std::uint8_t> encode_greedy(std::span<const std::uint8_t> text) {
+std::vector<std::uint8_t> greedy_stream(std::span<const std::uint8_t> text) {
     StreamWriter out;
     MatchFinder finder(text, ring_prefill, ring_size);
     std::vector<Match> matches;

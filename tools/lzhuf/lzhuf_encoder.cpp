@@ -8,6 +8,13 @@
 namespace lzhuf {
 namespace {
 
+// The standard setting takes the longest matches whole (on runs, weighing every offset they
+// cover costs more time than the little it saves) and follows the path only a little past
+// each block, which weighs most offsets once instead of twice at no cost in size on the
+// example's files. The best setting weighs every offset and looks further ahead.
+constexpr GuidedSteps standard_steps{512, 128, max_match};
+constexpr GuidedSteps best_steps{512, 512, max_match + 1};
+
 // The ring's prefilled spaces before the input, so that matches may reach into them.
 std::vector<std::uint8_t> text_with_prefill(std::span<const std::uint8_t> input) {
     std::vector<std::uint8_t> text(ring_prefill + input.size(), ' ');
@@ -15,25 +22,39 @@ std::vector<std::uint8_t> text_with_prefill(std::span<const std::uint8_t> input)
     return text;
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> encode(std::span<const std::uint8_t> input) {
-    return encode(input, Parsing::smallest);
+std::vector<std::uint8_t> standard_stream(std::span<const std::uint8_t> text) {
+    StreamWriter out;
+    parse_cost_guided(text, find_all_matches(text, standard_steps.long_enough), standard_steps, out);
+    return out.finish();
 }
 
-std::vector<std::uint8_t> encode(std::span<const std::uint8_t> input, Parsing parsing) {
+// The smallest of every parse tried; the greedy and standard ones among them, so that the
+// best setting is never larger than the published encoder nor than the standard setting.
+std::vector<std::uint8_t> best_stream(std::span<const std::uint8_t> text) {
+    const MatchTable table = find_all_matches(text, best_steps.long_enough);
+    StreamWriter guided;
+    std::vector<Choice> seed = parse_cost_guided(text, table, best_steps, guided);
+    std::vector<std::uint8_t> best = guided.finish();
+    for (std::vector<std::uint8_t> candidate : {write_choices(text, parse_iterated(text, table, std::move(seed))),
+                                                greedy_stream(text), standard_stream(text)}) {
+        if (candidate.size() < best.size()) best = std::move(candidate);
+    }
+    return best;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encode(std::span<const std::uint8_t> input, Options options) {
     const std::vector<std::uint8_t> text = text_with_prefill(input);
-    switch (parsing) {
-    case Parsing::greedy:
-        return encode_greedy(text);
-    case Parsing::cost_guided:
-        return encode_cost_guided(text);
-    case Parsing::smallest:
+    switch (options.setting) {
+    case Setting::greedy:
+        return greedy_stream(text);
+    case Setting::standard:
+        return standard_stream(text);
+    case Setting::best:
         break;
     }
-    std::vector<std::uint8_t> guided = encode_cost_guided(text);
-    std::vector<std::uint8_t> greedy = encode_greedy(text);
-    return greedy.size() < guided.size() ? greedy : guided;
+    return best_stream(text);
 }
 
 }  // namespace lzhuf

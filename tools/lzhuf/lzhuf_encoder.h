@@ -7,15 +7,19 @@
 
 namespace lzhuf {
 
-// How the encoder splits the input into literals and matches.
-enum class Parsing {
-    greedy,       // the longest match at each position, the nearest one on ties
-    cost_guided,  // the cheapest path under the adaptive code's current lengths
-    smallest,     // both, keeping the shorter stream
+// How hard the encoder works for a smaller stream. Every setting gives a stream that
+// decodes to the input; the bytes depend only on the input and the setting.
+enum class Setting {
+    greedy,    // the published encoder's choice: the longest match wherever there is one
+    standard,  // the cheapest path under the adaptive code's current counts; fast
+    best,      // also parses again under the counts the code really reached; for releases
+};
+
+struct Options {
+    Setting setting = Setting::standard;
 };
 
 // The stream for `input`; decoding it for input.size() bytes gives `input` back.
-std::vector<std::uint8_t> encode(std::span<const std::uint8_t> input);
-std::vector<std::uint8_t> encode(std::span<const std::uint8_t> input, Parsing parsing);
+std::vector<std::uint8_t> encode(std::span<const std::uint8_t> input, Options options = {});
 
 }  // namespace lzhuf

@@ -1,4 +1,5 @@
 // lzhuf c IN OUT        compresses IN into the raw payload stream OUT (no length header)
+// lzhuf c --best IN OUT the same, smaller and slower: the setting for release packing
 // lzhuf d IN OUT SIZE   decodes SIZE bytes of the stream IN into OUT with the installer's decoder
 #include <cerrno>
 #include <cstdio>
@@ -20,7 +21,7 @@ namespace {
 constexpr int exit_usage = 2;
 
 int usage() {
-    std::fputs("usage: lzhuf c IN OUT\n       lzhuf d IN OUT SIZE\n", stderr);
+    std::fputs("usage: lzhuf c [--best] IN OUT\n       lzhuf d IN OUT SIZE\n", stderr);
     return exit_usage;
 }
 
@@ -58,11 +59,11 @@ std::string describe(const char* what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
 
-int compress(const std::string& in_path, const std::string& out_path) {
+int compress(const std::string& in_path, const std::string& out_path, lzhuf::Options options) {
     auto input = read_all(in_path);
     if (!input) return fail(describe("cannot read", in_path));
     if (input->size() > 0xFFFFFFFFull) return fail(in_path + " is larger than a payload can be");
-    if (!write_all(out_path, lzhuf::encode(*input))) return fail(describe("cannot write", out_path));
+    if (!write_all(out_path, lzhuf::encode(*input, options))) return fail(describe("cannot write", out_path));
     return EXIT_SUCCESS;
 }
 
@@ -98,7 +99,9 @@ int decompress(const std::string& in_path, const std::string& out_path, const ch
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "c") == 0) return compress(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "c") == 0) return compress(argv[2], argv[3], {});
+    if (argc == 5 && std::strcmp(argv[1], "c") == 0 && std::strcmp(argv[2], "--best") == 0)
+        return compress(argv[3], argv[4], {lzhuf::Setting::best});
     if (argc == 5 && std::strcmp(argv[1], "d") == 0) return decompress(argv[2], argv[3], argv[4]);
     return usage();
 }

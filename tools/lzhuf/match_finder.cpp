@@ -1,10 +1,31 @@
 #include "match_finder.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "stream_format.h"
 
 namespace lzhuf {
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the first differing byte is the lowest set one");
+
+// How far a and b agree from `from` on, at most up to `limit`; eight bytes a step.
+std::size_t common_length(const std::uint8_t* a, const std::uint8_t* b, std::size_t from, std::size_t limit) {
+    std::size_t length = from;
+    while (length + 8 <= limit) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + length, 8);
+        std::memcpy(&y, b + length, 8);
+        if (x != y) return length + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+        length += 8;
+    }
+    while (length < limit && a[length] == b[length]) ++length;
+    return length;
+}
+
+}  // namespace
 
 MatchFinder::MatchFinder(std::span<const std::uint8_t> text, std::size_t first, unsigned max_depth)
     : text_(text), root_(65536, -1), children_(2 * (slot_mask + 1), -1), max_depth_(max_depth) {
@@ -36,8 +57,7 @@ void MatchFinder::walk(std::size_t pos, std::vector<Match>* out) {
         }
         std::int32_t* pair = &children_[2 * (static_cast<std::size_t>(node) & slot_mask)];
         const std::uint8_t* there = text_.data() + node;
-        std::size_t length = std::min(smaller_common, larger_common);
-        while (length < limit && there[length] == here[length]) ++length;
+        std::size_t length = common_length(there, here, std::min(smaller_common, larger_common), limit);
         if (length > best) {
             best = length;
             if (out) {

@@ -25,6 +25,7 @@ public:
     }
 
     const AdaptiveCode& code() const { return code_; }
+    std::uint64_t bits() const { return bits_.bit_count(); }
     std::vector<std::uint8_t> finish() { return bits_.finish(); }
 
 private:

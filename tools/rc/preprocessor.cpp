@@ -9,6 +9,9 @@ namespace {
 
 const int MAX_INCLUDE_DEPTH = 32;
 const int MAX_EXPANSION_DEPTH = 64;
+// Tokens that the macros of one line may produce or pass through on the way: a few macros
+// that each use the one before twice grow exponentially long before they grow deep.
+const std::size_t MAX_EXPANSION_TOKENS = 1 << 20;
 const int MAX_CONDITION_NESTING = 200;
 
 bool is_name_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
@@ -260,9 +263,10 @@ void Preprocessor::process_line(const std::string& line, const Location& where, 
     }
     if (header || !active(conditions)) return;
     std::vector<Token> raw = tokenize(text, where);
+    std::size_t budget = MAX_EXPANSION_TOKENS;
     for (const Token& token : raw) {
         std::set<std::string> expanding;
-        expand_into(token, tokens_, expanding, 0);
+        expand_into(token, tokens_, expanding, 0, budget);
     }
 }
 
@@ -340,6 +344,7 @@ void Preprocessor::directive(const std::string& text, const Location& where, int
 bool Preprocessor::evaluate_condition(const std::string& text, const Location& where) const {
     std::vector<Token> raw = tokenize(text, where);
     std::vector<Token> expanded;
+    std::size_t budget = MAX_EXPANSION_TOKENS;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (raw[i].kind == TokenKind::Name && raw[i].text == "defined") {
             bool paren = i + 1 < raw.size() && raw[i + 1].is_punct('(');
@@ -361,21 +366,26 @@ bool Preprocessor::evaluate_condition(const std::string& text, const Location& w
             continue;
         }
         std::set<std::string> expanding;
-        expand_into(raw[i], expanded, expanding, 0);
+        expand_into(raw[i], expanded, expanding, 0, budget);
     }
     if (expanded.empty()) throw CompileError(where, "#if needs an expression");
     return ConditionEvaluator(expanded, where).evaluate() != 0;
 }
 
 void Preprocessor::expand_into(const Token& token, std::vector<Token>& out,
-                               std::set<std::string>& active_names, int depth) const {
+                               std::set<std::string>& active_names, int depth,
+                               std::size_t& budget) const {
+    if (budget == 0)
+        throw CompileError(token.where, "macro expansion too large (more than " +
+                                            std::to_string(MAX_EXPANSION_TOKENS) + " tokens)");
+    --budget;
     if (token.kind == TokenKind::Name && !active_names.count(token.text)) {
         auto found = macros_.find(token.text);
         if (found != macros_.end()) {
             if (depth > MAX_EXPANSION_DEPTH) throw CompileError(token.where, "macro expansion too deep");
             active_names.insert(token.text);
             for (const Token& part : tokenize(found->second.body, token.where))
-                expand_into(part, out, active_names, depth + 1);
+                expand_into(part, out, active_names, depth + 1, budget);
             active_names.erase(token.text);
             return;
         }

@@ -51,8 +51,9 @@ private:
     void directive(const std::string& text, const Location& where, int depth,
                    std::vector<Condition>& conditions);
     std::vector<Token> tokenize(const std::string& text, const Location& where) const;
+    // `budget` counts down the tokens the current line may still pass through.
     void expand_into(const Token& token, std::vector<Token>& out, std::set<std::string>& active,
-                     int depth) const;
+                     int depth, std::size_t& budget) const;
     bool evaluate_condition(const std::string& text, const Location& where) const;
     bool active(const std::vector<Condition>& conditions) const;
 

@@ -157,11 +157,17 @@ private:
         while (accept('&')) v &= additive();
         return v;
     }
+    // Arithmetic is 32-bit, as the resource compiler's numbers are: each result wraps, and
+    // the sums and products are taken unsigned so that no operand can overflow them.
+    static std::int64_t wrap32(std::uint64_t v) {
+        return static_cast<std::int64_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+    }
+    static std::uint64_t bits(std::int64_t v) { return static_cast<std::uint64_t>(v); }
     std::int64_t additive() {
         std::int64_t v = multiplicative();
         for (;;) {
-            if (accept('+')) v += multiplicative();
-            else if (accept('-')) v -= multiplicative();
+            if (accept('+')) v = wrap32(bits(v) + bits(multiplicative()));
+            else if (accept('-')) v = wrap32(bits(v) - bits(multiplicative()));
             else return v;
         }
     }
@@ -169,17 +175,15 @@ private:
         std::int64_t v = unary();
         for (;;) {
             if (accept('*')) {
-                v *= unary();
+                v = wrap32(bits(v) * bits(unary()));
             } else if (peek().is_punct('/')) {
                 const Token& slash = next();
-                std::int64_t d = unary();
+                std::int64_t d = wrap32(bits(unary()));
                 if (d == 0) fail_at(slash, "division by zero");
-                v /= d;
+                v = wrap32(bits(wrap32(bits(v)) / d));
             } else {
                 return v;
             }
-            v &= 0xFFFFFFFFll;  // keep within 32 bits so that nothing overflows
-            if (v & 0x80000000ll) v -= 0x100000000ll;
         }
     }
     // Nesting is bounded so that a hostile script cannot exhaust the stack.
@@ -193,7 +197,7 @@ private:
 
     std::int64_t unary() {
         NestingGuard guard(nesting_, *this);
-        if (accept('-')) return -unary();
+        if (accept('-')) return wrap32(0 - bits(unary()));
         if (accept('~')) return ~unary();
         if (accept('(')) {
             std::int64_t v = expression();

@@ -1,7 +1,10 @@
 #include "manifest_checks.h"
 
+#include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "core/manifest.h"
 #include "pack_error.h"
@@ -13,6 +16,17 @@ namespace {
 [[noreturn]] void broken(const ProductDescription& product, int line, const std::string& constraint,
                          const std::string& detail) {
     throw PackError(product.path + ":" + std::to_string(line) + ": " + constraint + ": " + detail);
+}
+
+// Windows-1252 letters in upper case: ASCII and the accented letters of Latin-1.
+std::string upper(std::string s) {
+    for (char& c : s) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7)) c = static_cast<char>(u - 0x20);
+        else if (u == 0x9A || u == 0x9C || u == 0x9E) c = static_cast<char>(u - 0x10);
+        else if (u == 0xFF) c = static_cast<char>(0x9F);
+    }
+    return s;
 }
 
 std::string entry_label(std::size_t index, const EntryDescription& entry) {
@@ -45,21 +59,58 @@ void check_text_fields(const ProductDescription& product) {
 
 void check_counts(const ProductDescription& product) {
     const long entries = static_cast<long>(product.entries.size());
-    if (entries > MANIFEST_ENTRY_ROOM)
-        broken(product, product.entries[MANIFEST_ENTRY_ROOM].line, "too many entries",
-               std::to_string(entries) + " entries; the record has room for " + std::to_string(MANIFEST_ENTRY_ROOM));
-    if (product.shortcut_count > product.file_count)
-        broken(product, product.counts_line, "shortcut count above file count",
-               "ShortcutCount " + std::to_string(product.shortcut_count) + " exceeds FileCount " +
-                   std::to_string(product.file_count));
-    if (product.file_count > entries)
-        broken(product, product.counts_line, "file count above entries",
-               "FileCount " + std::to_string(product.file_count) + " exceeds the " + std::to_string(entries) +
-                   " entries");
-    if (product.file_count < 5)
-        broken(product, product.counts_line, "read-me entry not installed",
-               "FileCount " + std::to_string(product.file_count) +
+    if (entries > MANIFEST_ENTRY_LIMIT)
+        broken(product, product.entries[MANIFEST_ENTRY_LIMIT].line, "too many entries",
+               std::to_string(entries) + " entries; FileCount, a signed 16-bit number, counts at most " +
+                   std::to_string(MANIFEST_ENTRY_LIMIT));
+    const CountValue& files = product.file_count;
+    const CountValue& shortcuts = product.shortcut_count;
+    for (const auto& [count, field] : {std::pair{&files, "FileCount"}, std::pair{&shortcuts, "ShortcutCount"}})
+        if (count->value < 0)
+            broken(product, count->line, "count below zero",
+                   std::string(field) + " " + std::to_string(count->value) +
+                       " is negative; a count is 0 or more, and the description may leave it out");
+    if (shortcuts.value > files.value)
+        broken(product, shortcuts.line, "shortcut count above file count",
+               "ShortcutCount " + std::to_string(shortcuts.value) + " exceeds FileCount " +
+                   std::to_string(files.value));
+    if (files.value > entries)
+        broken(product, files.line, "file count above entries",
+               "FileCount " + std::to_string(files.value) + " exceeds the " + std::to_string(entries) + " entries");
+    if (files.value < 5)
+        broken(product, files.given() ? files.line : product.end_line, "read-me entry not installed",
+               "FileCount " + std::to_string(files.value) +
                    " leaves out entry 4, the read-me file; it must be at least 5");
+}
+
+// Each of the leading ShortcutCount entries makes a link file named after its shortcut,
+// so "-" there is a mistake, not a wish for no shortcut.
+void check_shortcut_range(const ProductDescription& product) {
+    for (long i = 0; i < product.shortcut_count.value; ++i) {
+        const EntryDescription& e = product.entries[static_cast<std::size_t>(i)];
+        if (e.shortcut_name.text == "-")
+            broken(product, e.shortcut_name.line, "no shortcut name inside the shortcut range",
+                   entry_label(static_cast<std::size_t>(i), e) + " is among the first " +
+                       std::to_string(product.shortcut_count.value) +
+                       " entries, which get a shortcut each, but its shortcut is \"-\"; name the shortcut or "
+                       "lower shortcut_count");
+    }
+}
+
+// Windows finds file names without regard to case, so two entries whose names differ
+// only in case would overwrite each other.
+void check_unique_file_names(const ProductDescription& product) {
+    std::map<std::pair<bool, std::string>, std::size_t> seen;
+    for (std::size_t i = 0; i < product.entries.size(); ++i) {
+        const EntryDescription& e = product.entries[i];
+        const bool windows = e.flags & ENTRY_TO_WINDOWS_DIR;
+        auto [at, fresh] = seen.emplace(std::pair{windows, upper(e.file_name.text)}, i);
+        if (!fresh)
+            broken(product, e.file_name.line, "file name used twice in one folder",
+                   entry_label(i, e) + " and " + entry_label(at->second, product.entries[at->second]) +
+                       " are both written into the " + (windows ? "Windows" : "program") +
+                       " folder; names differing only in case are the same file there");
+    }
 }
 
 void check_fixed_roles(const ProductDescription& product) {
@@ -84,10 +135,6 @@ void check_destinations(const ProductDescription& product) {
     }
 }
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Resource names are compared without regard to case. Each also names its stream's file
 // in the build folder, so it keeps to characters any file system takes.
@@ -120,7 +167,7 @@ void check_names_as_paths(const ProductDescription& product) {
         if (!is_file_name_component(e.file_name.text, why))
             broken(product, e.file_name.line, "file name not a bare file name",
                    "entry " + std::to_string(i) + " FileName \"" + e.file_name.text + "\" " + why);
-        if (static_cast<long>(i) < product.shortcut_count && !is_file_name_component(e.shortcut_name.text, why))
+        if (static_cast<long>(i) < product.shortcut_count.value && !is_file_name_component(e.shortcut_name.text, why))
             broken(product, e.shortcut_name.line, "shortcut name not a file name",
                    entry_label(i, e) + " ShortcutName \"" + e.shortcut_name.text + "\" " + why +
                        "; it names the link file");
@@ -179,11 +226,44 @@ int day_of_week(int year, int month, int day) {
     return (year + year / 4 - year / 100 + year / 400 + offsets[month - 1] + day) % 7;
 }
 
+void settle_counts(ProductDescription& product, std::vector<std::string>& warnings) {
+    const long entries = static_cast<long>(product.entries.size());
+    if (!product.file_count.given()) product.file_count.value = entries;
+    if (!product.shortcut_count.given()) {
+        long leading = 0;
+        while (leading < product.file_count.value && leading < entries &&
+               product.entries[static_cast<std::size_t>(leading)].shortcut_name.text != "-")
+            ++leading;
+        product.shortcut_count.value = leading;
+    }
+    // Only the leading entries get shortcuts; a name further down would be dropped unsaid.
+    for (long i = std::max(product.shortcut_count.value, 0L); i < std::min(product.file_count.value, entries); ++i) {
+        const EntryDescription& e = product.entries[static_cast<std::size_t>(i)];
+        if (e.shortcut_name.given() && e.shortcut_name.text != "-")
+            warnings.push_back(product.path + ":" + std::to_string(e.shortcut_name.line) + ": warning: " +
+                               entry_label(static_cast<std::size_t>(i), e) + " names the shortcut \"" +
+                               e.shortcut_name.text + "\", but only the first " +
+                               std::to_string(product.shortcut_count.value) +
+                               " entries get one; entries with a shortcut come first");
+    }
+    if (product.file_count.given() && product.file_count.value >= 0 && product.file_count.value < entries) {
+        const std::size_t first = static_cast<std::size_t>(product.file_count.value);
+        warnings.push_back(product.path + ":" + std::to_string(product.file_count.line) + ": warning: FileCount " +
+                           std::to_string(product.file_count.value) + " installs only the first " +
+                           std::to_string(first) + " of the " + std::to_string(entries) + " entries; " +
+                           entry_label(first, product.entries[first]) +
+                           " and those after it are packed but never installed (leave file_count out to "
+                           "install every entry)");
+    }
+}
+
 void check_description(const ProductDescription& product) {
     check_counts(product);
+    check_shortcut_range(product);
     check_text_fields(product);
     check_fixed_roles(product);
     check_destinations(product);
+    check_unique_file_names(product);
     check_resource_names(product);
     check_names_as_paths(product);
     check_timestamp(product);

@@ -2,9 +2,16 @@
 // so the build refuses a description that breaks one, naming the constraint.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "product_description.h"
 
 namespace pack {
+
+// Gives FileCount and ShortcutCount what the entries say where the description leaves
+// them out, and warns of entries that a given FileCount leaves uninstalled.
+void settle_counts(ProductDescription& product, std::vector<std::string>& warnings);
 
 // Throws PackError "<file>:<line>: <constraint>: <detail>" for the first broken
 // constraint. Payload sizes are checked where the streams are made.

@@ -1,5 +1,5 @@
-// The product as product.ini describes it, before any check: texts in Windows-1252,
-// numbers as read, each value with the line it came from.
+// The product as its description says it, before any check: texts in Windows-1252,
+// numbers as read, each value with the line it came from (line 0: the key is absent).
 #pragma once
 
 #include <cstdint>
@@ -9,17 +9,26 @@
 namespace pack {
 
 struct TextValue {
-    std::string text;  // Windows-1252
+    std::string text;  // Windows-1252; host paths stay as written (UTF-8)
     int line = 0;
+
+    bool given() const { return line != 0; }
+};
+
+struct CountValue {
+    long value = 0;
+    int line = 0;
+
+    bool given() const { return line != 0; }
 };
 
 struct EntryDescription {
     TextValue file_name;
     std::uint32_t flags = 0;
-    TextValue resource_name;
-    TextValue shortcut_name;
-    TextValue source;  // host path, relative to the description's folder
-    int line = 0;      // the [entry] heading
+    TextValue resource_name;  // absent: FILE and the entry's number
+    TextValue shortcut_name;  // absent: "-", no shortcut
+    TextValue source;         // host path, relative to the description's folder; absent: the file name
+    int line = 0;             // the [entry] heading
 };
 
 struct Timestamp {
@@ -27,19 +36,33 @@ struct Timestamp {
     int line = 0;
 };
 
+// The pictures and icons a product may bring; each one it leaves out comes from the
+// default set that ships with the tool.
+enum ArtId { ART_PAGE_PICTURE, ART_GROUP_PICTURE, ART_BANNER, ART_BANNER_BAND, ART_RULE, ART_ICON, ART_SHORTCUT_ICON,
+             ART_COUNT };
+
 struct ProductDescription {
-    std::string path;  // of product.ini, for messages
+    std::string path;  // of the description, for messages
     TextValue name;
     TextValue version;
     TextValue tagline;
     TextValue publisher;
     TextValue web_page;
     Timestamp file_timestamp;
-    long file_count = 0;
-    long shortcut_count = 0;
-    int counts_line = 0;
+    CountValue file_count;      // absent: every entry
+    CountValue shortcut_count;  // absent: the leading entries that name a shortcut
+    // Texts of the build beside the record; absent ones are made from the record.
     TextValue support_email;
     TextValue home_page;
+    TextValue publisher_key;
+    TextValue version_key_suffix;
+    TextValue auto_start_value;
+    TextValue folder_base;
+    TextValue footer_line;
+    TextValue welcome_line;
+    TextValue license;     // host path; absent: LICENSE.txt
+    TextValue art[ART_COUNT];  // host paths
+    int end_line = 0;          // the last line, where a missing key is reported
     std::vector<EntryDescription> entries;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "pack_error.h"
 
@@ -39,6 +40,12 @@ int windows1252_byte(char32_t cp) {
     return -1;
 }
 
+std::string code_point_name(char32_t cp) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
+    return hex;
+}
+
 std::string utf8_to_windows1252(const std::string& text, const std::string& path, int line) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
@@ -57,7 +64,9 @@ std::string utf8_to_windows1252(const std::string& text, const std::string& path
             cp = (cp << 6) | (d & 0x3F);
         }
         int byte = windows1252_byte(cp);
-        if (byte < 0) fail(path, line, "the text holds a character that Windows-1252 cannot represent");
+        if (byte < 0)
+            fail(path, line, "character not in Windows-1252: '" + text.substr(i, static_cast<std::size_t>(extra) + 1) +
+                                 "' (" + code_point_name(cp) + ") cannot be written in the program's code page");
         out.push_back(static_cast<char>(byte));
         i += static_cast<std::size_t>(extra) + 1;
     }
@@ -73,9 +82,14 @@ long parse_number(const std::string& value, const std::string& path, int line, c
     return v;
 }
 
+const char* const FLAG_NAMES_LIST = "ENTRY_IN_PROGRAM_DIR, ENTRY_TO_WINDOWS_DIR, ENTRY_ALWAYS_WRITE";
+
 std::uint32_t parse_flags(const std::string& value, const std::string& path, int line) {
     static const std::map<std::string, std::uint32_t> names = {
         {"ENTRY_IN_PROGRAM_DIR", 0x01}, {"ENTRY_TO_WINDOWS_DIR", 0x02}, {"ENTRY_ALWAYS_WRITE", 0x10}};
+    if (value.empty())
+        fail(path, line, std::string("flags is empty: an entry needs ENTRY_IN_PROGRAM_DIR or ENTRY_TO_WINDOWS_DIR, "
+                                     "joined with '|' (the flags are ") + FLAG_NAMES_LIST + ")");
     std::uint64_t flags = 0;
     std::size_t start = 0;
     for (;;) {
@@ -84,10 +98,12 @@ std::uint32_t parse_flags(const std::string& value, const std::string& path, int
         auto named = names.find(term);
         if (named != names.end()) {
             flags |= named->second;
-        } else {
+        } else if (!term.empty() && std::isdigit(static_cast<unsigned char>(term[0]))) {
             long v = parse_number(term, path, line, "flags");
             if (v < 0 || v > 0xFFFFFFFFl) fail(path, line, "flags out of range: '" + term + "'");
             flags |= static_cast<std::uint64_t>(v);
+        } else {
+            fail(path, line, "unknown flag '" + term + "': the flags are " + FLAG_NAMES_LIST + ", or a number");
         }
         if (bar == std::string::npos) break;
         start = bar + 1;
@@ -106,22 +122,112 @@ Timestamp parse_timestamp(const std::string& value, const std::string& path, int
     return t;
 }
 
+// The keys of [product] that hold a text, and where each goes.
+TextValue* product_text(ProductDescription& product, const std::string& key) {
+    const std::pair<const char*, TextValue ProductDescription::*> keys[] = {
+        {"name", &ProductDescription::name},
+        {"version", &ProductDescription::version},
+        {"tagline", &ProductDescription::tagline},
+        {"publisher", &ProductDescription::publisher},
+        {"web_page", &ProductDescription::web_page},
+        {"support_email", &ProductDescription::support_email},
+        {"home_page", &ProductDescription::home_page},
+        {"publisher_key", &ProductDescription::publisher_key},
+        {"version_key_suffix", &ProductDescription::version_key_suffix},
+        {"auto_start_value", &ProductDescription::auto_start_value},
+        {"folder_base", &ProductDescription::folder_base},
+        {"footer_line", &ProductDescription::footer_line},
+        {"welcome_line", &ProductDescription::welcome_line},
+    };
+    for (const auto& [name, member] : keys)
+        if (key == name) return &(product.*member);
+    return nullptr;
+}
+
+void read_product_key(ProductDescription& product, const std::string& key, const std::string& value, int line) {
+    const std::string& path = product.path;
+    if (TextValue* text = product_text(product, key)) {
+        *text = TextValue{utf8_to_windows1252(value, path, line), line};
+    } else if (key == "license") {
+        product.license = TextValue{value, line};
+    } else if (key == "file_timestamp") {
+        product.file_timestamp = parse_timestamp(value, path, line);
+    } else if (key == "file_count") {
+        product.file_count = CountValue{parse_number(value, path, line, key), line};
+    } else if (key == "shortcut_count") {
+        product.shortcut_count = CountValue{parse_number(value, path, line, key), line};
+    } else {
+        fail(path, line, "unknown key '" + key + "' in [product]");
+    }
+}
+
+void read_art_key(ProductDescription& product, const std::string& key, const std::string& value, int line) {
+    for (int id = 0; id < ART_COUNT; ++id) {
+        if (key == ART_KEYS[id]) {
+            product.art[id] = TextValue{value, line};
+            return;
+        }
+    }
+    std::string valid;
+    for (int id = 0; id < ART_COUNT; ++id) valid += std::string(id ? ", " : "") + ART_KEYS[id];
+    fail(product.path, line, "unknown key '" + key + "' in [art]: the pictures are " + valid);
+}
+
+void read_entry_key(ProductDescription& product, const std::string& key, const std::string& value, int line) {
+    const std::string& path = product.path;
+    EntryDescription& entry = product.entries.back();
+    if (key == "file") {
+        entry.file_name = TextValue{utf8_to_windows1252(value, path, line), line};
+        // The source it names by default is a host path, so it keeps the UTF-8 spelling.
+        if (!entry.source.given()) entry.source.text = value;
+    }
+    else if (key == "flags") entry.flags = parse_flags(value, path, line);
+    else if (key == "resource") entry.resource_name = TextValue{utf8_to_windows1252(value, path, line), line};
+    else if (key == "shortcut") entry.shortcut_name = TextValue{utf8_to_windows1252(value, path, line), line};
+    else if (key == "source") entry.source = TextValue{value, line};
+    else fail(path, line, "unknown key '" + key + "' in [entry]");
+}
+
+// Keys an entry may leave out take what the entry's other keys say.
+void complete_entry(ProductDescription& product, const std::set<std::string>& keys) {
+    EntryDescription& entry = product.entries.back();
+    for (const char* key : {"file", "flags"})
+        if (!keys.count(key)) fail(product.path, entry.line, std::string("[entry] lacks '") + key + "'");
+    if (!entry.resource_name.given())
+        entry.resource_name.text = "FILE" + std::to_string(product.entries.size() - 1);
+    if (!entry.shortcut_name.given()) entry.shortcut_name.text = "-";
+    for (TextValue* v : {&entry.resource_name, &entry.shortcut_name, &entry.source})
+        if (!v->given()) v->line = entry.line;
+}
+
 }  // namespace
 
-ProductDescription parse_product_ini(const std::string& text, const std::string& path) {
+const char* const ART_KEYS[ART_COUNT] = {"page_picture", "group_picture", "banner",       "banner_band",
+                                         "rule",         "icon",          "shortcut_icon"};
+
+std::string to_windows1252(const std::string& utf8, const std::string& path, int line) {
+    return utf8_to_windows1252(utf8, path, line);
+}
+
+char32_t windows1252_code_point(unsigned char byte) {
+    if (byte >= 0x80 && byte < 0xA0) return windows1252_high[byte - 0x80];
+    return byte;
+}
+
+ProductDescription parse_product_ini(const std::string& file_text, const std::string& path) {
     ProductDescription product;
     product.path = path;
-    enum class Section { None, Product, Entry } section = Section::None;
-    std::set<std::string> product_keys, entry_keys;
-    bool product_seen = false;
+    enum class Section { None, Product, Art, Entry } section = Section::None;
+    std::set<std::string> product_keys, art_keys, entry_keys;
+    bool product_seen = false, art_seen = false;
 
-    auto check_entry_complete = [&]() {
-        if (section != Section::Entry) return;
-        static const char* const required[] = {"file", "flags", "resource", "shortcut", "source"};
-        for (const char* key : required)
-            if (!entry_keys.count(key))
-                fail(path, product.entries.back().line, std::string("[entry] lacks '") + key + "'");
+    auto finish_section = [&]() {
+        if (section == Section::Entry) complete_entry(product, entry_keys);
     };
+
+    // An editor may save the description with a byte-order mark; it is no part of the text.
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string text = file_text.compare(0, bom.size(), bom) == 0 ? file_text.substr(bom.size()) : file_text;
 
     int line_number = 0;
     std::size_t pos = 0;
@@ -135,11 +241,15 @@ ProductDescription parse_product_ini(const std::string& text, const std::string&
         if (line[0] == '[') {
             if (line.back() != ']') fail(path, line_number, "a section heading ends with ']'");
             const std::string name = trim(line.substr(1, line.size() - 2));
-            check_entry_complete();
+            finish_section();
             if (name == "product") {
                 if (product_seen) fail(path, line_number, "[product] appears twice");
                 product_seen = true;
                 section = Section::Product;
+            } else if (name == "art") {
+                if (art_seen) fail(path, line_number, "[art] appears twice");
+                art_seen = true;
+                section = Section::Art;
             } else if (name == "entry") {
                 section = Section::Entry;
                 entry_keys.clear();
@@ -155,43 +265,21 @@ ProductDescription parse_product_ini(const std::string& text, const std::string&
         const std::string key = trim(line.substr(0, eq));
         std::string value = trim(line.substr(eq + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        const TextValue text_value{utf8_to_windows1252(value, path, line_number), line_number};
 
         if (section == Section::None) fail(path, line_number, "'" + key + "' stands before any section");
-        std::set<std::string>& seen = section == Section::Product ? product_keys : entry_keys;
+        std::set<std::string>& seen =
+            section == Section::Product ? product_keys : section == Section::Art ? art_keys : entry_keys;
         if (!seen.insert(key).second) fail(path, line_number, "'" + key + "' is given twice");
 
-        if (section == Section::Product) {
-            if (key == "name") product.name = text_value;
-            else if (key == "version") product.version = text_value;
-            else if (key == "tagline") product.tagline = text_value;
-            else if (key == "publisher") product.publisher = text_value;
-            else if (key == "web_page") product.web_page = text_value;
-            else if (key == "support_email") product.support_email = text_value;
-            else if (key == "home_page") product.home_page = text_value;
-            else if (key == "file_timestamp") product.file_timestamp = parse_timestamp(value, path, line_number);
-            else if (key == "file_count") {
-                product.file_count = parse_number(value, path, line_number, key);
-                product.counts_line = line_number;
-            } else if (key == "shortcut_count") {
-                product.shortcut_count = parse_number(value, path, line_number, key);
-                if (!product.counts_line) product.counts_line = line_number;
-            } else fail(path, line_number, "unknown key '" + key + "' in [product]");
-        } else {
-            EntryDescription& entry = product.entries.back();
-            if (key == "file") entry.file_name = text_value;
-            else if (key == "flags") entry.flags = parse_flags(value, path, line_number);
-            else if (key == "resource") entry.resource_name = text_value;
-            else if (key == "shortcut") entry.shortcut_name = text_value;
-            else if (key == "source") entry.source = TextValue{value, line_number};
-            else fail(path, line_number, "unknown key '" + key + "' in [entry]");
-        }
+        if (section == Section::Product) read_product_key(product, key, value, line_number);
+        else if (section == Section::Art) read_art_key(product, key, value, line_number);
+        else read_entry_key(product, key, value, line_number);
     }
-    check_entry_complete();
+    finish_section();
+    product.end_line = line_number;
     if (!product_seen) fail(path, line_number, "the description has no [product] section");
-    static const char* const required[] = {"name",           "version",       "tagline",      "publisher",
-                                           "web_page",       "file_timestamp", "file_count", "shortcut_count",
-                                           "support_email", "home_page"};
+    static const char* const required[] = {"name", "version", "tagline", "publisher", "web_page", "file_timestamp",
+                                           "support_email"};
     for (const char* key : required)
         if (!product_keys.count(key)) fail(path, line_number, std::string("[product] lacks '") + key + "'");
     return product;

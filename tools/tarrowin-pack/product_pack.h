@@ -1,13 +1,17 @@
-// From product.ini to the build's generated files: the manifest's source, one payload
-// stream per entry, the script fragment that makes them resources, and the product
-// texts header.
+// From the product description to the build's generated files: the record's source with
+// the texts of the build, one payload stream per entry, the script fragment that makes
+// them resources, and the header that gives the resource script the product's page
+// texts, pictures, icons and licence.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "lzhuf_encoder.h"
 
 namespace pack {
 
@@ -15,17 +19,37 @@ using FileReader = std::function<std::optional<std::string>(const std::string& p
 
 std::optional<std::string> read_host_file(const std::string& path);
 
+// How far the compression is, reported while it runs.
+struct PackProgress {
+    std::size_t files_done = 0, files_total = 0;
+    std::uint64_t bytes_done = 0;  // of the files done, before compression
+    double seconds = 0;            // since the compression started
+};
+
+struct PackOptions {
+    std::string art_dir;     // the default pictures and icons
+    std::string output_dir;  // where the files will be written; the resource header names them there
+    unsigned threads = 0;    // 0: one for each core
+    lzhuf::Options encoding;  // release packing takes the encoder's best setting
+    std::function<void(const PackProgress&)> progress;  // called now and then, and once at the end
+};
+
 struct PackOutput {
     std::map<std::string, std::string> files;  // name in the output folder -> bytes
-    std::vector<std::string> inputs;           // the description and every source read
+    std::vector<std::string> inputs;           // the description and every file read
+    std::vector<std::string> warnings;         // "<file>:<line>: warning: ..."
 };
 
 // Names of the fixed outputs.
 inline const char* const MANIFEST_SOURCE = "manifest.cpp";
 inline const char* const PAYLOADS_SCRIPT = "payloads.rc";
-inline const char* const PRODUCT_TEXTS_HEADER = "product_texts.h";
+inline const char* const PRODUCT_HEADER = "product.rh";
+inline const char* const LICENSE_FILE = "product-license.txt";
+inline const char* const BANNER_FILE = "default-banner.bmp";
 
-// Throws PackError for a malformed description, an unreadable source or a broken constraint.
-PackOutput pack_product(const std::string& ini_path, const FileReader& reader = read_host_file);
+// Throws PackError for a malformed description, an unreadable file or a broken constraint.
+// The output is the same whatever the number of threads.
+PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
+                        const FileReader& reader = read_host_file);
 
 }  // namespace pack

@@ -1,20 +1,31 @@
 #include "com/class_table.h"
 
-#include "shell/shell_link.h"
-#include "win/shell.h"
+#include <vector>
 
 namespace winsim::com {
 
 namespace {
 
-const ClassEntry classes[] = {
-    {CLSID_ShellLink, CLSCTX_INPROC_SERVER, &shell::ShellLink::create},
-};
+// Made on first use: classes register themselves while the program's statics are set up.
+std::vector<ClassEntry>& classes() {
+    static std::vector<ClassEntry> table;
+    return table;
+}
 
 }  // namespace
 
+void register_class(const ClassEntry& entry) {
+    for (ClassEntry& known : classes()) {
+        if (IsEqualCLSID(known.clsid, entry.clsid)) {
+            known = entry;
+            return;
+        }
+    }
+    classes().push_back(entry);
+}
+
 const ClassEntry* find_class(REFCLSID clsid) {
-    for (const ClassEntry& entry : classes)
+    for (const ClassEntry& entry : classes())
         if (IsEqualCLSID(entry.clsid, clsid)) return &entry;
     return nullptr;
 }

@@ -1,6 +1,6 @@
 // The edge of the drawing services: what a device context reports about its device.
 #include "gdi/device_context.h"
-#include "host/display.h"
+#include "gdi/display.h"
 #include "win/gdi.h"
 
 using namespace winsim::gdi;
@@ -9,8 +9,8 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     DeviceContext* dc = DeviceContext::from(hdc);
     if (!dc) return 0;
     switch (index) {
-        case HORZRES: return winsim::host::screen_size().cx;
-        case VERTRES: return winsim::host::screen_size().cy;
+        case HORZRES: return winsim::gdi::screen_size().cx;
+        case VERTRES: return winsim::gdi::screen_size().cy;
         case BITSPIXEL: return dc->kind() == DeviceContext::Kind::Memory ? dc->bitmap()->bits_per_pixel() : 32;
         case PLANES: return 1;
         case NUMCOLORS: return -1;

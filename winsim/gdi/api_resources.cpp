@@ -32,10 +32,10 @@ std::shared_ptr<Bitmap> bitmap_from_dib(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < sizeof(BITMAPINFOHEADER)) return nullptr;
     BITMAPINFOHEADER h;
     std::memcpy(&h, bytes.data(), sizeof h);
-    std::size_t offset = h.biSize + 4u * DibImage::color_count(h);
-    if (h.biSize < sizeof h || offset > bytes.size()) return nullptr;
-    DibImage image(reinterpret_cast<const BITMAPINFO*>(bytes.data()), bytes.data() + offset, DIB_RGB_COLORS);
-    if (!image.valid() || offset + image.stride() * image.height() > bytes.size()) return nullptr;
+    std::optional<std::size_t> offset = packed_dib_bits_offset(h, bytes.size());
+    if (!offset) return nullptr;
+    DibImage image(reinterpret_cast<const BITMAPINFO*>(bytes.data()), bytes.data() + *offset, DIB_RGB_COLORS);
+    if (!image.valid() || image.stride() * image.height() > bytes.size() - *offset) return nullptr;
     auto bitmap = std::make_shared<Bitmap>(image.width(), image.height(), 32);
     for (int y = 0; y < image.height(); ++y) image.decode_row(image.stored_row_of_top_row(y), bitmap->surface().row(y));
     return bitmap;

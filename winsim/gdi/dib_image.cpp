@@ -15,6 +15,19 @@ int DibImage::color_count(const BITMAPINFOHEADER& h) {
     }
 }
 
+std::optional<std::size_t> packed_dib_bits_offset(const BITMAPINFOHEADER& h, std::size_t size) {
+    if (h.biSize < sizeof(BITMAPINFOHEADER)) return std::nullopt;
+    std::uint64_t colors = h.biClrUsed;
+    if (h.biBitCount <= 8) {
+        const std::uint64_t indexable = std::uint64_t{1} << h.biBitCount;
+        if (colors > indexable) return std::nullopt;
+        if (colors == 0) colors = static_cast<std::uint64_t>(DibImage::color_count(h));
+    }
+    const std::uint64_t offset = std::uint64_t{h.biSize} + 4 * colors;
+    if (offset > size) return std::nullopt;
+    return static_cast<std::size_t>(offset);
+}
+
 DibImage::DibImage(const BITMAPINFO* info, const void* bits, UINT usage,
                    const std::vector<PALETTEENTRY>* palette)
     : bits_(static_cast<const std::uint8_t*>(bits)) {

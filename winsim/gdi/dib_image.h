@@ -2,7 +2,9 @@
 // checked once, then read row by row as screen pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "gdi/canvas.h"
@@ -42,6 +44,11 @@ private:
     std::size_t stride_ = 0;
     std::uint32_t colors_[256] = {};
 };
+
+// Where the pixel rows of a DIB without file header begin: the header and its colour table,
+// counted in 64 bits so that no field can wrap the sum. Null when the header claims more
+// than `size` bytes, or more colours than its bit count can index.
+std::optional<std::size_t> packed_dib_bits_offset(const BITMAPINFOHEADER& header, std::size_t size);
 
 // Draws the source rectangle of a DIB (x, y from the image's top left) scaled into the
 // destination rectangle, nearest pixel, within the canvas's clip.

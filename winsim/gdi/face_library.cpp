@@ -3,6 +3,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
 
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
@@ -29,9 +31,10 @@ struct FaceAlias {
 constexpr FaceAlias kAliases[] = {
     {"comic sans ms", "Comic Neue"},
     {"arial", "Liberation Sans"},
-    // The classic dialog face averages 5-6 pixels a character at 8 pt; the regular sans
-    // averages more than 6, so labels laid out for it wrap. The narrow cut fits.
-    {"ms sans serif", "Liberation Sans Narrow"},
+    // The classic dialog face is a screen font; of the sans cuts only the regular one carries
+    // hinting that keeps 8-point text crisp and evenly spaced (the narrow cut has none worth
+    // the name and loses strokes), and at 8 pt its average width matches the classic face's.
+    {"ms sans serif", "Liberation Sans"},
     {"ms shell dlg", "Liberation Sans"},
     {"ms shell dlg 2", "Liberation Sans"},
     {"helv", "Liberation Sans"},
@@ -56,6 +59,11 @@ FaceLibrary& FaceLibrary::instance() {
 FaceLibrary::FaceLibrary() {
     keep_leak_suppressions();
     FT_Init_FreeType(&library_);
+    // Classic screen text takes the fonts' own hinting in both directions, so that every
+    // stem and bearing lands on the whole pixels the hinted advances count. The newer
+    // interpreter hints only vertically and leaves the shapes to drift between advances.
+    FT_UInt classic_interpreter = TT_INTERPRETER_VERSION_35;
+    FT_Property_Set(library_, "truetype", "interpreter-version", &classic_interpreter);
     FcInit();
 }
 

@@ -1,6 +1,8 @@
 // A logical font: the LOGFONT it was created from; realised on first use.
 #pragma once
 
+#include <memory>
+
 #include "gdi/gdi_object.h"
 #include "gdi/realized_font.h"
 #include "win/gdi.h"
@@ -14,13 +16,14 @@ public:
 
     const LOGFONTA& logfont() const { return logfont_; }
     const RealizedFont& realized() const {
-        if (!realized_) realized_ = &RealizedFont::for_logfont(logfont_);
+        if (!realized_) realized_ = RealizedFont::for_logfont(logfont_);
         return *realized_;
     }
 
 private:
     LOGFONTA logfont_;
-    mutable const RealizedFont* realized_ = nullptr;
+    // Shared with the cache, which may let go of it while this font still draws with it.
+    mutable std::shared_ptr<const RealizedFont> realized_;
 };
 
 }  // namespace winsim::gdi

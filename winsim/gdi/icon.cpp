@@ -28,10 +28,12 @@ std::shared_ptr<Icon> Icon::from_image(const std::uint8_t* data, std::size_t siz
         return nullptr;
     int width = h.biWidth;
     int height = h.biHeight / 2;
-    std::size_t table = h.biSize + 4u * DibImage::color_count(h);
+    std::optional<std::size_t> bits = packed_dib_bits_offset(h, size);
+    if (!bits) return nullptr;
+    const std::size_t table = *bits;
     std::size_t xor_stride = ((static_cast<std::size_t>(width) * h.biBitCount + 31) / 32) * 4;
     std::size_t and_stride = ((static_cast<std::size_t>(width) + 31) / 32) * 4;
-    if (table + xor_stride * height + and_stride * height > size) return nullptr;
+    if ((xor_stride + and_stride) * static_cast<std::size_t>(height) > size - table) return nullptr;
 
     // The colour rows as a DIB of the icon's own height.
     std::vector<std::uint8_t> header(data, data + table);

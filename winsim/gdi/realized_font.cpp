@@ -56,14 +56,44 @@ double classic_average_width(FT_Face face) {
 
 }  // namespace
 
-const RealizedFont& RealizedFont::for_logfont(const LOGFONTA& logfont) {
-    // Kept for the whole process, so a font made on every paint is realised only once.
-    static auto* cache = new std::map<std::string, std::unique_ptr<RealizedFont>>;
-    std::string key = logfont_key(logfont);
-    auto it = cache->find(key);
-    if (it == cache->end()) it = cache->emplace(key, std::make_unique<RealizedFont>(logfont)).first;
-    return *it->second;
+namespace {
+
+// Realisations by the bytes of their LOGFONT, so a font made anew on every paint is
+// realised only once. Kept for the whole process.
+std::map<std::string, std::shared_ptr<const RealizedFont>>& font_cache() {
+    static auto* cache = new std::map<std::string, std::shared_ptr<const RealizedFont>>;
+    return *cache;
 }
+
+// The cache is swept when it reaches this size: the realisations no font holds go. Fonts
+// still held stay, and the next sweep waits until the cache has doubled again, so that
+// each sweep's cost is paid for by the fonts added since the last.
+std::size_t& next_sweep_at() {
+    static std::size_t at = RealizedFont::kCachedFonts;
+    return at;
+}
+
+void sweep_unheld_fonts() {
+    auto& cache = font_cache();
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second.use_count() == 1) it = cache.erase(it);
+        else ++it;
+    }
+    next_sweep_at() = std::max(RealizedFont::kCachedFonts, 2 * cache.size());
+}
+
+}  // namespace
+
+std::shared_ptr<const RealizedFont> RealizedFont::for_logfont(const LOGFONTA& logfont) {
+    auto& cache = font_cache();
+    std::string key = logfont_key(logfont);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    if (cache.size() >= next_sweep_at()) sweep_unheld_fonts();
+    return cache.emplace(key, std::make_shared<const RealizedFont>(logfont)).first->second;
+}
+
+std::size_t RealizedFont::cached_count() { return font_cache().size(); }
 
 RealizedFont::RealizedFont(const LOGFONTA& lf) {
     char face_name[LF_FACESIZE + 1] = {};

@@ -30,8 +30,14 @@ struct Glyph {
 
 class RealizedFont {
 public:
-    // The shared realisation of a logical font; the same description gives the same object.
-    static const RealizedFont& for_logfont(const LOGFONTA& logfont);
+    // The shared realisation of a logical font; the same description gives the same object
+    // while some font holds it or the cache still keeps it. Once the cache has grown to
+    // `kCachedFonts`, or to twice the realisations that fonts still hold, it lets go of
+    // those that no font holds.
+    static std::shared_ptr<const RealizedFont> for_logfont(const LOGFONTA& logfont);
+    static constexpr std::size_t kCachedFonts = 256;
+    // How many realisations the cache holds now (held by fonts or not).
+    static std::size_t cached_count();
 
     int height() const { return ascent_ + descent_; }
     int ascent() const { return ascent_; }

@@ -19,14 +19,14 @@ BOOL fail(DWORD error) {
     return FALSE;
 }
 
-bool is_cdrom(const winsim::host::HostPath& path) {
-    return path.drive->type == winsim::host::DriveType::Cdrom;
+bool is_cdrom(const winsim::machine::HostPath& path) {
+    return path.drive->type == winsim::machine::DriveType::Cdrom;
 }
 
 }  // namespace
 
 DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
-    std::optional<winsim::host::HostPath> path = resolve_api_path(lpFileName);
+    std::optional<winsim::machine::HostPath> path = resolve_api_path(lpFileName);
     if (!path) return INVALID_FILE_ATTRIBUTES;
     if (path->is_root) return FILE_ATTRIBUTE_DIRECTORY;
     std::optional<DWORD> attributes = path->exists ? read_attributes(path->host) : std::nullopt;
@@ -38,7 +38,7 @@ DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
 }
 
 BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) {
-    std::optional<winsim::host::HostPath> path = resolve_api_path(lpFileName);
+    std::optional<winsim::machine::HostPath> path = resolve_api_path(lpFileName);
     if (!path) return FALSE;
     if (!path->exists) return fail(missing_error(*path));
     if (is_cdrom(*path)) return fail(ERROR_ACCESS_DENIED);
@@ -47,7 +47,7 @@ BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) {
 }
 
 BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) {
-    std::optional<winsim::host::HostPath> path = resolve_api_path(lpPathName);
+    std::optional<winsim::machine::HostPath> path = resolve_api_path(lpPathName);
     if (!path) return FALSE;
     if (path->exists) return fail(ERROR_ALREADY_EXISTS);
     if (!path->parent_exists) return fail(ERROR_PATH_NOT_FOUND);
@@ -58,7 +58,7 @@ BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) {
 }
 
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
-    std::optional<winsim::host::HostPath> path = resolve_api_path(lpFileName);
+    std::optional<winsim::machine::HostPath> path = resolve_api_path(lpFileName);
     if (!path) return FALSE;
     if (path->is_root) return fail(ERROR_ACCESS_DENIED);
     struct stat link;

@@ -38,7 +38,7 @@ HANDLE fail(DWORD error) {
 }
 
 // Why an existing file may not be opened this way, or ERROR_SUCCESS.
-DWORD refusal_for_existing(const winsim::host::HostPath& path, const struct stat& st, DWORD access,
+DWORD refusal_for_existing(const winsim::machine::HostPath& path, const struct stat& st, DWORD access,
                            DWORD share, DWORD disposition, DWORD flags) {
     if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
     bool truncating = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
@@ -85,7 +85,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     if (dwCreationDisposition == TRUNCATE_EXISTING && !(access & kAccessWrite))
         return fail(ERROR_INVALID_PARAMETER);
 
-    std::optional<winsim::host::HostPath> path = resolve_api_path(lpFileName);
+    std::optional<winsim::machine::HostPath> path = resolve_api_path(lpFileName);
     if (!path) return INVALID_HANDLE_VALUE;
     if (path->is_root) return fail(ERROR_ACCESS_DENIED);
     if (!path->parent_exists) return fail(ERROR_PATH_NOT_FOUND);
@@ -101,7 +101,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         return fail(ERROR_FILE_NOT_FOUND);
     }
     bool creates = !exists || dwCreationDisposition == CREATE_ALWAYS;
-    if (path->drive->type == winsim::host::DriveType::Cdrom && (creates || (access & kAccessWrite)))
+    if (path->drive->type == winsim::machine::DriveType::Cdrom && (creates || (access & kAccessWrite)))
         return fail(ERROR_ACCESS_DENIED);
 
     int fd = ::open(path->host.c_str(), open_flags(access, dwCreationDisposition, exists), 0666);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kernel/api_path.h"
-#include "kernel/code_page.h"
+#include "machine/code_page.h"
 #include "kernel/dos_attributes.h"
 #include "kernel/file_time.h"
 #include "kernel/handle_table.h"
@@ -44,8 +44,8 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
             star = p++;
             resume = n;
         } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || ansi_upper(static_cast<unsigned char>(pattern[p])) ==
-                                             ansi_upper(static_cast<unsigned char>(name[n])))) {
+                   (pattern[p] == '?' || machine::ansi_upper(static_cast<unsigned char>(pattern[p])) ==
+                                             machine::ansi_upper(static_cast<unsigned char>(name[n])))) {
             ++p;
             ++n;
         } else if (star != std::string_view::npos) {
@@ -106,7 +106,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileDat
     }
     std::string folder_text = absolute.substr(0, cut + 1);
     std::string pattern = absolute.substr(cut + 1);
-    std::optional<winsim::host::HostPath> folder = resolve_api_path(folder_text.c_str());
+    std::optional<winsim::machine::HostPath> folder = resolve_api_path(folder_text.c_str());
     if (!folder) return INVALID_HANDLE_VALUE;
     std::error_code ec;
     if (!folder->exists || !std::filesystem::is_directory(folder->host, ec)) {
@@ -126,11 +126,11 @@ HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileDat
     }
     for (std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) break;
-        std::string name = utf8_to_ansi_lossy(it->path().filename().string());
+        std::string name = winsim::machine::utf8_to_ansi_lossy(it->path().filename().string());
         if (!pattern.empty() && wildcard_match(pattern, name)) entries.push_back(describe(it->path(), name));
     }
     std::sort(entries.begin(), entries.end(), [](const WIN32_FIND_DATAA& a, const WIN32_FIND_DATAA& b) {
-        return ansi_icompare(a.cFileName, b.cFileName) < 0;
+        return winsim::machine::ansi_icompare(a.cFileName, b.cFileName) < 0;
     });
     // A drive root has no "." and ".."; every other folder lists both first.
     if (!folder->is_root) {

@@ -1,7 +1,7 @@
 // MultiByteToWideChar for the ANSI code page (Windows-1252).
 #include <cstring>
 
-#include "kernel/code_page.h"
+#include "machine/code_page.h"
 #include "win/kernel.h"
 
 namespace {
@@ -31,6 +31,6 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
         return 0;
     }
     for (std::size_t i = 0; i < count; ++i)
-        lpWideCharStr[i] = winsim::kernel::ansi_to_unicode(static_cast<unsigned char>(lpMultiByteStr[i]));
+        lpWideCharStr[i] = winsim::machine::ansi_to_unicode(static_cast<unsigned char>(lpMultiByteStr[i]));
     return int(count);
 }

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "kernel/api_path.h"
 #include "kernel/child_process.h"
-#include "kernel/code_page.h"
+#include "machine/code_page.h"
 #include "kernel/command_line.h"
 #include "kernel/handle_table.h"
 #include "win/kernel.h"
@@ -27,16 +27,16 @@ namespace fs = std::filesystem;
 
 // The [programs] value for a program file name, with or without its ".exe".
 std::optional<std::string> listed_command(std::string_view file_name) {
-    const host::IniFile::Section* programs = host::prefix().ini().section("programs");
+    const machine::IniFile::Section* programs = machine::prefix().ini().section("programs");
     if (!programs || file_name.empty()) return std::nullopt;
     std::string with_exe(file_name);
     std::string without_exe(file_name);
-    if (with_exe.size() >= 4 && ansi_iequal(std::string_view(with_exe).substr(with_exe.size() - 4), ".exe"))
+    if (with_exe.size() >= 4 && machine::ansi_iequal(std::string_view(with_exe).substr(with_exe.size() - 4), ".exe"))
         without_exe.resize(without_exe.size() - 4);
     else
         with_exe += ".exe";
-    for (const host::IniFile::Entry& e : programs->entries)
-        if (ansi_iequal(e.key, with_exe) || ansi_iequal(e.key, without_exe)) return e.value;
+    for (const machine::IniFile::Entry& e : programs->entries)
+        if (machine::ansi_iequal(e.key, with_exe) || machine::ansi_iequal(e.key, without_exe)) return e.value;
     return std::nullopt;
 }
 
@@ -94,7 +94,7 @@ std::vector<std::string> child_environment(const char* block) {
         for (char** e = environ; e && *e; ++e) variables.emplace_back(*e);
     }
     std::erase_if(variables, [](const std::string& v) { return v.rfind("WINSIM_PREFIX=", 0) == 0; });
-    variables.push_back("WINSIM_PREFIX=" + host::prefix().root().string());
+    variables.push_back("WINSIM_PREFIX=" + machine::prefix().root().string());
     return variables;
 }
 
@@ -172,14 +172,14 @@ BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECU
 
     std::optional<fs::path> folder;
     if (lpCurrentDirectory) {
-        std::optional<winsim::host::HostPath> where = resolve_api_path(lpCurrentDirectory);
+        std::optional<winsim::machine::HostPath> where = resolve_api_path(lpCurrentDirectory);
         std::error_code ec;
         if (!where || !where->exists || !fs::is_directory(where->host, ec)) return fail(ERROR_DIRECTORY);
         folder = where->host;
     }
 
     // The arguments travel unchanged: Windows paths in the ANSI code page, as UTF-8.
-    for (const std::string& a : line.arguments) argv.push_back(ansi_to_utf8(a));
+    for (const std::string& a : line.arguments) argv.push_back(winsim::machine::ansi_to_utf8(a));
     std::vector<std::string> envp = child_environment(static_cast<const char*>(lpEnvironment));
     pid_t pid = spawn(*host_program, argv, envp, folder ? &*folder : nullptr);
     if (pid < 0) return fail(ERROR_FILE_NOT_FOUND);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kernel/code_page.h"
+#include "machine/code_page.h"
 
 namespace winsim {
 
@@ -40,7 +40,7 @@ Key key_of(LPCSTR value) {
 
 bool matches(const ResourceKey& stored, const Key& wanted) {
     if (wanted.is_id) return stored.text == nullptr && stored.id == wanted.id;
-    return stored.text != nullptr && kernel::ansi_iequal(stored.text, wanted.text);
+    return stored.text != nullptr && machine::ansi_iequal(stored.text, wanted.text);
 }
 
 const Resource* entry_of(HRSRC handle) {
@@ -57,6 +57,8 @@ bool is_own_module(HMODULE module) { return module == nullptr || module == kerne
 void register_module_resources(const ResourceTable& table) { registered = table; }
 
 namespace kernel {
+
+ResourceTable module_resources() { return registered; }
 
 HMODULE own_module() { return reinterpret_cast<HMODULE>(std::uintptr_t(0x00400000)); }
 

@@ -17,4 +17,7 @@ HMODULE own_module();
 const Resource* find_resource_entry(LPCSTR type, LPCSTR name);
 std::optional<std::span<const unsigned char>> find_resource(LPCSTR type, LPCSTR name);
 
+// Every resource of the program's own module, as the resource compiler listed them.
+ResourceTable module_resources();
+
 }  // namespace winsim::kernel

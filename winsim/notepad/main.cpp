@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/clock.h"
-#include "host/display.h"
-#include "host/prefix.h"
+#include "machine/clock.h"
+#include "machine/prefix.h"
+#include "gdi/display.h"
+#include "session/display_choice.h"
 #include "notepad_file.h"
 #include "notepad_window.h"
+#include "user/controls/control_classes.h"
 
 namespace {
 
@@ -23,9 +25,11 @@ bool headless() {
 }
 
 void prepare_desktop() {
-    winsim::host::prefix();
-    winsim::host::display();
-    winsim::host::clock();
+    winsim::machine::prefix();
+    winsim::gdi::request_screen_size(winsim::notepad::window_size_for(winsim::gdi::screen_size()));
+    winsim::session::open_display();
+    winsim::machine::clock();
+    winsim::user::register_control_classes();   // the page is an Edit control
 }
 
 }  // namespace

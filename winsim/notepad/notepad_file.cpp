@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "kernel/api_path.h"
-#include "kernel/code_page.h"
+#include "machine/code_page.h"
 
 namespace winsim::notepad {
 
@@ -16,11 +16,11 @@ std::string file_name_from_arguments(const std::vector<std::string>& arguments) 
     }
     std::erase(name, '"');
     // Host arguments are UTF-8; machine paths are in the ANSI code page.
-    return kernel::utf8_to_ansi_lossy(name);
+    return machine::utf8_to_ansi_lossy(name);
 }
 
 std::optional<std::string> read_machine_file(const std::string& windows_path) {
-    std::optional<host::HostPath> path = kernel::resolve_api_path(windows_path.c_str());
+    std::optional<machine::HostPath> path = kernel::resolve_api_path(windows_path.c_str());
     if (!path || !path->exists) return std::nullopt;
     std::ifstream in(path->host, std::ios::binary);
     if (!in) return std::nullopt;

@@ -1,117 +1,74 @@
 #include "notepad_window.h"
 
-#include <windows.h>
-
 #include <algorithm>
-#include <vector>
 
 namespace winsim::notepad {
 
 namespace {
 
 constexpr int kTabWidth = 8;
-constexpr int kMargin = 4;
-
-// The text as it is shown: one entry per line, tabs expanded, line ends removed.
-std::vector<std::string> shown_lines;
-int first_line = 0;   // the line at the top of the page, moved by the arrow and page keys
-
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines(1);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        if (c == '\n' || c == '\r') {
-            lines.emplace_back();
-        } else if (c == '\t') {
-            lines.back().append(kTabWidth - lines.back().size() % kTabWidth, ' ');
-        } else {
-            lines.back() += c;
-        }
-    }
-    return lines;
-}
-
-int line_height(HDC dc) {
-    TEXTMETRICA metrics;
-    return GetTextMetricsA(dc, &metrics) ? metrics.tmHeight : 16;
-}
-
-int lines_per_page(HWND window) {
-    RECT client;
-    GetClientRect(window, &client);
-    HDC dc = GetDC(window);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    int height = line_height(dc);
-    SelectObject(dc, old);
-    ReleaseDC(window, dc);
-    return std::max(1, int(client.bottom - client.top) / std::max(1, height));
-}
-
-void PaintPage(HDC dc, const RECT& client) {
-    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
-    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    int height = line_height(dc);
-    int y = client.top;
-    for (std::size_t i = std::size_t(first_line); i < shown_lines.size() && y < client.bottom; ++i) {
-        const std::string& line = shown_lines[i];
-        TextOutA(dc, client.left + kMargin, y, line.c_str(), int(line.size()));
-        y += height;
-    }
-    SelectObject(dc, old);
-}
-
-void OnPaint(HWND window) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    RECT client;
-    GetClientRect(window, &client);
-    PaintPage(dc, client);
-    EndPaint(window, &paint);
-}
-
-void ScrollTo(HWND window, int line) {
-    int last = std::max(0, int(shown_lines.size()) - 1);
-    line = std::clamp(line, 0, last);
-    if (line == first_line) return;
-    first_line = line;
-    InvalidateRect(window, nullptr, FALSE);
-}
-
-void OnKeyDown(HWND window, WPARAM key) {
-    int page = lines_per_page(window);
-    switch (key) {
-    case VK_UP: ScrollTo(window, first_line - 1); break;
-    case VK_DOWN: ScrollTo(window, first_line + 1); break;
-    case VK_PRIOR: ScrollTo(window, first_line - page); break;
-    case VK_NEXT: ScrollTo(window, first_line + page); break;
-    case VK_HOME: ScrollTo(window, 0); break;
-    case VK_END: ScrollTo(window, int(shown_lines.size()) - page); break;
-    default: break;
-    }
-}
-
-LRESULT CALLBACK NotepadProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    switch (message) {
-    case WM_PAINT: OnPaint(window); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_KEYDOWN: OnKeyDown(window, wparam); return 0;
-    case WM_DESTROY: PostQuitMessage(0); return 0;
-    default: return DefWindowProcA(window, message, wparam, lparam);
-    }
-}
+constexpr int kPageId = 15;   // the page's control identifier
 
 std::string bare_name(const std::string& path) {
     std::size_t cut = path.find_last_of("\\/:");
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// The page fills the client area; the frame keeps it so when the window is sized.
+void FitPage(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    MoveWindow(GetDlgItem(window, kPageId), 0, 0, client.right, client.bottom, TRUE);
+}
+
+LRESULT CALLBACK NotepadProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_SIZE: FitPage(window); return 0;
+    // The page holds the focus whenever the window has it, as the keys scroll it.
+    case WM_ACTIVATE:
+        if (LOWORD(wparam) != WA_INACTIVE) SetFocus(GetDlgItem(window, kPageId));
+        return 0;
+    // A read-only page would be grey; this one is a page of paper, as Notepad's always is.
+    case WM_CTLCOLORSTATIC:
+        SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_WINDOW));
+        SetTextColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_WINDOWTEXT));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcA(window, message, wparam, lparam);
+    }
+}
+
 }  // namespace
 
-int show_in_window(const std::string& file_name, const std::string& text) {
-    shown_lines = split_lines(text);
+SIZE window_size_for(SIZE machine_screen) {
+    // Five eighths of the machine's screen each way (640 x 480 of 1024 x 768), no smaller
+    // than a screen of 320 x 240 allows.
+    return SIZE{std::max<LONG>(std::min<LONG>(320, machine_screen.cx), machine_screen.cx * 5 / 8),
+                std::max<LONG>(std::min<LONG>(240, machine_screen.cy), machine_screen.cy * 5 / 8)};
+}
+
+std::string page_text(const std::string& text) {
+    std::string out;
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (c == '\n' || c == '\r') {
+            out += "\r\n";
+            column = 0;
+        } else if (c == '\t') {
+            std::size_t spaces = kTabWidth - column % kTabWidth;
+            out.append(spaces, ' ');
+            column += spaces;
+        } else {
+            out += c;
+            ++column;
+        }
+    }
+    return out;
+}
+
+HWND open_window(const std::string& file_name, const std::string& text) {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSEXA window_class{};
     window_class.cbSize = sizeof window_class;
@@ -120,16 +77,34 @@ int show_in_window(const std::string& file_name, const std::string& text) {
     window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     window_class.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
     window_class.lpszClassName = "Notepad";
-    if (!RegisterClassExA(&window_class)) return 1;
+    WNDCLASSEXA existing{};
+    if (!GetClassInfoExA(instance, "Notepad", &existing) && !RegisterClassExA(&window_class)) return nullptr;
 
     std::string caption = bare_name(file_name) + " - Notepad";
-    HWND window = CreateWindowExA(0, "Notepad", caption.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, 640, 480, nullptr, nullptr, instance, nullptr);
-    if (!window) return 1;
+    HWND window = CreateWindowExA(0, "Notepad", caption.c_str(), WS_OVERLAPPEDWINDOW, 0, 0,
+                                  GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                                  instance, nullptr);
+    if (!window) return nullptr;
+    // The file is shown, not edited: nothing here would save a change.
+    HWND page = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
+                                    ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY,
+                                0, 0, 0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPageId)), instance,
+                                nullptr);
+    if (!page) {
+        DestroyWindow(window);
+        return nullptr;
+    }
+    SendMessageA(page, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    SetWindowTextA(page, page_text(text).c_str());
+    FitPage(window);
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
-    SetFocus(window);
+    SetFocus(page);
+    return window;
+}
 
+int show_in_window(const std::string& file_name, const std::string& text) {
+    if (!open_window(file_name, text)) return 1;
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

@@ -4,15 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "registry/registry_service.h"
 
 namespace winsim::registry {
 
 namespace {
-
-// Exit status of a process whose registry files cannot be read (EX_CONFIG).
-constexpr int kUnreadableRegistryExit = 78;
 
 struct Binding {
     std::filesystem::path root;
@@ -35,25 +32,29 @@ bool is_admin(std::string_view setting) {
 
 }  // namespace
 
-RegistryService& RegistryService::instance() {
+bool RegistryService::prepare(std::string& error) {
     Binding& current = binding();
-    const host::Prefix& machine = host::prefix();
-    if (!current.service || current.root != machine.root()) {
-        bool admin = is_admin(machine.setting("machine", "admin", "yes"));
-        auto service = std::make_unique<RegistryService>(machine.system_registry(),
-                                                         machine.user_registry(), admin);
-        std::string error;
-        if (!service->load(error)) {
-            std::fprintf(stderr,
-                         "winsim: cannot read the registry: %s. The file is left as it is; the "
-                         "program stops.\n",
-                         error.c_str());
-            std::exit(kUnreadableRegistryExit);
-        }
-        current.root = machine.root();
-        current.service = std::move(service);
+    const machine::Prefix& machine = machine::prefix();
+    if (current.service && current.root == machine.root()) return true;
+    bool admin = is_admin(machine.setting("machine", "admin", "yes"));
+    auto service = std::make_unique<RegistryService>(machine.system_registry(), machine.user_registry(), admin);
+    if (!service->load(error)) return false;
+    current.root = machine.root();
+    current.service = std::move(service);
+    return true;
+}
+
+RegistryService& RegistryService::instance() {
+    std::string error;
+    if (!prepare(error)) {
+        std::fprintf(stderr, "winsim: %s\n", unreadable_registry_message(error).c_str());
+        std::exit(kUnreadableRegistryExit);
     }
-    return *current.service;
+    return *binding().service;
+}
+
+std::string unreadable_registry_message(const std::string& error) {
+    return "cannot read the registry: " + error + ". The file is left as it is; the program stops.";
 }
 
 void RegistryService::forget() { binding().service.reset(); }

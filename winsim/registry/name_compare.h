@@ -1,14 +1,10 @@
 // Key and value names compare without regard to case, as the registry does, and keep
-// their spelling. Names are Windows-1252 bytes.
+// their spelling. Names are Windows-1252 bytes, folded as the machine's code page folds them.
 #pragma once
 
 #include <string_view>
 
 namespace winsim::registry {
-
-// The upper-case form of one Windows-1252 byte (ASCII, the Latin-1 letters and the
-// few letter pairs in 0x80-0x9F).
-unsigned char fold_case(unsigned char c);
 
 bool names_equal(std::string_view a, std::string_view b);
 

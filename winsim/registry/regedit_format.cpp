@@ -97,6 +97,8 @@ private:
         }
         if (!names_equal(parts[0], root_name_))
             return fail(index_, "a key outside " + std::string(root_name_));
+        if (parts.size() - 1 > kMaxKeyLevels)
+            return fail(index_, "a key more than " + std::to_string(kMaxKeyLevels) + " levels deep");
         for (std::size_t i = 1; i < parts.size(); ++i)
             if (parts[i].empty()) return fail(index_, "a key path with an empty name");
         if (removal) return remove_key(parts);
@@ -318,13 +320,27 @@ void append_value(std::string& out, const RegistryValue& value) {
     out += "\r\n";
 }
 
-void append_key(std::string& out, const RegistryKey& key, const std::string& path, bool is_root) {
-    if (!is_root || !key.values().empty()) {
-        out += "\r\n[" + path + "]\r\n";
-        for (const auto& value : key.values()) append_value(out, value);
+// Every key below `root` in name order, each after its parent, walked with a stack of its
+// own so that no depth of keys can exhaust the program's stack.
+void append_keys(std::string& out, const RegistryKey& root) {
+    struct Pending {
+        const RegistryKey* key;
+        std::string path;
+    };
+    std::vector<Pending> stack;
+    stack.push_back({&root, root.name()});
+    while (!stack.empty()) {
+        Pending next = std::move(stack.back());
+        stack.pop_back();
+        const RegistryKey& key = *next.key;
+        if (&key != &root || !key.values().empty()) {
+            out += "\r\n[" + next.path + "]\r\n";
+            for (const auto& value : key.values()) append_value(out, value);
+        }
+        const auto& children = key.children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({it->second.get(), next.path + "\\" + it->second->name()});
     }
-    for (const auto& [name, child] : key.children())
-        append_key(out, *child, path + "\\" + child->name(), false);
 }
 
 }  // namespace
@@ -335,7 +351,7 @@ RegeditParse parse_regedit(std::string_view text, std::string_view root_name) {
 
 std::string format_regedit(const RegistryKey& root) {
     std::string out = "REGEDIT4\r\n";
-    append_key(out, root, root.name(), true);
+    append_keys(out, root);
     out += "\r\n";
     return out;
 }

@@ -11,6 +11,9 @@
 
 namespace winsim::registry {
 
+// How deep keys may lie below the root, as the registry of Windows bounds its trees.
+constexpr std::size_t kMaxKeyLevels = 512;
+
 struct RegeditParse {
     std::unique_ptr<RegistryKey> root;  // null when the text cannot be read
     int error_line = 0;                 // 1-based line of the first fault

@@ -1,6 +1,6 @@
 #include "registry/registry_key.h"
 
-#include <algorithm>
+#include <cstddef>
 
 namespace winsim::registry {
 
@@ -27,27 +27,29 @@ bool RegistryKey::remove_child(std::string_view name) {
 }
 
 const RegistryValue* RegistryKey::find_value(std::string_view name) const {
-    for (const auto& value : values_)
-        if (names_equal(value.name, name)) return &value;
-    return nullptr;
+    auto it = value_index_.find(name);
+    return it == value_index_.end() ? nullptr : &values_[it->second];
 }
 
 void RegistryKey::set_value(std::string_view name, unsigned type, std::string data) {
-    for (auto& value : values_) {
-        if (names_equal(value.name, name)) {
-            value.type = type;
-            value.data = std::move(data);
-            return;
-        }
+    if (auto it = value_index_.find(name); it != value_index_.end()) {
+        RegistryValue& value = values_[it->second];
+        value.type = type;
+        value.data = std::move(data);
+        return;
     }
+    value_index_.emplace(std::string(name), values_.size());
     values_.push_back(RegistryValue{std::string(name), type, std::move(data)});
 }
 
 bool RegistryKey::delete_value(std::string_view name) {
-    auto it = std::find_if(values_.begin(), values_.end(),
-                           [&](const RegistryValue& v) { return names_equal(v.name, name); });
-    if (it == values_.end()) return false;
-    values_.erase(it);
+    auto it = value_index_.find(name);
+    if (it == value_index_.end()) return false;
+    const std::size_t position = it->second;
+    value_index_.erase(it);
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(position));
+    for (auto& [spelled, at] : value_index_)
+        if (at > position) --at;
     return true;
 }
 

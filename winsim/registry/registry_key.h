@@ -1,5 +1,6 @@
 // One key of a hive: its name as spelled, its subkeys (ordered by name without regard to
-// case) and its values (in the order they were first set).
+// case) and its values (in the order they were first set, found through an index by name
+// without regard to case, so that a key with many values is no slower to look up).
 #pragma once
 
 #include <map>
@@ -44,6 +45,7 @@ private:
     std::string name_;
     std::map<std::string, std::unique_ptr<RegistryKey>, NameLess> children_;
     std::vector<RegistryValue> values_;
+    std::map<std::string, std::size_t, NameLess> value_index_;   // name -> position in values_
 };
 
 }  // namespace winsim::registry

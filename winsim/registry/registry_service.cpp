@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "registry/regedit_format.h"
+
 namespace winsim::registry {
 
 namespace {
@@ -73,8 +75,8 @@ bool RegistryService::load(std::string& error) {
         error = user.error;
         return false;
     }
-    machine_root_ = OpenKey{&system_, &system_.root(), REGSAM(admin_ ? KEY_ALL_ACCESS : KEY_READ)};
-    user_root_ = OpenKey{&user_, &user_.root(), KEY_ALL_ACCESS};
+    machine_root_ = OpenKey{&system_, &system_.root(), REGSAM(admin_ ? KEY_ALL_ACCESS : KEY_READ), 0};
+    user_root_ = OpenKey{&user_, &user_.root(), KEY_ALL_ACCESS, 0};
     return true;
 }
 
@@ -89,10 +91,10 @@ bool RegistryService::access_allowed(const Hive& hive, REGSAM access) const {
     return admin_ || &hive != &system_ || (access & kWriteRights) == 0;
 }
 
-HKEY RegistryService::hand_out(Hive& hive, RegistryKey& key, REGSAM access) {
+HKEY RegistryService::hand_out(Hive& hive, RegistryKey& key, REGSAM access, std::size_t depth) {
     ULONG_PTR handle = next_handle_;
     next_handle_ += 4;
-    handles_[handle] = OpenKey{&hive, &key, access};
+    handles_[handle] = OpenKey{&hive, &key, access, depth};
     return reinterpret_cast<HKEY>(handle);
 }
 
@@ -107,6 +109,9 @@ LONG RegistryService::create_key(HKEY parent, const char* sub_key, REGSAM access
     std::vector<std::string_view> parts;
     if (LONG status = split_path(sub_key, parts); status != ERROR_SUCCESS) return status;
     if (!access_allowed(*from->hive, access)) return ERROR_ACCESS_DENIED;
+    // Deeper than the registry's trees go: the file could not be read back.
+    const std::size_t depth = from->depth + parts.size();
+    if (depth > kMaxKeyLevels) return ERROR_INVALID_PARAMETER;
 
     RegistryKey* key = from->key;
     std::size_t level = 0;
@@ -124,7 +129,7 @@ LONG RegistryService::create_key(HKEY parent, const char* sub_key, REGSAM access
     if (creating) {
         if (LONG status = saved(hive); status != ERROR_SUCCESS) return status;
     }
-    *result = hand_out(hive, *key, access);
+    *result = hand_out(hive, *key, access, depth);
     if (disposition) *disposition = creating ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     return ERROR_SUCCESS;
 }
@@ -142,7 +147,7 @@ LONG RegistryService::open_key(HKEY parent, const char* sub_key, REGSAM access, 
         if (!key) return ERROR_FILE_NOT_FOUND;
     }
     if (!access_allowed(*from->hive, access)) return ERROR_ACCESS_DENIED;
-    *result = hand_out(*from->hive, *key, access);
+    *result = hand_out(*from->hive, *key, access, from->depth + parts.size());
     return ERROR_SUCCESS;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "registry/hive.h"
@@ -14,11 +15,24 @@
 
 namespace winsim::registry {
 
+// Exit status of a process whose registry files cannot be read (EX_CONFIG).
+constexpr int kUnreadableRegistryExit = 78;
+
+// What the user is told when a registry file cannot be read; `error` names file and line.
+std::string unreadable_registry_message(const std::string& error);
+
 class RegistryService {
 public:
     // The registry of the current prefix, read on first use and again after the prefix
-    // changed. A registry file that cannot be read stops the process with a message.
+    // changed. A registry file that cannot be read stops the process with a message; a
+    // program reads it through `prepare` before any window opens, so that it never stops
+    // from inside a window procedure.
     static RegistryService& instance();
+
+    // Reads the registry of the current prefix unless it is read already; on failure
+    // `error` names the file and line, the files stay as they are and the next call tries
+    // again.
+    static bool prepare(std::string& error);
 
     // Drops what was read, so that the next call reads the files again as a new process
     // would (tests).
@@ -42,11 +56,12 @@ private:
         Hive* hive;
         RegistryKey* key;
         REGSAM access;
+        std::size_t depth;   // levels below the hive's root
     };
 
     const OpenKey* resolve(HKEY handle);
     bool access_allowed(const Hive& hive, REGSAM access) const;
-    HKEY hand_out(Hive& hive, RegistryKey& key, REGSAM access);
+    HKEY hand_out(Hive& hive, RegistryKey& key, REGSAM access, std::size_t depth);
     LONG saved(Hive& hive);
 
     std::mutex mutex_;

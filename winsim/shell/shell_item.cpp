@@ -1,6 +1,6 @@
 #include "shell/shell_item.h"
 
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "shell/system_icons.h"
 #include "shell/volume.h"
 #include "shell/windows_path.h"
@@ -66,7 +66,7 @@ ItemLook drive_look(char letter, const LinkVolume& volume) {
 std::optional<ItemLook> look_of(const ShellLocation& location, bool open) {
     switch (location.kind) {
     case ShellLocation::Kind::Computer:
-        return ItemLook{host::prefix().setting("machine", "computer", "My Computer"), IconComputer};
+        return ItemLook{machine::prefix().setting("machine", "computer", "My Computer"), IconComputer};
     case ShellLocation::Kind::Desktop:
         return std::nullopt;
     case ShellLocation::Kind::Path:

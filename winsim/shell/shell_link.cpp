@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "shell/ansi_text.h"
 #include "shell/item_id_list.h"
 #include "shell/volume.h"
@@ -47,7 +47,7 @@ std::optional<std::vector<std::uint8_t>> read_whole_file(const std::string& path
         result = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
         return std::nullopt;
     }
-    std::ifstream in(host::prefix().host_path(path), std::ios::binary);
+    std::ifstream in(machine::prefix().host_path(path), std::ios::binary);
     if (!in) {
         result = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
         return std::nullopt;

@@ -1,7 +1,7 @@
 // Special folders, paths of item identifier lists and the shell's allocator.
 #include <cstring>
 
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "shell/item_id_list.h"
 #include "shell/shell_allocator.h"
 #include "win/shell.h"
@@ -20,7 +20,7 @@ HRESULT WINAPI SHGetSpecialFolderLocation(HWND, int csidl, LPITEMIDLIST* ppidl) 
         *ppidl = winsim::shell::make_computer_list();
         return *ppidl ? S_OK : E_OUTOFMEMORY;
     case CSIDL_PROGRAMS: {
-        std::string programs = winsim::host::prefix().setting("machine", "programs", default_programs);
+        std::string programs = winsim::machine::prefix().setting("machine", "programs", default_programs);
         DWORD attributes = GetFileAttributesA(programs.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
             return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);

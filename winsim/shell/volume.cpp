@@ -1,6 +1,6 @@
 #include "shell/volume.h"
 
-#include "host/prefix.h"
+#include "machine/prefix.h"
 #include "win/kernel.h"
 
 namespace winsim::shell {
@@ -15,18 +15,18 @@ std::uint32_t serial_of(char letter) {
         hash ^= byte;
         hash *= 16777619u;
     };
-    for (char c : host::prefix().root().string()) mix(static_cast<unsigned char>(c));
+    for (char c : machine::prefix().root().string()) mix(static_cast<unsigned char>(c));
     mix(static_cast<unsigned char>(letter));
     return hash;
 }
 
-std::uint32_t drive_type_of(host::DriveType type) {
+std::uint32_t drive_type_of(machine::DriveType type) {
     switch (type) {
-    case host::DriveType::Removable: return DRIVE_REMOVABLE;
-    case host::DriveType::Cdrom: return DRIVE_CDROM;
-    case host::DriveType::Remote: return DRIVE_REMOTE;
-    case host::DriveType::Ramdisk: return DRIVE_RAMDISK;
-    case host::DriveType::Fixed: break;
+    case machine::DriveType::Removable: return DRIVE_REMOVABLE;
+    case machine::DriveType::Cdrom: return DRIVE_CDROM;
+    case machine::DriveType::Remote: return DRIVE_REMOTE;
+    case machine::DriveType::Ramdisk: return DRIVE_RAMDISK;
+    case machine::DriveType::Fixed: break;
     }
     return DRIVE_FIXED;
 }
@@ -34,7 +34,7 @@ std::uint32_t drive_type_of(host::DriveType type) {
 }  // namespace
 
 std::optional<LinkVolume> volume_of(char letter) {
-    const host::DriveInfo* drive = host::prefix().drive(letter);
+    const machine::DriveInfo* drive = machine::prefix().drive(letter);
     if (!drive) return std::nullopt;
     LinkVolume volume;
     volume.drive_type = drive_type_of(drive->type);

@@ -2,7 +2,7 @@
 // the tick count.
 #include <windows.h>
 
-#include "host/clock.h"
+#include "machine/clock.h"
 #include "user/message_loop.h"
 #include "user/message_queue.h"
 #include "user/window.h"
@@ -97,7 +97,7 @@ UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    return MessageQueue::instance().timers().set(hwnd, id, elapse_ms, proc, winsim::host::clock().now());
+    return MessageQueue::instance().timers().set(hwnd, id, elapse_ms, proc, winsim::machine::clock().now());
 }
 
 BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id) {
@@ -111,7 +111,7 @@ BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id) {
 }
 
 DWORD WINAPI GetTickCount(void) {
-    winsim::host::Clock& clock = winsim::host::clock();
+    winsim::machine::Clock& clock = winsim::machine::clock();
     if (clock.is_virtual()) {
         MessageQueue& queue = MessageQueue::instance();
         // A program that polls and finds nothing is waiting in its own way: its time passes.

@@ -174,6 +174,9 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
             }
             return 0;
         case WM_NCACTIVATE: return TRUE;
+        // A window that does not scroll hands the wheel to its parent, up to the top.
+        case WM_MOUSEWHEEL:
+            return w->parent ? SendMessageA(w->parent->hwnd, message, wparam, lparam) : 0;
         case WM_SETREDRAW:
             w->redraw = wparam != 0;
             return 0;

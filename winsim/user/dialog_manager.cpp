@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "gdi/dialog_units.h"
 #include "user/window.h"
 #include "user/window_ops.h"
 #include "user/window_tree.h"
@@ -33,16 +34,22 @@ struct DialogFont {
     int base_y = 16;
 };
 
-// "MS Sans Serif" 8 pt has the classic base units 6 x 13; another font is measured.
+// The dialog base units follow the face that stands in for the template's, so that the
+// layout follows the text it holds; "MS Sans Serif" 8 pt measures 6 x 13 on Windows.
+void measure_base_units(DialogFont& result) {
+    SIZE units = gdi::dialog_base_units(result.font);
+    result.base_x = units.cx;
+    result.base_y = units.cy;
+}
+
 DialogFont font_for(const DialogTemplate& t) {
     DialogFont result;
     if (!t.has_font) return result;
-    const bool classic = strcasecmp(t.face.c_str(), "MS Sans Serif") == 0 && t.point_size == 8;
 #ifdef WINSIM_HAVE_CLASSIC_STYLE
+    const bool classic = strcasecmp(t.face.c_str(), "MS Sans Serif") == 0 && t.point_size == 8;
     if (classic && t.weight <= FW_NORMAL && !t.italic) {
         result.font = gdi::classic::dialog_font();
-        result.base_x = 6;
-        result.base_y = 13;
+        measure_base_units(result);
         return result;
     }
 #endif
@@ -53,25 +60,7 @@ DialogFont font_for(const DialogTemplate& t) {
     std::strncpy(logfont.lfFaceName, t.face.c_str(), sizeof logfont.lfFaceName - 1);
     result.font = CreateFontIndirectA(&logfont);
     result.owned = result.font != nullptr;
-    if (classic) {
-        result.base_x = 6;
-        result.base_y = 13;
-        return result;
-    }
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ previous = SelectObject(dc, result.font);
-    TEXTMETRICA metrics{};
-    SIZE extent{};
-    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    if (GetTextMetricsA(dc, &metrics) && GetTextExtentPoint32A(dc, kAlphabet, 52, &extent) && extent.cx > 0) {
-        result.base_x = static_cast<int>((extent.cx / 26 + 1) / 2);
-        result.base_y = metrics.tmHeight;
-    } else {
-        result.base_x = 6;
-        result.base_y = 13;
-    }
-    SelectObject(dc, previous);
-    ReleaseDC(nullptr, dc);
+    measure_base_units(result);
     return result;
 }
 
@@ -111,6 +100,11 @@ HWND DialogManager::create(HINSTANCE instance, const DialogTemplate& t, HWND own
     if (t.style & DS_MODALFRAME) ex_style |= WS_EX_DLGMODALFRAME;
     if (modal) style &= ~static_cast<DWORD>(WS_CHILD);
     RECT client{0, 0, px_x(t.cx), px_y(t.cy)};
+    if (client.right > kLargestDialogSide || client.bottom > kLargestDialogSide) {
+        if (font.owned) DeleteObject(font.font);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     RECT frame = client;
     AdjustWindowRectEx(&frame, style, FALSE, ex_style);
     int x = px_x(t.x);

@@ -177,6 +177,7 @@ std::optional<DialogTemplate> parse_dialog_template(const void* data, std::size_
             in.byte();   // character set
         }
         t.face = in.wide_string();
+        if (t.point_size > kLargestDialogPointSize) return std::nullopt;
     }
     if (!in.ok()) return std::nullopt;
     for (WORD i = 0; i < count; ++i) {

@@ -36,7 +36,14 @@ struct DialogTemplate {
     std::vector<DialogItem> items;
 };
 
-// Reads a template of at most `size` bytes; nothing when it is cut short or malformed.
+// A dialog's font of more points than this (two inches) is refused with its template: no
+// dialog's text needs it, and its glyphs would take memory without bound.
+constexpr WORD kLargestDialogPointSize = 144;
+// Nor is a dialog made wider or taller, in pixels, than the largest screen winsim shows.
+constexpr int kLargestDialogSide = 8192;
+
+// Reads a template of at most `size` bytes; nothing when it is cut short or malformed, or
+// when its font is larger than kLargestDialogPointSize.
 std::optional<DialogTemplate> parse_dialog_template(const void* data, std::size_t size);
 
 }  // namespace winsim::user

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "host/clock.h"
+#include "machine/clock.h"
 #include "user/activation.h"
 #include "user/message_queue.h"
 #include "user/nonclient.h"
@@ -37,12 +37,13 @@ SHORT InputRouter::key_state(int virtual_key) const {
     return keys_[virtual_key] ? static_cast<SHORT>(0x8000) : 0;
 }
 
-std::optional<MSG> InputRouter::translate(const host::InputEvent& event) {
-    using Kind = host::InputEvent::Kind;
+std::optional<MSG> InputRouter::translate(const gdi::InputEvent& event) {
+    using Kind = gdi::InputEvent::Kind;
     switch (event.kind) {
         case Kind::MouseMove:
         case Kind::MouseDown:
         case Kind::MouseUp: return mouse(event);
+        case Kind::Wheel: return wheel(event);
         case Kind::KeyDown:
         case Kind::KeyUp:
         case Kind::Char: return keyboard(event);
@@ -87,8 +88,8 @@ Window* InputRouter::window_at(POINT screen, LRESULT& hit) {
     return nullptr;
 }
 
-std::optional<MSG> InputRouter::mouse(const host::InputEvent& event) {
-    using Kind = host::InputEvent::Kind;
+std::optional<MSG> InputRouter::mouse(const gdi::InputEvent& event) {
+    using Kind = gdi::InputEvent::Kind;
     cursor_ = POINT{event.x, event.y};
     if (event.button == 0 && event.kind != Kind::MouseMove) keys_[VK_LBUTTON] = event.kind == Kind::MouseDown;
     if (event.button == 1 && event.kind != Kind::MouseMove) keys_[VK_RBUTTON] = event.kind == Kind::MouseDown;
@@ -132,7 +133,7 @@ std::optional<MSG> InputRouter::mouse(const host::InputEvent& event) {
     } else if (event.button == 0) {
         if (event.kind == Kind::MouseDown) {
             message = client ? WM_LBUTTONDOWN : WM_NCLBUTTONDOWN;
-            DWORD now = host::clock().now();
+            DWORD now = machine::clock().now();
             bool wants_double = !client || (target->cls && (target->cls->style & CS_DBLCLKS));
             if (wants_double && last_click_.armed && last_click_.hwnd == hwnd && now - last_click_.time <= kDoubleClickTime &&
                 std::abs(cursor_.x - last_click_.at.x) <= kDoubleClickDistance &&
@@ -153,7 +154,7 @@ std::optional<MSG> InputRouter::mouse(const host::InputEvent& event) {
     MSG msg{};
     msg.hwnd = hwnd;
     msg.message = message;
-    msg.time = host::clock().now();
+    msg.time = machine::clock().now();
     msg.pt = cursor_;
     if (client) {
         POINT origin = WindowTree::client_origin_on_screen(target);
@@ -170,8 +171,8 @@ std::optional<MSG> InputRouter::mouse(const host::InputEvent& event) {
     return msg;
 }
 
-std::optional<MSG> InputRouter::keyboard(const host::InputEvent& event) {
-    using Kind = host::InputEvent::Kind;
+std::optional<MSG> InputRouter::keyboard(const gdi::InputEvent& event) {
+    using Kind = gdi::InputEvent::Kind;
     if (event.kind == Kind::KeyDown || event.kind == Kind::KeyUp) {
         if (event.key < 256) keys_[event.key] = event.kind == Kind::KeyDown;
     }
@@ -183,7 +184,7 @@ std::optional<MSG> InputRouter::keyboard(const host::InputEvent& event) {
     if (!WindowTree::accepts_input(WindowTree::top_level_of(target))) return std::nullopt;
     MSG msg{};
     msg.hwnd = target->hwnd;
-    msg.time = host::clock().now();
+    msg.time = machine::clock().now();
     msg.pt = cursor_;
     if (event.kind == Kind::Char) {
         msg.message = WM_CHAR;
@@ -197,6 +198,28 @@ std::optional<MSG> InputRouter::keyboard(const host::InputEvent& event) {
     return msg;
 }
 
+// The wheel turns for the focus window, wherever the pointer is, as it does on Windows; a
+// control that does not scroll passes it on to its parent.
+std::optional<MSG> InputRouter::wheel(const gdi::InputEvent& event) {
+    cursor_ = POINT{event.x, event.y};
+    WindowTree& tree = WindowTree::instance();
+    Window* target = find_window(tree.focus);
+    if (!target) target = find_window(tree.active);
+    if (!target || !WindowTree::accepts_input(WindowTree::top_level_of(target))) return std::nullopt;
+    WORD keys = 0;
+    if (keys_[VK_LBUTTON]) keys |= MK_LBUTTON;
+    if (keys_[VK_RBUTTON]) keys |= MK_RBUTTON;
+    if (keys_[VK_SHIFT]) keys |= MK_SHIFT;
+    MSG msg{};
+    msg.hwnd = target->hwnd;
+    msg.message = WM_MOUSEWHEEL;
+    msg.time = machine::clock().now();
+    msg.pt = cursor_;
+    msg.wParam = MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(event.wheel)));
+    msg.lParam = point_param(cursor_.x, cursor_.y);
+    return msg;
+}
+
 void InputRouter::begin_frame_tracking(HWND hwnd, LRESULT hit, POINT screen) {
     Window* window = find_window(hwnd);
     if (!window) return;
@@ -204,8 +227,8 @@ void InputRouter::begin_frame_tracking(HWND hwnd, LRESULT hit, POINT screen) {
     SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
 }
 
-bool InputRouter::track_frame(const host::InputEvent& event) {
-    using Kind = host::InputEvent::Kind;
+bool InputRouter::track_frame(const gdi::InputEvent& event) {
+    using Kind = gdi::InputEvent::Kind;
     Window* window = find_window(tracking_.hwnd);
     if (!window) {
         tracking_ = Tracking{};

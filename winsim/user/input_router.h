@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "host/display.h"
+#include "gdi/display.h"
 
 namespace winsim::user {
 
@@ -19,7 +19,7 @@ public:
     static InputRouter& instance();
 
     // The message one input event makes, or nothing (consumed, or refused by a disabled window).
-    std::optional<MSG> translate(const host::InputEvent& event);
+    std::optional<MSG> translate(const gdi::InputEvent& event);
 
     POINT cursor() const { return cursor_; }
     SHORT key_state(int virtual_key) const;
@@ -34,9 +34,10 @@ public:
 
 private:
     InputRouter() = default;
-    std::optional<MSG> mouse(const host::InputEvent& event);
-    std::optional<MSG> keyboard(const host::InputEvent& event);
-    bool track_frame(const host::InputEvent& event);
+    std::optional<MSG> mouse(const gdi::InputEvent& event);
+    std::optional<MSG> keyboard(const gdi::InputEvent& event);
+    std::optional<MSG> wheel(const gdi::InputEvent& event);
+    bool track_frame(const gdi::InputEvent& event);
 
     struct Tracking {
         HWND hwnd = nullptr;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "host/clock.h"
-#include "host/display.h"
-#include "host/script.h"
+#include "gdi/display.h"
+#include "machine/clock.h"
+#include "user/idle_actor.h"
 #include "user/painting.h"
 
 namespace winsim::user::message_loop {
@@ -23,11 +23,11 @@ std::optional<std::uint32_t> earliest(std::optional<std::uint32_t> a, std::optio
 }
 
 // Lets time pass while the program waits with nothing to take.
-void let_time_pass(const MessageFilter& filter, host::ScriptedUser* script) {
-    host::Clock& clock = host::clock();
+void let_time_pass(const MessageFilter& filter, IdleActor* actor) {
+    machine::Clock& clock = machine::clock();
     const std::uint32_t now = clock.now();
     auto timer = MessageQueue::instance().timers().next_due([&](HWND h) { return filter.window_matches(h); });
-    std::optional<std::uint32_t> wake = script ? script->wake_tick() : std::nullopt;
+    std::optional<std::uint32_t> wake = actor ? actor->wake_tick() : std::nullopt;
     std::optional<std::uint32_t> next = earliest(timer, wake, now);
     if (clock.is_virtual()) {
         if (next) {
@@ -37,7 +37,7 @@ void let_time_pass(const MessageFilter& filter, host::ScriptedUser* script) {
         }
         // Nothing will ever come from the program itself: only a person at a real
         // display can still act, so look at the host again a little later.
-        host::Clock(host::Clock::Mode::Real).sleep(kRealPollMs);
+        machine::Clock(machine::Clock::Mode::Real).sleep(kRealPollMs);
         return;
     }
     std::uint32_t pause = kRealPollMs;
@@ -49,8 +49,8 @@ void let_time_pass(const MessageFilter& filter, host::ScriptedUser* script) {
 
 bool read_host_input() {
     bool any = false;
-    host::InputEvent event;
-    while (host::display().poll_input(event)) {
+    gdi::InputEvent event;
+    while (gdi::display().poll_input(event)) {
         MessageQueue::instance().push_input(event);
         any = true;
     }
@@ -67,9 +67,9 @@ void wait_for(MSG& msg, const MessageFilter& filter) {
         }
         queue.last_look_found_nothing = true;
         if (read_host_input()) continue;
-        host::ScriptedUser* script = host::ScriptedUser::active();
-        if (script && script->on_idle(true)) continue;
-        let_time_pass(filter, script);
+        IdleActor* actor = idle_actor();
+        if (actor && actor->on_idle(true)) continue;
+        let_time_pass(filter, actor);
     }
 }
 
@@ -82,7 +82,7 @@ bool look(MSG& msg, const MessageFilter& filter, bool remove) {
     }
     queue.last_look_found_nothing = true;
     bool acted = read_host_input();
-    if (host::ScriptedUser* script = host::ScriptedUser::active()) acted = script->on_idle(false) || acted;
+    if (IdleActor* actor = idle_actor()) acted = actor->on_idle(false) || acted;
     if (acted && queue.take(msg, filter, remove)) {
         queue.last_look_found_nothing = false;
         return true;

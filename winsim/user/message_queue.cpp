@@ -1,6 +1,6 @@
 #include "user/message_queue.h"
 
-#include "host/clock.h"
+#include "machine/clock.h"
 #include "user/input_router.h"
 #include "user/painting.h"
 #include "user/window_tree.h"
@@ -32,7 +32,7 @@ MSG MessageQueue::make(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) co
     msg.message = message;
     msg.wParam = wparam;
     msg.lParam = lparam;
-    msg.time = host::clock().now();
+    msg.time = machine::clock().now();
     msg.pt = InputRouter::instance().cursor();
     return msg;
 }
@@ -50,7 +50,7 @@ void MessageQueue::post_quit(int exit_code) {
     quit_code_ = exit_code;
 }
 
-void MessageQueue::push_input(const host::InputEvent& event) { raw_input_.push_back(event); }
+void MessageQueue::push_input(const gdi::InputEvent& event) { raw_input_.push_back(event); }
 
 bool MessageQueue::take_from(std::deque<MSG>& queue, MSG& msg, const MessageFilter& filter, bool remove) {
     for (auto it = queue.begin(); it != queue.end(); ++it) {
@@ -66,7 +66,7 @@ bool MessageQueue::take(MSG& msg, const MessageFilter& filter, bool remove) {
     if (take_from(posted_, msg, filter, remove)) return true;
     if (take_from(input_, msg, filter, remove)) return true;
     while (!raw_input_.empty()) {
-        host::InputEvent event = raw_input_.front();
+        gdi::InputEvent event = raw_input_.front();
         raw_input_.pop_front();
         std::optional<MSG> converted = InputRouter::instance().translate(event);
         if (!converted) continue;
@@ -90,7 +90,7 @@ bool MessageQueue::take(MSG& msg, const MessageFilter& filter, bool remove) {
         }
     }
     if (filter.message_matches(WM_TIMER)) {
-        auto timer = timers_.take_due(host::clock().now(), [&](HWND h) { return filter.window_matches(h); }, remove);
+        auto timer = timers_.take_due(machine::clock().now(), [&](HWND h) { return filter.window_matches(h); }, remove);
         if (timer) {
             msg = make(timer->hwnd, WM_TIMER, timer->id, reinterpret_cast<LPARAM>(timer->proc));
             return true;
@@ -103,7 +103,7 @@ bool MessageQueue::anything_deliverable() {
     if (!posted_.empty() || !input_.empty() || !raw_input_.empty() || quit_) return true;
     if (painting::next_to_paint([](const Window*) { return true; })) return true;
     auto due = timers_.next_due();
-    return due && static_cast<std::int32_t>(*due - host::clock().now()) <= 0;
+    return due && static_cast<std::int32_t>(*due - machine::clock().now()) <= 0;
 }
 
 void MessageQueue::forget_window(HWND hwnd) {

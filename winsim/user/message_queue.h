@@ -9,7 +9,7 @@
 #include <deque>
 #include <optional>
 
-#include "host/display.h"
+#include "gdi/display.h"
 #include "user/timer_table.h"
 
 namespace winsim::user {
@@ -32,7 +32,7 @@ public:
     void post_quit(int exit_code);
     // Puts a message ahead of all others (the character TranslateMessage makes).
     void post_front(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
-    void push_input(const host::InputEvent& event);
+    void push_input(const gdi::InputEvent& event);
 
     // The next message the filter takes, in Windows' order: posted messages, input, the
     // quit request, WM_PAINT, WM_TIMER. `remove` takes it off the queue.
@@ -55,7 +55,7 @@ private:
     bool take_from(std::deque<MSG>& queue, MSG& msg, const MessageFilter& filter, bool remove);
 
     std::deque<MSG> posted_;
-    std::deque<host::InputEvent> raw_input_;
+    std::deque<gdi::InputEvent> raw_input_;
     std::deque<MSG> input_;
     bool quit_ = false;
     int quit_code_ = 0;

@@ -6,7 +6,7 @@
 
 #include "gdi/surface.h"
 #include "gdi/window_dc.h"
-#include "host/display.h"
+#include "gdi/display.h"
 #include "user/nonclient.h"
 #include "user/window.h"
 #include "user/window_tree.h"
@@ -27,7 +27,7 @@ std::map<HDC, OpenDc>& open_dcs() {
 }
 
 gdi::Surface& desktop_surface() {
-    static gdi::Surface surface(host::display().width(), host::display().height(), 0x008080);
+    static gdi::Surface surface(gdi::display().width(), gdi::display().height(), 0x008080);
     return surface;
 }
 
@@ -249,15 +249,17 @@ void present_if_changed() {
     });
     if (!screen_changed) return;
     screen_changed = false;
-    std::vector<host::Layer> layers;
+    std::vector<gdi::Layer> layers;
     const auto& order = tree.top_levels();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Window* w = *it;
         if (!WindowTree::is_shown(w) || w->width() <= 0 || w->height() <= 0) continue;
         fit_surface(w);
-        layers.push_back(host::Layer{w->surface.get(), w->rect.left, w->rect.top});
+        layers.push_back(gdi::Layer{w->surface.get(), w->rect.left, w->rect.top});
     }
-    host::display().present(layers);
+    gdi::display().present(layers);
+    Window* active = find_window(tree.active);
+    gdi::display().set_title(active ? active->text : std::string());
 }
 
 }  // namespace winsim::user::painting

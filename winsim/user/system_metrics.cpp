@@ -1,17 +1,17 @@
 // GetSystemMetrics: the screen from the display, the rest the classic look's sizes.
 #include <windows.h>
 
-#include "host/display.h"
+#include "gdi/display.h"
 #include "user/nonclient.h"
 
 using namespace winsim::user;
 
 int WINAPI GetSystemMetrics(int index) {
     switch (index) {
-        case SM_CXSCREEN: return winsim::host::display().width();
-        case SM_CYSCREEN: return winsim::host::display().height();
-        case SM_CXFULLSCREEN: return winsim::host::display().width();
-        case SM_CYFULLSCREEN: return winsim::host::display().height() - nonclient::kCaptionHeight;
+        case SM_CXSCREEN: return winsim::gdi::display().width();
+        case SM_CYSCREEN: return winsim::gdi::display().height();
+        case SM_CXFULLSCREEN: return winsim::gdi::display().width();
+        case SM_CYFULLSCREEN: return winsim::gdi::display().height() - nonclient::kCaptionHeight;
         case SM_CXVSCROLL:
         case SM_CYHSCROLL:
         case SM_CYVSCROLL:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/display.h"
+#include "gdi/display.h"
 #include "user/activation.h"
 #include "user/message_queue.h"
 #include "user/nonclient.h"
@@ -39,9 +39,22 @@ void default_geometry(CREATESTRUCTA& cs) {
         cs.y = overlapped ? 32 : 0;
     }
     if (cs.cx == CW_USEDEFAULT) {
-        cs.cx = overlapped ? host::display().width() * 3 / 4 : 0;
-        cs.cy = overlapped ? host::display().height() * 3 / 4 : 0;
+        cs.cx = overlapped ? gdi::display().width() * 3 / 4 : 0;
+        cs.cy = overlapped ? gdi::display().height() * 3 / 4 : 0;
     }
+}
+
+// The host window follows the screen it shows: put away while every window shown on it is
+// minimised, as a program waiting behind another's window is, and back in front, with the
+// keyboard, as soon as one is restored or shown.
+void follow_on_host() {
+    bool minimised = false;
+    bool open = false;
+    for (Window* top : WindowTree::instance().top_levels()) {
+        if (!(top->style & WS_VISIBLE)) continue;
+        (top->minimized ? minimised : open) = true;
+    }
+    gdi::display().set_iconic(minimised && !open);
 }
 
 void destroy_tree(HWND hwnd) {
@@ -197,6 +210,7 @@ bool show_window(HWND hwnd, int command) {
             } else {
                 painting::mark_screen_changed();
                 activation::activate_other_than(w);
+                follow_on_host();
             }
             return true;
         }
@@ -214,6 +228,7 @@ bool show_window(HWND hwnd, int command) {
                 painting::mark_screen_changed();
                 if (w->is_top_level()) activation::activate_other_than(w);
                 send_size_and_move(hwnd, true, false);
+                follow_on_host();
             }
             return was_visible;
         }
@@ -238,6 +253,7 @@ bool show_window(HWND hwnd, int command) {
     const bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && w->is_top_level() && !w->minimized;
     if (activate && !(w->style & WS_DISABLED)) activation::activate(w);
     else if (w->is_top_level() && !was_visible) WindowTree::instance().bring_to_top(w);
+    follow_on_host();
     return was_visible;
 }
 
@@ -256,9 +272,12 @@ bool set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, 
         next.right = x + (old.right - old.left);
         next.bottom = y + (old.bottom - old.top);
     }
+    // A negative size is kept as given, as Windows keeps it: the window shows nothing and
+    // takes no input, but GetWindowRect reports the size back, so that a layout that sizes
+    // its children by the change of its own size comes back to where it started.
     if (!(flags & SWP_NOSIZE)) {
-        next.right = next.left + std::max(cx, 0);
-        next.bottom = next.top + std::max(cy, 0);
+        next.right = next.left + cx;
+        next.bottom = next.top + cy;
     }
     const bool moved = next.left != old.left || next.top != old.top;
     const bool sized = (next.right - next.left) != (old.right - old.left) ||

@@ -1,7 +1,8 @@
 // A test program around InstallFiles: the installing page from its template with the
 // percent bar's procedure replaced, run on its one-shot timer. Its folders come from the
-// environment (CORE_PAGE_PROGRAM_DIR, CORE_PAGE_WINDOWS_DIR); what the page showed goes to
-// the file CORE_PAGE_RESULT.
+// environment (CORE_PAGE_PROGRAM_DIR, CORE_PAGE_WINDOWS_DIR, and CORE_PAGE_PREVIOUS_DIR when
+// an earlier installation recorded a folder); what the page showed goes to the file
+// CORE_PAGE_RESULT.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,20 +27,23 @@ static ManifestEntry PageEntry(const char* fileName, DWORD flags, const char* re
     return entry;
 }
 
+static ManifestEntry PageEntries[7];
+
 static InstallManifest MakeManifest()
 {
     InstallManifest manifest = {};
+    manifest.Entries = PageEntries;
     std::strcpy(manifest.ProductName, "Sweeplux");
     std::strcpy(manifest.ProductVersion, "3.06");
     std::strcpy(manifest.PublisherName, "Orvane Tinkerware");
     manifest.FileTimestamp = {2005, 11, 1, 28, 3, 6, 0, 0};
-    manifest.Entries[0] = PageEntry("Swxremov.exe", 0x12, "UINSTALL", 0);
-    manifest.Entries[1] = PageEntry("Swxupdt.exe", 0x11, "UPDATER", 1);
-    manifest.Entries[2] = PageEntry("Sweeplux.exe", 0x11, "PROGRAM", 2);
-    manifest.Entries[3] = PageEntry("Swxplugs.dat", 0x11, "PLUGINS", 3);
-    manifest.Entries[4] = PageEntry("Settings.dat", 0x01, "SETTINGS", 4);
-    manifest.Entries[5] = PageEntry("Serial.key", 0x01, "SERIAL", 5);
-    manifest.Entries[6] = PageEntry("Swxextra.ini", 0x02, "GHOST", -1);  // no such resource
+    PageEntries[0] = PageEntry("Swxremov.exe", 0x12, "UINSTALL", 0);
+    PageEntries[1] = PageEntry("Swxupdt.exe", 0x11, "UPDATER", 1);
+    PageEntries[2] = PageEntry("Sweeplux.exe", 0x11, "PROGRAM", 2);
+    PageEntries[3] = PageEntry("Swxplugs.dat", 0x11, "PLUGINS", 3);
+    PageEntries[4] = PageEntry("Settings.dat", 0x01, "SETTINGS", 4);
+    PageEntries[5] = PageEntry("Serial.key", 0x01, "SERIAL", 5);
+    PageEntries[6] = PageEntry("Swxextra.ini", 0x02, "GHOST", -1);  // no such resource
     manifest.FileCount = 7;
     return manifest;
 }
@@ -124,6 +128,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     }
     std::strcpy(InstallState.ProgramDir, programDir);
     std::strcpy(InstallState.WindowsDir, windowsDir);
+    const char* previousDir = std::getenv("CORE_PAGE_PREVIOUS_DIR");
+    if (previousDir != NULL && std::strlen(previousDir) < STATE_DIR_SIZE) {
+        std::strcpy(InstallState.PreviousProgramDir, previousDir);
+    }
     INT_PTR ended = DialogBoxParamA(instance, MAKEINTRESOURCEA(1004), NULL, PageProc, 0);
 
     std::FILE* out = std::fopen(resultFile, "w");

@@ -74,6 +74,10 @@ protected:
         setenv("CORE_PAGE_RESULT", result_file.c_str(), 1);
         setenv("CORE_PAGE_PROGRAM_DIR", program_dir.c_str(), 1);
         setenv("CORE_PAGE_WINDOWS_DIR", kWindowsDir, 1);
+        if (previous_dir.empty())
+            unsetenv("CORE_PAGE_PREVIOUS_DIR");
+        else
+            setenv("CORE_PAGE_PREVIOUS_DIR", previous_dir.c_str(), 1);
         std::vector<char*> argv = {const_cast<char*>(CORE_INSTALL_PAGE_HOST), nullptr};
         pid_t child;
         int status = -1;
@@ -104,6 +108,7 @@ protected:
 
     std::unique_ptr<ScratchMachine> machine;
     std::string program_dir = kDeepProgramDir;
+    std::string previous_dir;  // the folder an earlier installation recorded; empty: none
     std::map<std::string, std::string> shown;
 };
 
@@ -133,8 +138,9 @@ TEST_F(InstallPageTest, FreshDeepFolderIsCreatedAndFilled) {
     EXPECT_EQ(shown["text400"], "C:\\WINDOWS\\Swxextra.ini");
 }
 
-TEST_F(InstallPageTest, ExistingFolderIsEmptiedExceptKeptFilesDotFoldersAndLinks) {
+TEST_F(InstallPageTest, RecordedFolderIsEmptiedExceptKeptFilesDotFoldersAndLinks) {
     make_machine();
+    previous_dir = program_dir;
     for (const char* name : {"Sweeplux.exe", "old.log", "LICENSE.Key", "older.CPI", "Swxplugs.dat",
                              "Settings.dat", "Serial.key", "ro.txt", "hidden.txt", "system.txt",
                              "Sub\\a.txt", "Sub\\b.cia", ".config\\c.txt"})
@@ -162,6 +168,48 @@ TEST_F(InstallPageTest, ExistingFolderIsEmptiedExceptKeptFilesDotFoldersAndLinks
     fs::permissions(host(in_program("Serial.key")), fs::perms::owner_read, fs::perm_options::add);
     EXPECT_TRUE(read(in_program("Serial.key")) == Contents(5)) << "unreadable: written";
     expect_percent_rose_to_200();
+}
+
+TEST_F(InstallPageTest, ExistingFolderNoInstallationRecordedKeepsEverythingButReplacedFiles) {
+    make_machine();
+    for (const char* name : {"important.doc", "Sub\\deep.txt", "Sweeplux.exe", "Settings.dat"})
+        write_host_file(host(in_program(name)), "the user's");
+
+    ASSERT_EQ(run(kWatchScript), 0);
+    EXPECT_EQ(shown["result"], "1");
+    EXPECT_EQ(read(in_program("important.doc")), "the user's");
+    EXPECT_EQ(read(in_program("Sub\\deep.txt")), "the user's");
+    EXPECT_TRUE(read(in_program("Sweeplux.exe")) == Contents(2)) << "always written";
+    EXPECT_EQ(read(in_program("Settings.dat")), "the user's") << "readable: skipped";
+    EXPECT_TRUE(read(in_program("Serial.key")) == Contents(5));
+}
+
+TEST_F(InstallPageTest, FolderThatCannotBeMadeStopsTheRunBeforeAnyFileIsWritten) {
+    struct Case {
+        const char* what;
+        std::string folder;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"a drive that does not exist", "Q:\\Sweeplux", false},
+        {"a name the file system refuses", "C:\\Apps|\\Sweeplux", false},
+        {"a file where a folder above should be", "C:\\Taken\\Sweeplux", false},
+        {"a file where the folder should be", "C:\\Taken", false},
+        {"a recorded folder that is a file", "C:\\Taken", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        make_machine();
+        write_host_file(host("C:\\Taken"), "a file");
+        program_dir = c.folder;
+        previous_dir = c.recorded ? c.folder : "";
+        ASSERT_EQ(run(kErrorBoxScript), 0) << "the error box appeared and was closed";
+        EXPECT_EQ(shown["result"], "-1");
+        EXPECT_EQ(shown["dialog"], "2");
+        EXPECT_FALSE(fs::exists(host(in_windows("Swxremov.exe")))) << "nothing stray in the Windows folder";
+        EXPECT_EQ(shown["text400"], "") << "no file was begun";
+        EXPECT_EQ(read("C:\\Taken"), "a file");
+    }
 }
 
 TEST_F(InstallPageTest, DestinationThatCannotBeCreatedStopsTheRunAndKeepsEarlierFiles) {

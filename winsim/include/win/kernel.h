@@ -93,6 +93,10 @@ BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
 BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
 
+// The absolute, plain form of a path: no "." or ".." components, no doubled backslashes.
+// Nothing is looked up on disk.
+DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart);
+
 HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData);
 BOOL WINAPI FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData);
 BOOL WINAPI FindClose(HANDLE hFindFile);
@@ -110,6 +114,7 @@ BOOL WINAPI FindClose(HANDLE hFindFile);
 DWORD WINAPI GetLogicalDriveStringsA(DWORD nBufferLength, LPSTR lpBuffer);
 UINT WINAPI GetDriveTypeA(LPCSTR lpRootPathName);
 UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize);
+UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize);
 
 // ---- Time ---------------------------------------------------------------------------------
 
@@ -209,6 +214,14 @@ BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine,
 #define GetLogicalDriveStrings GetLogicalDriveStringsA
 #define GetDriveType GetDriveTypeA
 #define GetWindowsDirectory GetWindowsDirectoryA
+#define GetSystemDirectory GetSystemDirectoryA
+#define GetFullPathName GetFullPathNameA
 #define GetModuleHandle GetModuleHandleA
 #define FindResource FindResourceA
 #define CreateProcess CreateProcessA
+
+// ---- Processor ----------------------------------------------------------------------------
+
+#define PF_XMMI64_INSTRUCTIONS_AVAILABLE 10  // SSE2
+
+BOOL WINAPI IsProcessorFeaturePresent(DWORD ProcessorFeature);

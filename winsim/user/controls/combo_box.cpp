@@ -1,5 +1,6 @@
 #include "user/controls/combo_box.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ LRESULT ComboBox::dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
         if (list_) EnableWindow(list_, wparam != 0);
         return 0;
     case WM_COMMAND: return on_child_command(HIWORD(wparam), reinterpret_cast<HWND>(lparam));
+    // The field does not scroll; the wheel it passes up moves the list.
+    case WM_MOUSEWHEEL: return to_list(message, wparam, lparam);
     case WM_DRAWITEM:
     case WM_MEASUREITEM: return on_owner_item(message, lparam);
     case WM_CTLCOLOREDIT:
@@ -97,8 +100,42 @@ LRESULT ComboBox::on_create(const CREATESTRUCTA* create) {
     list_ = CreateWindowExA(WS_EX_CLIENTEDGE, "ListBox", "", list_style, 0, 0, 0, 0, hwnd(),
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(list_id)), create->hInstance, nullptr);
     if (!edit_ || !list_) return -1;
+    // The field's arrow keys belong to the list: the field is subclassed to pass them on.
+    SetWindowLongPtrA(edit_, GWLP_USERDATA,
+                      SetWindowLongPtrA(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&field_proc)));
     layout();
     return 0;
+}
+
+LRESULT CALLBACK ComboBox::field_proc(HWND field, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto edit_proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(field, GWLP_USERDATA));
+    if (message == WM_KEYDOWN && (wparam == VK_UP || wparam == VK_DOWN)) {
+        HWND combo = GetParent(field);
+        if (auto* control = static_cast<ComboBox*>(reinterpret_cast<Control*>(GetWindowLongPtrA(combo, 0))))
+            return control->on_arrow_key(wparam == VK_UP ? -1 : 1);
+    }
+    return CallWindowProcA(edit_proc, field, message, wparam, lparam);
+}
+
+// Up and Down in the field move the selection in the list by one item, and the field shows
+// the item chosen, all of its text selected; with nothing chosen either key takes the first.
+LRESULT ComboBox::on_arrow_key(int step) {
+    int count = static_cast<int>(to_list(LB_GETCOUNT, 0, 0));
+    if (count <= 0) return 0;
+    int current = static_cast<int>(to_list(LB_GETCURSEL, 0, 0));
+    int next = current < 0 ? 0 : std::clamp(current + step, 0, count - 1);
+    if (next == current) return 0;
+    to_list(LB_SETCURSEL, static_cast<WPARAM>(next), 0);
+    show_item_in_edit(next);
+    notify(CBN_SELCHANGE);
+    return 0;
+}
+
+// Typing in the field lights the first item that begins with the text typed, and no item
+// when none does, so that a new name leaves no old choice lit.
+void ComboBox::follow_typed_text(const char* text) {
+    LRESULT match = *text ? to_list(LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)) : LB_ERR;
+    to_list(LB_SETCURSEL, match == LB_ERR ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(match), 0);
 }
 
 void ComboBox::layout() {
@@ -174,6 +211,7 @@ LRESULT ComboBox::on_child_command(int code, HWND child) {
             std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
             GetWindowTextA(edit_, buffer.data(), length + 1);
             default_proc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(buffer.data()));
+            follow_typed_text(buffer.data());
             notify(CBN_EDITCHANGE);
         } else if (code == EN_UPDATE && !setting_edit_) {
             notify(CBN_EDITUPDATE);

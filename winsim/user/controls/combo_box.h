@@ -28,6 +28,9 @@ private:
     LRESULT on_child_colors(UINT message, WPARAM dc, LPARAM child);
     LRESULT on_set_cur_sel(int index);
     LRESULT on_set_text(LPCSTR text);
+    LRESULT on_arrow_key(int step);
+    void follow_typed_text(const char* text);
+    static LRESULT CALLBACK field_proc(HWND field, UINT message, WPARAM wparam, LPARAM lparam);
 
     void layout();
     // Puts the text of list entry `index` into the edit field (empty for none).

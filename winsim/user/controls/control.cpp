@@ -55,6 +55,16 @@ LRESULT Control::on_set_font(HFONT font, bool redraw) {
 
 void Control::invalidate() const { InvalidateRect(hwnd_, nullptr, TRUE); }
 
+int Control::wheel_lines(WPARAM wparam) {
+    constexpr int kLinesPerNotch = 3;   // SPI_GETWHEELSCROLLLINES of a fresh system
+    constexpr int kUnitsPerLine = WHEEL_DELTA / kLinesPerNotch;
+    int turned = wheel_remainder_ + GET_WHEEL_DELTA_WPARAM(wparam);
+    int lines = turned / kUnitsPerLine;
+    wheel_remainder_ = turned % kUnitsPerLine;
+    // Away from the user scrolls up, towards the start of the text.
+    return -lines;
+}
+
 PaintCycle::PaintCycle(HWND hwnd, HFONT font) : hwnd_(hwnd) {
     BeginPaint(hwnd_, &paint_);
     if (paint_.hdc) previous_font_ = SelectObject(paint_.hdc, font);

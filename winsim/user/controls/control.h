@@ -44,9 +44,14 @@ protected:
 
     void invalidate() const;
 
+    // The lines a WM_MOUSEWHEEL asks to scroll, positive down the text: three a notch, as
+    // the system sets it, with the part of a notch a fine wheel turns kept for the next.
+    int wheel_lines(WPARAM wparam);
+
 private:
     HWND hwnd_;
     HFONT font_ = nullptr;
+    int wheel_remainder_ = 0;   // WHEEL_DELTA units turned but not yet scrolled
 };
 
 // Selects the control's font for one paint and puts the previous font back at the end.

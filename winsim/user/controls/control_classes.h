@@ -1,4 +1,4 @@
-// The seam between the window manager and the system controls: the window manager calls
+// The seam between the window manager and the system controls: a program's start-up calls
 // this once, before the program's entry point, to register the system window classes
 // ("Button", "Static", "Edit", "ListBox", "ComboBox", the dialog class is the manager's own).
 #pragma once

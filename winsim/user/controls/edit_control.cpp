@@ -52,6 +52,7 @@ LRESULT EditControl::dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(text_.text().size());
     case WM_VSCROLL: return on_scroll(true, LOWORD(wparam));
     case WM_HSCROLL: return on_scroll(false, LOWORD(wparam));
+    case WM_MOUSEWHEEL: return on_wheel(wparam, lparam);
     case EM_SETSEL: return on_set_sel(static_cast<LONG_PTR>(static_cast<int>(wparam)), lparam);
     case EM_GETSEL: return on_get_sel(reinterpret_cast<DWORD*>(wparam), reinterpret_cast<DWORD*>(lparam));
     case EM_REPLACESEL: return on_replace_sel(reinterpret_cast<LPCSTR>(lparam));
@@ -223,6 +224,13 @@ void EditControl::move_vertically(int lines, bool extend) {
     text_.move_to(text_.line_start(t) + offset, extend);
 }
 
+// Page Up and Page Down turn the page: the view and the caret move by a page together.
+void EditControl::move_by_page(int direction, bool extend) {
+    int page = visible_lines();
+    move_vertically(direction * page, extend);
+    top_line_ = std::clamp(top_line_ + direction * page, 0, vbar_.max_position());
+}
+
 LRESULT EditControl::on_key_down(UINT key) {
     bool extend = shift_down();
     bool whole = control_down();
@@ -233,8 +241,8 @@ LRESULT EditControl::on_key_down(UINT key) {
     case VK_END: text_.move_to(whole || !multiline() ? text_.text().size() : text_.end(), extend); break;
     case VK_UP: if (multiline()) move_vertically(-1, extend); else text_.move_left(extend); break;
     case VK_DOWN: if (multiline()) move_vertically(1, extend); else text_.move_right(extend); break;
-    case VK_PRIOR: if (multiline()) move_vertically(-visible_lines(), extend); break;
-    case VK_NEXT: if (multiline()) move_vertically(visible_lines(), extend); break;
+    case VK_PRIOR: if (multiline()) move_by_page(-1, extend); break;
+    case VK_NEXT: if (multiline()) move_by_page(1, extend); break;
     case VK_DELETE:
         if (!has_style(ES_READONLY) && text_.erase_forward()) text_changed();
         return 0;
@@ -345,6 +353,19 @@ LRESULT EditControl::on_scroll(bool vertical, int request) {
     update_scroll_bars();
     repaint();
     notify(vertical ? EN_VSCROLL : EN_HSCROLL);
+    return 0;
+}
+
+// A page of lines scrolls by the wheel without moving the caret; a field has nothing to
+// scroll and leaves the wheel to its parent.
+LRESULT EditControl::on_wheel(WPARAM wparam, LPARAM lparam) {
+    if (!multiline()) return default_proc(WM_MOUSEWHEEL, wparam, lparam);
+    int target = std::clamp(top_line_ + wheel_lines(wparam), 0, vbar_.max_position());
+    if (target == top_line_) return 0;
+    top_line_ = target;
+    update_scroll_bars();
+    repaint();
+    notify(EN_VSCROLL);
     return 0;
 }
 

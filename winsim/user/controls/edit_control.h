@@ -37,6 +37,7 @@ private:
     LRESULT on_get_sel(DWORD* start, DWORD* end) const;
     LRESULT on_replace_sel(LPCSTR text);
     LRESULT on_scroll(bool vertical, int request);
+    LRESULT on_wheel(WPARAM wparam, LPARAM lparam);
     LRESULT on_line_index(LONG_PTR line) const;
     LRESULT on_line_length(LONG_PTR pos) const;
     LRESULT on_line_from_char(LONG_PTR pos) const;
@@ -55,6 +56,7 @@ private:
     // Position of the character nearest to a point of the client area.
     std::size_t position_at(POINT p) const;
     void move_vertically(int lines, bool extend);
+    void move_by_page(int direction, bool extend);
 
     // After a change the user made: keep the window's text, repaint, tell the parent.
     void text_changed();

@@ -39,6 +39,7 @@ LRESULT ListBox::dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETREDRAW: return on_set_redraw(wparam != 0);
     case WM_VSCROLL: return on_scroll(LOWORD(wparam));
+    case WM_MOUSEWHEEL: return on_wheel(wparam);
     case WM_SETFONT: return on_set_font(reinterpret_cast<HFONT>(wparam), LOWORD(lparam) != 0);
     case WM_GETFONT: return on_get_font();
     case LB_ADDSTRING: return on_add_string(lparam);
@@ -91,9 +92,12 @@ LRESULT ListBox::on_set_font(HFONT font, bool redraw) {
 
 // ---- Heights and geometry ----
 
-// The parent may answer WM_MEASUREITEM; the height it leaves is the font's line height.
+// The parent may answer WM_MEASUREITEM; the height it leaves is the font's line height. A
+// fixed-height owner-drawn list asks before its owner has given it a font (the message comes
+// before WM_INITDIALOG), so the height it offers is that of the system font.
 int ListBox::measure_item(int index, std::uintptr_t data) const {
-    TextMeasure measure(hwnd(), font());
+    HFONT offered = drawing_ == Drawing::OwnerFixed ? static_cast<HFONT>(GetStockObject(SYSTEM_FONT)) : font();
+    TextMeasure measure(hwnd(), offered);
     MEASUREITEMSTRUCT mis{};
     mis.CtlType = ODT_LISTBOX;
     mis.CtlID = static_cast<UINT>(id());
@@ -462,6 +466,12 @@ LRESULT ListBox::on_scroll(int request) {
     default: return 0;
     }
     set_top(top);
+    return 0;
+}
+
+// The wheel moves the list, not the selection.
+LRESULT ListBox::on_wheel(WPARAM wparam) {
+    set_top(top_ + wheel_lines(wparam));
     return 0;
 }
 

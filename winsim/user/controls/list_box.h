@@ -30,6 +30,7 @@ private:
     LRESULT on_focus_changed(bool gained);
     LRESULT on_set_redraw(bool redraw);
     LRESULT on_scroll(int request);
+    LRESULT on_wheel(WPARAM wparam);
     LRESULT on_set_font(HFONT font, bool redraw);
 
     LRESULT on_add_string(LPARAM item);

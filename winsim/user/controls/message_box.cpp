@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gdi/classic_style.h"
+#include "gdi/dialog_units.h"
 #include "user/controls/template_writer.h"
 
 namespace winsim::controls {
@@ -21,13 +22,15 @@ constexpr int button_gap = 4;
 constexpr int text_to_buttons = 8;
 // Room beside the caption text for the close box and the frame, in pixels.
 constexpr int caption_room = 48;
-// Dialog base units of the dialog font: 4 horizontal units are this many pixels, and 8
-// vertical units this many.
-constexpr int base_x = 6;
-constexpr int base_y = 13;
+// Dialog base units of the dialog font the box is written in: 4 horizontal units are
+// units().cx pixels, and 8 vertical units units().cy.
+SIZE units() {
+    static const SIZE measured = gdi::dialog_base_units(gc::dialog_font());
+    return measured;
+}
 
-int du_x(int px) { return (px * 4 + base_x - 1) / base_x; }
-int du_y(int px) { return (px * 8 + base_y - 1) / base_y; }
+int du_x(int px) { return (px * 4 + units().cx - 1) / units().cx; }
+int du_y(int px) { return (px * 8 + units().cy - 1) / units().cy; }
 
 // State of one open box, reached from its dialog procedure.
 struct OpenBox {

@@ -1,0 +1,18 @@
+// Texts of the build that name the publisher or the product beside the record. They are
+// separate constants, not formed from the record at run time: the build generates them
+// from the product description, with the record, into fields of the widths below.
+#pragma once
+
+const int PUBLISHER_KEY_SIZE = 128;       // registry key under HKEY_LOCAL_MACHINE
+const int VERSION_KEY_SUFFIX_SIZE = 128;  // appended to the publisher key
+const int AUTO_START_VALUE_SIZE = 64;     // value name removed from the Run keys
+const int FOLDER_BASE_SIZE = 200;         // the proposed program folder is this and the product name
+const int SUPPORT_EMAIL_SIZE = 64;        // quoted by the abort and farewell messages
+const int HOME_PAGE_SIZE = 64;            // quoted by the farewell message
+
+extern const char PublisherKey[PUBLISHER_KEY_SIZE];
+extern const char VersionKeySuffix[VERSION_KEY_SUFFIX_SIZE];
+extern const char AutoStartValue[AUTO_START_VALUE_SIZE];
+extern const char ProgramFolderBase[FOLDER_BASE_SIZE];
+extern const char SupportEmail[SUPPORT_EMAIL_SIZE];
+extern const char HomePage[HOME_PAGE_SIZE];

@@ -1,0 +1,25 @@
+// Runs the one command a publisher runs, tarrowin-build, as a child process.
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+struct BuildCommand {
+    int status = -1;     // the exit code
+    std::string output;  // what it wrote to its standard output and error
+};
+
+// tarrowin-build with these arguments (each quoted as given).
+BuildCommand RunTarrowinBuild(const std::string& arguments);
+
+// Whether this tree has the Windows build, with which tarrowin-build writes setup.exe too.
+bool TreeBuildsWindowsPrograms();
+
+// A folder under the build tree for one test's products, emptied first.
+std::filesystem::path FreshFolder(const std::string& name);
+
+std::string ReadBytes(const std::filesystem::path& file);
+
+// The host time of a date and time read as UTC, as the tests run the installer with TZ=UTC.
+std::time_t UtcTime(int year, int month, int day, int hour, int minute, int second);

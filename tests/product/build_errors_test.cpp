@@ -1,0 +1,129 @@
+// The one command with a broken product, a missing tool or a missing description: a
+// message that names the file, the line and the rule, and no output left behind.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "build_command.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const SOUND_PRODUCT =
+    "[product]\nname = Tiny\nversion = 1.0\ntagline = Small\npublisher = Tiny Works\nweb_page = http://tiny.example/\n"
+    "support_email = t@tiny.example\nfile_timestamp = 2001-02-03 04:05:06\n"
+    "[entry]\nfile = a.exe\nflags = ENTRY_TO_WINDOWS_DIR\nshortcut = Remove\n"
+    "[entry]\nfile = b.txt\nflags = ENTRY_IN_PROGRAM_DIR\n"
+    "[entry]\nfile = c.txt\nflags = ENTRY_IN_PROGRAM_DIR\n"
+    "[entry]\nfile = d.txt\nflags = ENTRY_IN_PROGRAM_DIR\n"
+    "[entry]\nfile = e.txt\nflags = ENTRY_IN_PROGRAM_DIR\n";
+
+// A product folder with the description given and every file it names.
+fs::path MakeProduct(const std::string& name, const std::string& description, bool licence = true) {
+    const fs::path folder = FreshFolder(name);
+    std::ofstream(folder / "product.ini") << description;
+    for (const char* file : {"a.exe", "b.txt", "c.txt", "d.txt", "e.txt"}) std::ofstream(folder / file) << file;
+    if (licence) std::ofstream(folder / "LICENSE.txt") << "Terms.\r\n";
+    return folder;
+}
+
+// A copy of a kit file with the values of one section replaced by `value`, and without
+// the compiler cache, which would otherwise stand before a missing compiler.
+void CopyKit(const fs::path& from, const fs::path& to, const std::string& section_name, const std::string& value) {
+    std::ifstream in(from);
+    std::ofstream out(to);
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.front() == '[') section = line;
+        if (section == "[launcher]") continue;
+        out << (section == section_name && line != section ? value : line) << "\n";
+    }
+}
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// What is left in the output folder.
+std::vector<std::string> Contents(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(BuildCommand, ASoundProductGivesItsProgramAndNothingElse) {
+    const fs::path folder = MakeProduct("tiny", SOUND_PRODUCT);
+    const BuildCommand build = RunTarrowinBuild(Quoted(folder / "product.ini") + " " + Quoted(folder / "out"));
+    ASSERT_EQ(build.status, 0) << build.output;
+    const std::vector<std::string> programs =
+        TreeBuildsWindowsPrograms() ? std::vector<std::string>{"setup", "setup.exe"} : std::vector<std::string>{"setup"};
+    EXPECT_EQ(Contents(folder / "out"), programs);
+}
+
+TEST(BuildCommand, AFaultNamesItsPlaceAndLeavesNoOutput) {
+    struct Case {
+        const char* what;
+        std::string description;
+        bool licence;
+        std::string extra;    // more arguments
+        std::string message;  // a regular expression for the whole output
+    } const cases[] = {
+        {"no licence", SOUND_PRODUCT, false, "",
+         "tarrowin-build: .*/product.ini:\\d+: licence text missing: '.*/LICENSE.txt' cannot be read; .*\n"},
+        {"an unknown flag", std::string(SOUND_PRODUCT) + "[entry]\nfile = f.txt\nflags = ENTRY_IN_PROGRAM_FOLDER\n",
+         true, "",
+         "tarrowin-build: .*/product.ini:27: unknown flag 'ENTRY_IN_PROGRAM_FOLDER': the flags are "
+         "ENTRY_IN_PROGRAM_DIR, ENTRY_TO_WINDOWS_DIR, ENTRY_ALWAYS_WRITE, or a number\n"},
+        {"a source that is not there", std::string(SOUND_PRODUCT) + "[entry]\nfile = g.txt\nflags = 1\n", true, "",
+         "tarrowin-build: .*/product.ini:\\d+: payload source unreadable: entry 5 \\(g.txt\\) reads '.*/g.txt'\n"},
+        {"a missing compiler", SOUND_PRODUCT, true, "--kit KIT",
+         "tarrowin-build: missing tool: the C\\+\\+ compiler '/nonexistent/c\\+\\+' is not on this machine; .*\n"},
+        // The winsim program is made by then: it must not be left behind either.
+        {"a missing Windows resource compiler", SOUND_PRODUCT, true, "--kit WINDOWS-KIT",
+         "tarrowin-build: missing tool: the Windows resource compiler '/nonexistent/windres' is not on this "
+         "machine; .*\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = MakeProduct("broken", c.description, c.licence);
+        std::string extra = c.extra;
+        if (extra == "--kit WINDOWS-KIT" && !TreeBuildsWindowsPrograms()) continue;
+        if (extra == "--kit KIT") {
+            // The tree's kit with a compiler that is not there.
+            CopyKit(TARROWIN_BINARY_DIR "/lib/tarrowin-kit.txt", folder / "kit.txt", "[compiler]", "/nonexistent/c++");
+            extra = "--kit " + Quoted(folder / "kit.txt");
+        } else if (extra == "--kit WINDOWS-KIT") {
+            // Its Windows part with a resource compiler that is not there.
+            CopyKit(TARROWIN_BINARY_DIR "/lib/tarrowin-kit.txt", folder / "kit.txt", "[windows-kit]",
+                    (folder / "windows-kit.txt").string());
+            CopyKit(TARROWIN_BINARY_DIR "/win32-kit/tarrowin-kit-windows.txt", folder / "windows-kit.txt",
+                    "[windows-resource-compiler]", "/nonexistent/windres");
+            extra = "--kit " + Quoted(folder / "kit.txt");
+        }
+        // A new output folder is not left behind; an existing one keeps only what it had.
+        const BuildCommand fresh =
+            RunTarrowinBuild(Quoted(folder / "product.ini") + " " + Quoted(folder / "new") + " " + extra);
+        EXPECT_EQ(fresh.status, 1);
+        EXPECT_TRUE(std::regex_match(fresh.output, std::regex(c.message))) << fresh.output;
+        EXPECT_FALSE(fs::exists(folder / "new"));
+        fs::create_directories(folder / "old");
+        std::ofstream(folder / "old" / "notes.txt") << "mine";
+        EXPECT_EQ(RunTarrowinBuild(Quoted(folder / "product.ini") + " " + Quoted(folder / "old") + " " + extra).status, 1);
+        EXPECT_EQ(Contents(folder / "old"), std::vector<std::string>{"notes.txt"});
+    }
+}
+
+TEST(BuildCommand, AMissingDescriptionOrArgumentIsSaidSo) {
+    const fs::path folder = FreshFolder("nothing");
+    BuildCommand build = RunTarrowinBuild(Quoted(folder / "product.ini") + " " + Quoted(folder / "out"));
+    EXPECT_EQ(build.status, 1);
+    EXPECT_NE(build.output.find("product.ini: cannot read the product description"), std::string::npos) << build.output;
+    EXPECT_FALSE(fs::exists(folder / "out"));
+    build = RunTarrowinBuild(Quoted(folder / "product.ini"));
+    EXPECT_EQ(build.status, 2);
+    EXPECT_NE(build.output.find("usage: tarrowin-build [--best] PRODUCT.INI OUTDIR"), std::string::npos) << build.output;
+}

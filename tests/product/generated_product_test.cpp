@@ -1,0 +1,102 @@
+// A product of a thousand files and more than ten megabytes, made while the test runs,
+// built with the one command and installed on winsim under the virtual clock.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <fstream>
+#include <random>
+
+#include "build_command.h"
+#include "installer_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int FILE_COUNT = 1000;
+const std::size_t AVERAGE_SIZE = 10600;  // a thousand of them make more than 10 MB
+
+// Mixed kinds of content: prose, a table of numbers, random bytes with runs in them.
+std::string FileContent(int index, std::mt19937& random) {
+    static const char* const words[] = {"amber", "ledger", "window", "signal", "copper", "harbour",
+                                        "lantern", "meadow", "quartz", "ribbon", "saddle", "thimble"};
+    const std::size_t size = AVERAGE_SIZE / 2 + random() % AVERAGE_SIZE;
+    std::string bytes;
+    while (bytes.size() < size) {
+        switch (index % 3) {
+        case 0:
+            bytes += words[random() % 12];
+            bytes += random() % 9 ? " " : ".\r\n";
+            break;
+        case 1:
+            bytes += std::to_string(random() % 100000) + "," + std::to_string(index) + "\r\n";
+            break;
+        default:
+            bytes.append(random() % 16, static_cast<char>(random()));
+            bytes.push_back(static_cast<char>(random()));
+        }
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+// The product folder: its description, licence and files.
+std::uint64_t MakeProduct(const fs::path& folder) {
+    std::mt19937 random(20041);
+    std::ofstream ini(folder / "product.ini");
+    ini << "[product]\nname = Thousand\nversion = 1.0\ntagline = Many Small Files\npublisher = Bulk Test Works\n"
+           "web_page = http://bulk.example/\nsupport_email = bulk@bulk.example\n"
+           "file_timestamp = 2010-01-02 03:04:05\n";
+    std::ofstream(folder / "LICENSE.txt") << "Test licence.\r\n";
+    fs::create_directories(folder / "files");
+    std::uint64_t total = 0;
+    for (int i = 0; i < FILE_COUNT; ++i) {
+        const std::string name = "file" + std::to_string(i) + ".dat";
+        const std::string bytes = FileContent(i, random);
+        total += bytes.size();
+        std::ofstream(folder / "files" / name, std::ios::binary) << bytes;
+        ini << "\n[entry]\nfile = " << name << "\nflags = "
+            << (i == 0 ? "ENTRY_TO_WINDOWS_DIR" : "ENTRY_IN_PROGRAM_DIR | ENTRY_ALWAYS_WRITE") << "\n"
+            << (i < 2 ? "shortcut = Link " + std::to_string(i) + "\n" : "") << "source = files/" << name << "\n";
+    }
+    return total;
+}
+
+}  // namespace
+
+TEST(GeneratedProduct, AThousandFilesAreBuiltAndEveryOneIsInstalled) {
+    const fs::path folder = FreshFolder("thousand");
+    ASSERT_GE(MakeProduct(folder), 10'000'000u);
+    const BuildCommand build =
+        RunTarrowinBuild("'" + (folder / "product.ini").string() + "' '" + (folder / "out").string() + "'");
+    ASSERT_EQ(build.status, 0) << build.output;
+    EXPECT_EQ(build.output.find("packing:"), std::string::npos) << "no progress when the output is no terminal";
+
+    InstallerRun run("thousand");
+    run.set_program(folder / "out" / "setup");
+    run.add_environment("TZ=UTC");
+    ASSERT_EQ(run.run("wait \"Tarrowin\"\nclick \"Continue\"\nwait \"Thousand License Agreement\"\n"
+                      "click \"I Agree\"\nwait \"Thousand Program Location\"\nclick \"Continue\"\n"
+                      "wait \"Installing Thousand Program Files\"\n"
+                      // half a second of the clock before each file: 500 s for them all
+                      "sleep 520000\nwait \"Thousand Program Group\"\n"
+                      "click \"Continue\"\nwait \"Tarrowin\"\nclick \"No\"\nwait \"Tarrowin\"\nclick \"OK\"\n"),
+              1)
+        << run.output();
+
+    const std::time_t stamp = UtcTime(2010, 1, 2, 3, 4, 5);
+    int right = 0;
+    for (int i = 0; i < FILE_COUNT; ++i) {
+        const std::string name = "file" + std::to_string(i) + ".dat";
+        const fs::path installed =
+            run.host_path((i == 0 ? std::string("C:\\WINDOWS\\") : std::string("C:\\Bulk Test Works\\Thousand\\")) + name);
+        struct stat status {};
+        const bool stamped = stat(installed.c_str(), &status) == 0 && status.st_mtim.tv_sec == stamp;
+        const bool same = ReadBytes(installed) == ReadBytes(folder / "files" / name);
+        EXPECT_TRUE(stamped && same) << name << (stamped ? "" : ": not stamped") << (same ? "" : ": other bytes");
+        right += stamped && same;
+    }
+    EXPECT_EQ(right, FILE_COUNT);
+}

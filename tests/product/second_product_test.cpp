@@ -1,0 +1,210 @@
+// The second example product, built with the one command and installed on winsim: its
+// files, times, registry keys made from the defaults, shortcuts and texts; and nothing of
+// the example product in its program.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <set>
+
+#include "build_command.h"
+#include "installer_run.h"
+#include "lnkinfo_reader.h"
+#include "screenshot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path PRODUCT = fs::path(TARROWIN_SOURCE_DIR) / "examples" / "lumenwick";
+const char* const PROGRAM_DIR = "C:\\Hollowfen Labs\\Lumenwick";
+
+// Built once in each test process, into a folder of the test's own, since ctest runs
+// the tests side by side.
+const fs::path& LumenwickSetup() {
+    static const fs::path setup = [] {
+        const fs::path out =
+            FreshFolder(std::string("lumenwick-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const BuildCommand build = RunTarrowinBuild("'" + (PRODUCT / "product.ini").string() + "' '" + out.string() + "'");
+        EXPECT_EQ(build.status, 0) << build.output;
+        return out / "setup";
+    }();
+    return setup;
+}
+
+const char* const INSTALL_SCRIPT =
+    "wait \"Tarrowin\"\n"
+    "expect #700 \"This program will install Lumenwick to your computer. It is strongly recommended that you "
+    "quit all running programs before you continue.\"\n"
+    "shot \"welcome.png\"\n"
+    "click \"Continue\"\n"
+    "wait \"Lumenwick License Agreement\"\n"
+    "click \"I Agree\"\n"
+    "wait \"Lumenwick Program Location\"\n"
+    "expect #300 \"C:\\Hollowfen Labs\\Lumenwick\"\n"
+    "shot \"location.png\"\n"
+    "click \"Continue\"\n"
+    "wait \"Installing Lumenwick Program Files\"\n"
+    "shot \"installing.png\"\n"
+    "wait \"Lumenwick Program Group\"\n"
+    "expect #500 \"Lumenwick\"\n"
+    "click \"Continue\"\n"
+    "wait \"Creating Lumenwick Shortcuts\"\n"
+    "wait \"Tarrowin\"\n"
+    "click \"No\"\n"
+    "wait \"Tarrowin\"\n"
+    "shot \"farewell.png\"\n"
+    "click \"OK\"\n";
+
+struct ProductFile {
+    const char* name;
+    const char* folder;
+};
+
+const ProductFile FILES[] = {
+    {"Lwuninst.exe", "C:\\WINDOWS"},     {"Lumenwick.exe", PROGRAM_DIR},  {"Lumenwick.hlp", PROGRAM_DIR},
+    {"Lwsync.exe", PROGRAM_DIR},         {"ReadMe.txt", PROGRAM_DIR},     {"Lwcore.dll", PROGRAM_DIR},
+    {"Lwspell.dll", PROGRAM_DIR},        {"Dictionary.dat", PROGRAM_DIR}, {"Templates.dat", PROGRAM_DIR},
+    {"Themes.ini", PROGRAM_DIR},         {"Shortcuts.txt", PROGRAM_DIR},  {"Changes.txt", PROGRAM_DIR},
+};
+
+std::string Utf16(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out.push_back(c);
+        out.push_back('\0');
+    }
+    return out;
+}
+
+bool Holds(const std::string& bytes, const std::string& text) {
+    return bytes.find(text) != std::string::npos || bytes.find(Utf16(text)) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(SecondProduct, InstallsItsFilesWithTheirBytesAndItsTime) {
+    ASSERT_TRUE(fs::exists(LumenwickSetup()));
+    InstallerRun run("lumenwick-files");
+    run.set_program(LumenwickSetup());
+    run.add_environment("TZ=UTC");
+    ASSERT_EQ(run.run(INSTALL_SCRIPT), 1) << run.output();
+
+    const std::time_t stamp = UtcTime(2004, 6, 15, 14, 41, 20);
+    for (const ProductFile& file : FILES) {
+        SCOPED_TRACE(file.name);
+        const fs::path installed = run.host_path(std::string(file.folder) + "\\" + file.name);
+        struct stat status {};
+        ASSERT_EQ(stat(installed.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mtim.tv_sec, stamp);
+        EXPECT_TRUE(ReadBytes(installed) == ReadBytes(PRODUCT / "files" / file.name));
+    }
+}
+
+TEST(SecondProduct, RegistersUnderKeysMadeFromItsRecord) {
+    InstallerRun run("lumenwick-registry");
+    run.set_program(LumenwickSetup());
+    ASSERT_EQ(run.run(INSTALL_SCRIPT), 1) << run.output();
+    std::string registry = run.read_file(run.machine() / "system.reg");
+    std::erase(registry, '\r');
+    const char* const expected[] = {
+        "[HKEY_LOCAL_MACHINE\\Software\\Hollowfen Labs]\n\"Lumenwick\"=\"C:\\\\Hollowfen Labs\\\\Lumenwick\"\n",
+        "[HKEY_LOCAL_MACHINE\\Software\\Hollowfen Labs\\Programs\\Lumenwick\\Current Version]\n"
+        "\"Program Version\"=\"2.4.1\"\n",
+        "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumenwick]\n"
+        "\"DisplayName\"=\"Lumenwick\"\n\"DisplayVersion\"=\"v2.4.1\"\n"
+        "\"UninstallString\"=\"C:\\\\Windows\\\\Lwuninst.exe\"\n",
+        "\"Publisher\"=\"Hollowfen Labs\"\n\"HelpLink\"=\"http://www.hollowfen.example/lumenwick/\"\n",
+    };
+    for (const char* text : expected) EXPECT_NE(registry.find(text), std::string::npos) << text << "\n" << registry;
+
+    // A second run proposes the folder recorded under the publisher's key.
+    ASSERT_EQ(run.run("wait \"Tarrowin\"\nclick \"Continue\"\nwait \"Lumenwick License Agreement\"\n"
+                      "click \"I Agree\"\nwait \"Lumenwick Program Location\"\n"
+                      "expect #300 \"C:\\Hollowfen Labs\\Lumenwick\"\nclick \"Cancel\"\nwait \"Tarrowin\"\n"
+                      "click \"OK\"\n"),
+              1)
+        << run.output();
+}
+
+TEST(SecondProduct, MakesTheShortcutsOfItsLeadingEntries) {
+    InstallerRun run("lumenwick-links");
+    run.set_program(LumenwickSetup());
+    ASSERT_EQ(run.run(INSTALL_SCRIPT), 1) << run.output();
+    const fs::path group = run.host_path("C:\\Documents and Settings\\Owner\\Start Menu\\Programs\\Lumenwick");
+    struct Link {
+        const char* file;
+        const char* target;
+        const char* folder;
+    } const links[] = {
+        {"Uninstall Lumenwick.lnk", "C:\\Windows\\Lwuninst.exe", "C:\\Windows"},
+        {"Lumenwick.lnk", "C:\\Hollowfen Labs\\Lumenwick\\Lumenwick.exe", PROGRAM_DIR},
+        {"Lumenwick Help.lnk", "C:\\Hollowfen Labs\\Lumenwick\\Lumenwick.hlp", PROGRAM_DIR},
+        {"Sync Notes.lnk", "C:\\Hollowfen Labs\\Lumenwick\\Lwsync.exe", PROGRAM_DIR},
+    };
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(group)) found.insert(entry.path().filename().string());
+    EXPECT_EQ(found.size(), 4u);
+    for (const Link& link : links) {
+        SCOPED_TRACE(link.file);
+        LnkInfo info = run_lnkinfo(group / link.file);
+        ASSERT_TRUE(info.ok) << info.output;
+        EXPECT_EQ(info.field("Local path"), link.target);
+        EXPECT_EQ(info.field("Working directory"), link.folder);
+    }
+}
+
+TEST(SecondProduct, ShowsItsOwnTextsAndItsPublishersBanner) {
+    InstallerRun run("lumenwick-pages");
+    run.set_program(LumenwickSetup());
+    ASSERT_EQ(run.run(INSTALL_SCRIPT), 1) << run.output();
+    // The page texts with a line break live in the dialog templates, in UTF-16.
+    const std::string program = ReadBytes(LumenwickSetup());
+    EXPECT_TRUE(Holds(program, "Tarrowin For Windows\r\nThe Friendly Installation Wizard"));
+    EXPECT_TRUE(Holds(program, "For other great software utilities be sure to\r\nstop by the Hollowfen Labs home "
+                               "page at\r\nhttp://www.hollowfen.example/lumenwick/"));
+
+    // The banner, drawn for this publisher: golden letters on the panel's stripes, unlike
+    // the example's banner in the same place.
+    InstallerRun example("example-pages");
+    ASSERT_EQ(example.run("wait \"Tarrowin\"\nclick \"Continue\"\nwait \"Sweeplux License Agreement\"\n"
+                          "shot \"licence.png\"\nclick \"I Disagree\"\n"),
+              1)
+        << example.output();
+    const Screenshot shot(run.folder() / "installing.png");
+    const Screenshot theirs(example.folder() / "licence.png");
+    ASSERT_TRUE(shot.loaded());
+    ASSERT_TRUE(theirs.loaded());
+    const PixelBox banner{shot.width() - 334, 0, shot.width(), 58};
+    int gold = 0;
+    for (int y = banner.top; y < banner.bottom; ++y)
+        for (int x = banner.left; x < banner.right; ++x) {
+            const std::uint32_t c = shot.at(x, y);
+            gold += (c >> 16) == 0xFF && ((c >> 8) & 0xFF) >= 0x7E && (c & 0xFF) <= 0x96;
+        }
+    EXPECT_GT(gold, 300);
+    EXPECT_FALSE(shot.same_block(banner.left, 0, theirs, banner.left, 0, 334, 58));
+    // The title and tagline of the backdrop name this product.
+    EXPECT_FALSE(shot.same_block(0, 0, theirs, 0, 0, 300, 56));
+}
+
+TEST(SecondProduct, ItsProgramsHoldNothingOfTheExampleProduct) {
+    const fs::path built = LumenwickSetup().parent_path();
+    std::vector<std::pair<fs::path, fs::path>> programs = {{built / "setup", fs::path(TARROWIN_BINARY_DIR) / "bin" / "tarrowin"}};
+    if (TreeBuildsWindowsPrograms())
+        programs.push_back({built / "setup.exe", fs::path(TARROWIN_BINARY_DIR) / "win32" / "tarrowin.exe"});
+    for (const auto& [ours, theirs] : programs) {
+        SCOPED_TRACE(ours.filename().string());
+        const std::string program = ReadBytes(ours);
+        const std::string example = ReadBytes(theirs);
+        ASSERT_FALSE(program.empty());
+        for (const char* text : {"Sweeplux", "Orvane", "orvane-tinkerware", "Swxguide", "Keep Your Drives Tidy",
+                                 "SWEEPLUX 3.06 LICENSE"}) {
+            SCOPED_TRACE(text);
+            EXPECT_TRUE(Holds(example, text)) << "the search finds the text where it is";
+            EXPECT_FALSE(Holds(program, text));
+        }
+        EXPECT_TRUE(Holds(program, "Hollowfen Labs"));
+    }
+}

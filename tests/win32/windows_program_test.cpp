@@ -1,0 +1,190 @@
+// The Windows build of the installer: a 32-bit GUI program for any Windows that imports only
+// Windows' own DLLs and carries, byte for byte, the resources the winsim build links from the
+// same script.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "kernel/resources.h"
+#include "pe_image.h"
+#include "template_reader.h"
+
+namespace {
+
+const char kProgram[] = TARROWIN_BINARY_DIR "/win32/tarrowin.exe";
+
+// The program as built, or a failure that says why there is none.
+const pe::Image& program() {
+    static std::optional<pe::Image> image;
+    static std::string problem;
+    if (!image && problem.empty()) {
+        std::ifstream in(kProgram, std::ios::binary);
+        if (!in) {
+            problem = std::string("no ") + kProgram +
+                      ": the i686-w64-mingw32 cross compiler is missing (scripts/install-deps installs it)";
+        } else {
+            std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            pe::ReadResult read = pe::read_image(bytes);
+            image = read.image;
+            problem = read.error;
+        }
+    }
+    if (!image) {
+        ADD_FAILURE() << problem;
+        static const pe::Image empty{};
+        return empty;
+    }
+    return *image;
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+std::string shown(const pe::ResourceKey& key) { return key.text ? *key.text : "#" + std::to_string(key.id); }
+
+pe::ResourceKey key_of(const winsim::ResourceKey& key) {
+    pe::ResourceKey k;
+    k.id = key.text ? 0 : key.id;
+    if (key.text) k.text = std::string(key.text);
+    return k;
+}
+
+std::string narrow(const std::u16string& text) {
+    std::string s;
+    for (char16_t c : text) s += c < 0x80 ? char(c) : '?';
+    return s;
+}
+
+// A control class as the dialog manager understands it: the predefined classes may be given
+// by ordinal (as tools/rc writes them) or by name (as windres does), in any case.
+std::string class_name(const std::u16string& field) {
+    static const char* const predefined[] = {"BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX"};
+    std::string name = narrow(field);
+    if (name.size() > 1 && name[0] == '#') {
+        int ordinal = std::stoi(name.substr(1));
+        if (ordinal >= 0x80 && ordinal <= 0x85) return predefined[ordinal - 0x80];
+    }
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return name;
+}
+
+// A dialog template, one line for the dialog and one for each control, with every field
+// that the dialog manager reads.
+std::string describe_dialog(const std::vector<std::uint8_t>& bytes) {
+    TemplateReader r{bytes.data(), bytes.size()};
+    // Each field is read into its own variable: the order of reads must be the layout's.
+    auto box = [&r] {
+        int x = r.shorts();
+        int y = r.shorts();
+        int cx = r.shorts();
+        int cy = r.shorts();
+        return " at " + std::to_string(x) + "," + std::to_string(y) + " size " + std::to_string(cx) + "," +
+               std::to_string(cy);
+    };
+    std::uint32_t style = r.dword();
+    std::uint32_t exstyle = r.dword();
+    std::uint16_t count = r.word();
+    std::string out = "dialog style " + std::to_string(style) + " exstyle " + std::to_string(exstyle) + box();
+    std::string menu = narrow(r.name_or_ordinal());
+    std::u16string window_class = r.name_or_ordinal();
+    std::string caption = narrow(r.wide());
+    out += " menu '" + menu + "' class '" + (window_class.empty() ? "" : class_name(window_class)) +
+           "' caption '" + caption + "'";
+    if (style & DS_SETFONT) {
+        std::uint16_t points = r.word();
+        out += " font " + std::to_string(points) + " '" + narrow(r.wide()) + "'";
+    }
+    out += "\n";
+    for (std::uint16_t i = 0; i < count; i++) {
+        r.align(4);
+        std::uint32_t item_style = r.dword();
+        std::uint32_t item_exstyle = r.dword();
+        out += "control style " + std::to_string(item_style) + " exstyle " + std::to_string(item_exstyle) + box();
+        std::uint16_t id = r.word();
+        std::string item_class = class_name(r.name_or_ordinal());
+        std::string text = narrow(r.name_or_ordinal());
+        std::uint16_t extra = r.word();
+        out += " id " + std::to_string(id) + " class " + item_class + " text '" + text + "' extra " +
+               std::to_string(extra) + "\n";
+        r.pos += extra;
+    }
+    if (r.pos > bytes.size()) throw std::out_of_range("extra bytes past the template");
+    return out;
+}
+
+TEST(WindowsProgram, IsA32BitGuiProgramWithoutTimeStampOrRelocations) {
+    const pe::Image& image = program();
+    EXPECT_EQ(image.machine, 0x014C);        // Intel 386
+    EXPECT_EQ(image.optional_magic, 0x10B);  // PE32
+    EXPECT_EQ(image.subsystem, 2);           // Windows GUI
+    EXPECT_TRUE(image.characteristics & 0x0002) << "not marked executable";
+    EXPECT_TRUE(image.characteristics & 0x0100) << "not marked for 32-bit machines";
+    EXPECT_EQ(image.time_stamp, 0u) << "a link time stamp makes two builds differ";
+    // Without relocations the loader must find the preferred base free, as it always is for
+    // the program file of a 32-bit process.
+    EXPECT_FALSE(image.has_relocations);
+}
+
+TEST(WindowsProgram, ImportsOnlyWindowsOwnLibraries) {
+    const std::set<std::string> windows_own = {"kernel32.dll", "user32.dll", "gdi32.dll",   "advapi32.dll",
+                                               "shell32.dll",  "ole32.dll",  "comctl32.dll", "msvcrt.dll"};
+    const pe::Image& image = program();
+    std::set<std::string> imported;
+    for (const std::string& dll : image.imported_dlls) imported.insert(lower(dll));
+    for (const std::string& dll : imported) EXPECT_TRUE(windows_own.count(dll)) << dll << " is not Windows' own";
+    for (const char* needed : {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll", "ole32.dll"})
+        EXPECT_TRUE(imported.count(needed)) << "the installer calls " << needed << " but does not import it";
+}
+
+TEST(WindowsProgram, CarriesTheSameResourcesAsTheWinsimBuild) {
+    const pe::Image& image = program();
+    const winsim::ResourceTable table = winsim::kernel::module_resources();
+    ASSERT_GT(table.count, 0u) << "the winsim build's resource table is empty";
+    ASSERT_FALSE(image.resources.empty()) << "the program has no resources";
+    for (std::size_t i = 0; i < table.count; i++) {
+        const winsim::Resource& ours = table.items[i];
+        pe::ResourceKey type = key_of(ours.type);
+        pe::ResourceKey name = key_of(ours.name);
+        SCOPED_TRACE("type " + shown(type) + ", name " + shown(name));
+        auto found = std::find_if(image.resources.begin(), image.resources.end(),
+                                  [&](const pe::ResourceEntry& e) { return e.type == type && e.name == name; });
+        ASSERT_NE(found, image.resources.end()) << "windres left it out";
+        std::vector<std::uint8_t> expected(ours.data, ours.data + ours.size);
+        if (!type.text && type.id == 5) {  // RT_DIALOG: the same dialog, class spelling aside
+            EXPECT_EQ(describe_dialog(found->data), describe_dialog(expected));
+            continue;
+        }
+        auto differ = std::mismatch(found->data.begin(), found->data.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(found->data == expected)
+            << "windres: " << found->data.size() << " bytes, tools/rc: " << expected.size()
+            << " bytes; the first difference at byte " << (differ.first - found->data.begin());
+    }
+    // And nothing more: each of the program's resources has its counterpart.
+    EXPECT_EQ(image.resources.size(), table.count);
+}
+
+// The resource kinds the comparison above covers, so that it cannot pass over an empty
+// category: dialogs, bitmaps, icons and their groups, the licence and the payloads.
+TEST(WindowsProgram, HoldsEveryKindOfResourceTheInstallerLoads) {
+    const pe::Image& image = program();
+    auto count_of = [&](std::uint16_t type) {
+        return std::count_if(image.resources.begin(), image.resources.end(),
+                             [&](const pe::ResourceEntry& e) { return !e.type.text && e.type.id == type; });
+    };
+    EXPECT_EQ(count_of(5), 6);    // RT_DIALOG: the six pages
+    EXPECT_EQ(count_of(2), 5);    // RT_BITMAP
+    EXPECT_EQ(count_of(14), 2);   // RT_GROUP_ICON
+    EXPECT_GE(count_of(3), 2);    // RT_ICON: at least one image per group
+    EXPECT_EQ(count_of(10), 9);   // RT_RCDATA: the licence and eight payload streams
+}
+
+}  // namespace

@@ -1,0 +1,388 @@
+#!/usr/bin/env bash
+# The Windows program on Wine: a 32-bit prefix under a private X server, xdotool as the
+# person in front of it (each window waited for by its caption, then keys or clicks), and
+# the prefix's files, times, registry and shortcuts read back afterwards.
+#
+# usage: run_on_wine.sh STEP EXE WINDOW_PIXEL SOURCE_DIR WORK_DIR
+#   boot      a fresh prefix in WORK_DIR/prefix (the steps below use it, in this order)
+#   refuse    the licence refused: nothing installed, nothing recorded
+#   install   every proposal accepted: the files, their times, the registry, the shortcuts
+#   reinstall over user files in the recorded folder: kept, cleaned out, rewritten
+#   second    another product's program (EXE built by tarrowin-build from examples/lumenwick),
+#             every proposal accepted: its files, times, registry values and shortcuts
+# Screenshots of the pages land in WORK_DIR/screenshots.
+set -uo pipefail
+step=$1 exe=$2 window_pixel=$3 source_dir=$4 work=$5
+
+fail() {
+  echo "wine: FAILED ($step): $*" >&2
+  if [ -n "${DISPLAY:-}" ] && [ -n "${xvfb_pid:-}" ]; then
+    "$window_pixel" root --png "$work/$step-failed.png" 2>/dev/null &&
+      echo "wine: the screen at the failure is $work/$step-failed.png" >&2
+  fi
+  [ -s "${app_log:-/nonexistent}" ] && sed 's/^/  wine: /' "$app_log" | tail -20 >&2
+  exit 1
+}
+
+# ---- What the run needs: missing tools fail the test, never skip it ----
+
+missing=()
+for tool in wine wineboot wineserver Xvfb xdotool lnkinfo; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+# A 32-bit prefix needs the i386 build of Wine beside the 64-bit one.
+if command -v dpkg-query >/dev/null &&
+  ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed'; then
+  missing+=("wine32:i386")
+fi
+[ ${#missing[@]} -eq 0 ] ||
+  fail "not installed: ${missing[*]} (scripts/install-deps installs wine, wine32:i386, xvfb, xdotool and liblnk-utils)"
+[ -x "$window_pixel" ] || fail "no screen reader at $window_pixel (it needs the X11 development files)"
+[ "$step" = boot ] || [ -f "$exe" ] ||
+  fail "no $exe: the i686-w64-mingw32 cross compiler is missing (scripts/install-deps installs g++-mingw-w64-i686)"
+
+# ---- The session: private X server, prefix, clock zone ----
+
+mkdir -p "$work/screenshots" "$work/home"
+export WINEPREFIX="$work/prefix" WINEARCH=win32 WINEDEBUG=-all
+# No Mono or Gecko offers, and no menu entries written into the host's desktop.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
+# A zone with daylight saving, so that a time converted with the wrong bias shows.
+export TZ=Europe/Berlin
+unset WAYLAND_DISPLAY
+
+xvfb_pid="" app_pid="" app_log="$work/$step-output.txt"
+# stop_process, start_private_x_server
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
+cleanup() {
+  [ -n "$app_pid" ] && stop_process "$app_pid"
+  wineserver -k 2>/dev/null
+  [ -n "$xvfb_pid" ] && stop_process "$xvfb_pid"
+}
+trap cleanup EXIT
+
+# Every wait has its own generous limit and names what did not come.
+wait_until() {
+  local seconds=$1 what=$2
+  local limit=$((SECONDS + seconds))
+  shift 2
+  until "$@"; do
+    [ "$SECONDS" -ge "$limit" ] && fail "waited ${seconds}s in vain for $what"
+    sleep 0.1
+  done
+}
+
+start_private_x_server
+
+# ---- Booting the prefix ----
+
+if [ "$step" = boot ]; then
+  rm -rf "$WINEPREFIX"
+  wineboot -i >"$work/boot.txt" 2>&1 || fail "wineboot -i failed (see $work/boot.txt)"
+  # Without a window manager the windows get no frames from X: Wine draws caption bars and
+  # borders itself, as Windows does.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >>"$work/boot.txt" 2>&1 ||
+    fail "could not set Wine's window decoration"
+  wineserver -w
+  [ -f "$WINEPREFIX/system.reg" ] && [ -d "$WINEPREFIX/drive_c/windows" ] ||
+    fail "wineboot left no system.reg or C:\\windows in $WINEPREFIX"
+  echo "wine: booted a 32-bit prefix in $WINEPREFIX"
+  exit 0
+fi
+[ -f "$WINEPREFIX/system.reg" ] || fail "no prefix in $WINEPREFIX: the test wine.boot must run first"
+
+# ---- Acting as a person ----
+
+start_installer() {
+  wine "$exe" >"$app_log" 2>&1 &
+  app_pid=$!
+}
+# The top-level window with exactly this caption; a message box shares the backdrop's
+# caption, so the screen-sized window is left out when asked.
+window_by_caption() {
+  local w
+  for w in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+    if [ "${2:-}" = not-backdrop ] && xdotool getwindowgeometry "$w" | grep -q 'Geometry: 1024x768'; then
+      continue
+    fi
+    echo "$w"
+    return 0
+  done
+  return 1
+}
+find_window() {
+  kill -0 "$app_pid" 2>/dev/null || fail "the installer ended while waiting for \"$1\""
+  window=$(window_by_caption "$@") && [ -n "$window" ]
+}
+# Waits for the window, gives it the keyboard and waits until its picture stands still.
+wait_for() {
+  wait_until 60 "the window \"$1\"" find_window "$@"
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus \"$1\""
+}
+settle() {
+  local limit=$((SECONDS + 15)) before="$work/settle-before.ppm" after="$work/settle-after.ppm"
+  "$window_pixel" root --ppm "$before" || fail "no picture of the screen"
+  while :; do
+    sleep 0.2
+    "$window_pixel" root --ppm "$after" || fail "no picture of the screen"
+    cmp -s "$before" "$after" && return 0
+    mv "$after" "$before"
+    [ "$SECONDS" -ge "$limit" ] && fail "the screen kept changing while \"$1\" was shown"
+  done
+}
+shot() {  # a page that stays until the user acts: the settled screen
+  settle "$2"
+  "$window_pixel" root --png "$work/screenshots/$1.png" || fail "no screenshot $1"
+}
+passing_shot() {  # a page that goes by itself: caught while it is there
+  "$window_pixel" root --png "$work/screenshots/$1.png" || fail "no screenshot $1"
+}
+press() { xdotool key "$1" || fail "xdotool could not press $1"; }
+# A left click at a point of the window counted from its lower right corner.
+click_from_corner() {
+  local geometry w h x y
+  geometry=$(xdotool getwindowgeometry --shell "$window") || fail "no geometry of $window"
+  eval "$geometry"
+  x=$((X + WIDTH - $1)) y=$((Y + HEIGHT - $2))
+  xdotool mousemove "$x" "$y" sleep 0.1 click 1 || fail "xdotool could not click"
+}
+# A left click at a point of a dialog page given in dialog units of its template (base units
+# 6 x 13 of its 8-point font, below a frame and caption of the given pixels).
+click_dialog_unit() {
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$window") || fail "no geometry of $window"
+  eval "$geometry"
+  xdotool mousemove $((X + 3 + $1 * 6 / 4)) $((Y + 22 + $2 * 13 / 8)) sleep 0.1 click 1 ||
+    fail "xdotool could not click"
+}
+installer_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+expect_exit_code() {
+  wait_until 30 "the installer to end" installer_ended
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq "$1" ] || fail "the installer ended with exit code $status, not $1"
+  # The registry reaches its files only when the server has written them out.
+  wineserver -w
+}
+
+# ---- Reading the prefix ----
+
+c="$WINEPREFIX/drive_c"
+windows_dir="$c/windows"
+programs_dir=$(find "$c/users" -path '*/Start Menu/Programs' -type d 2>/dev/null | head -n 1)
+program_files=(Sweeplux.exe Sweeplux.hlp Swxbuy.txt Swxguide.txt Swxinfo.txt Swxplugs.dat Swxupdt.exe)
+shortcuts=("Uninstall|Swxremov.exe|windows" "Update|Swxupdt.exe|program" "Sweeplux|Sweeplux.exe|program"
+           "Help|Sweeplux.hlp|program" "Read Me|Swxguide.txt|program")
+
+# KEY VALUE DATA: a value in the prefix's HKEY_LOCAL_MACHINE as Wine writes it, backslashes
+# doubled in key names and string data.
+registry_value() {
+  KEY="[$(printf '%s' "$1" | sed 's/\\/\\\\/g')]" LINE="\"$2\"=\"$(printf '%s' "$3" | sed 's/\\/\\\\/g')\"" awk '
+    BEGIN { key = ENVIRON["KEY"]; line = ENVIRON["LINE"] }
+    { sub(/\r$/, "") }
+    index($0, key) == 1 && (length($0) == length(key) || substr($0, length(key) + 1, 1) == " ") { inside = 1; next }
+    /^\[/ { inside = 0 }
+    inside && $0 == line { found = 1 }
+    END { exit !found }' "$WINEPREFIX/system.reg"
+}
+registry_key_exists() {
+  grep -q "^\[$(printf '%s' "$1" | sed 's/\\/\\\\\\\\/g')\]" "$WINEPREFIX/system.reg"
+}
+expect_value() { registry_value "$@" || fail "no \"$2\"=\"$3\" under HKEY_LOCAL_MACHINE\\$1"; }
+
+# The manifest's stamp (by default the example's) is local time, turned into UTC with the
+# bias in force at the run.
+expected_stamp() {
+  local offset sign hours minutes
+  offset=$(date +%z)
+  sign=${offset:0:1} hours=$((10#${offset:1:2})) minutes=$((10#${offset:3:2}))
+  local bias=$(((hours * 60 + minutes) * 60))
+  [ "$sign" = - ] && bias=$((-bias))
+  echo $(($(date -u -d "${1:-2005-11-28 03:06:00}" +%s) - bias))
+}
+
+# FOLDER: the eight files with their sources' bytes and the manifest's time.
+check_files() {
+  local folder=$1 f stamp
+  stamp=$(expected_stamp)
+  for f in "${program_files[@]}"; do
+    cmp -s "$source_dir/resources/payload/$f" "$folder/$f" || fail "$folder/$f differs from its source or is missing"
+    [ "$(stat -c %Y "$folder/$f")" = "$stamp" ] ||
+      fail "$f was last written at $(date -d "@$(stat -c %Y "$folder/$f")"), not at $(date -d "@$stamp")"
+  done
+  cmp -s "$source_dir/resources/payload/Swxremov.exe" "$windows_dir/Swxremov.exe" ||
+    fail "C:\\windows\\Swxremov.exe differs from its source or is missing"
+  [ "$(stat -c %Y "$windows_dir/Swxremov.exe")" = "$stamp" ] || fail "Swxremov.exe has not the manifest's time"
+}
+
+# WINDOWS_FOLDER: the five shortcuts with their targets, working folders and descriptions.
+check_shortcuts() {
+  local program=$1 entry name file where target info
+  [ -n "$programs_dir" ] || fail "no Start Menu\\Programs folder in the prefix"
+  for entry in "${shortcuts[@]}"; do
+    IFS='|' read -r name file where <<<"$entry"
+    local link="$programs_dir/Sweeplux/$name.lnk"
+    [ -f "$link" ] || fail "no shortcut $name.lnk in the group"
+    info=$(lnkinfo "$link" 2>&1) || fail "lnkinfo cannot read $name.lnk: $info"
+    if [ "$where" = windows ]; then target="C:\\windows\\$file"; else target="$program\\$file"; fi
+    local folder=${target%\\*}
+    grep -qiF "Local path			: $target" <<<"$info" || fail "$name.lnk does not lead to $target: $info"
+    grep -qF "Description			: $name" <<<"$info" || fail "$name.lnk has not the description $name"
+    grep -qiF "Working directory		: $folder" <<<"$info" || fail "$name.lnk does not start in $folder"
+  done
+}
+
+# The pages up to the location page, every proposal taken with Enter.
+accept_up_to_location() {
+  wait_for "Tarrowin" not-backdrop
+  shot 01-welcome "the welcome page"
+  press Return
+  wait_for "Sweeplux License Agreement"
+  shot 02-license "the licence page"
+  press Return
+  wait_for "Sweeplux Program Location"
+  shot 03-location "the location page"
+}
+program_file_written() { [ "$(stat -c %s "$1/Sweeplux.exe" 2>/dev/null)" = 258048 ]; }
+# From Continue on the location page to the end, saying No to the read-me question; FOLDER
+# is where the files go.
+finish_installation() {
+  press Return
+  wait_until 60 "the installing page" find_window "Installing Sweeplux Program Files"
+  wait_until 60 "Sweeplux.exe, the third file, written whole" program_file_written "$1"
+  passing_shot 04-installing
+  wait_for "Sweeplux Program Group"
+  shot 05-group "the group page"
+  # Continue is focused but not the default button; Wine answers Enter there with nothing,
+  # so the person clicks it.
+  click_dialog_unit 259 11
+  wait_until 60 "the shortcuts page" find_window "Creating Sweeplux Shortcuts"
+  wait_until 30 "the second shortcut, Update.lnk" test -f "$programs_dir/Sweeplux/Update.lnk"
+  passing_shot 06-shortcuts
+  wait_until 60 "the read-me question" find_window "Tarrowin" not-backdrop
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the read-me question"
+  shot 07-readme-question "the read-me question"
+  press n
+  wait_until 30 "the farewell" find_farewell
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the farewell"
+  shot 08-farewell "the farewell"
+  press Return
+}
+# The farewell: the next small "Tarrowin" window after the read-me question went.
+find_farewell() {
+  local previous=$window
+  find_window "Tarrowin" not-backdrop && [ "$window" != "$previous" ] || { window=$previous; return 1; }
+}
+
+case $step in
+refuse)
+  start_installer
+  wait_for "Tarrowin" not-backdrop
+  press Return
+  wait_for "Sweeplux License Agreement"
+  # I Disagree: 37 x 9.5 dialog units from the page's lower right corner, inside its frame.
+  click_from_corner $((4 + 37 * 6 / 4)) $((4 + 19 * 13 / 16))
+  expect_exit_code 1
+  [ ! -e "$c/Orvane Tinkerware" ] || fail "the refused run made C:\\Orvane Tinkerware"
+  [ ! -e "$windows_dir/Swxremov.exe" ] || fail "the refused run wrote Swxremov.exe"
+  ! registry_key_exists 'Software\Orvane Tinkerware' || fail "the refused run recorded the program's folder"
+  ! registry_key_exists 'Software\Microsoft\Windows\CurrentVersion\Uninstall\Sweeplux' ||
+    fail "the refused run wrote an uninstall entry"
+  echo "wine: the licence refused: exit code 1, no files, no registry values"
+  ;;
+install)
+  start_installer
+  accept_up_to_location
+  finish_installation "$c/Orvane Tinkerware/Sweeplux"
+  expect_exit_code 1
+  program='C:\Orvane Tinkerware\Sweeplux'
+  check_files "$c/Orvane Tinkerware/Sweeplux"
+  uninstall='Software\Microsoft\Windows\CurrentVersion\Uninstall\Sweeplux'
+  expect_value "$uninstall" DisplayName Sweeplux
+  expect_value "$uninstall" DisplayVersion v3.06
+  expect_value "$uninstall" UninstallString 'C:\Windows\Swxremov.exe'
+  expect_value "$uninstall" 'Program Path' "$program"
+  expect_value "$uninstall" 'Program Group' Sweeplux
+  expect_value "$uninstall" Publisher 'Orvane Tinkerware'
+  expect_value "$uninstall" HelpLink 'http://www.orvane-tinkerware.example/sweeplux/'
+  expect_value 'Software\Orvane Tinkerware' Sweeplux "$program"
+  expect_value 'Software\Orvane Tinkerware\Programs\Sweeplux\Current Version' 'Program Version' 3.06
+  check_shortcuts "$program"
+  echo "wine: installed: eight files with their times, the registry values, five shortcuts; exit code 1"
+  ;;
+reinstall)
+  # An earlier installation recorded a folder of the user's choosing, which now holds the
+  # user's own files beside an old copy of the program.
+  folder="$c/Tools/Sweeplux"
+  mkdir -p "$folder/Old Data"
+  echo "licence key" >"$folder/Sweeplux.key"
+  echo "user plug-ins" >"$folder/Mine.DAT"
+  echo "notes" >"$folder/notes.txt"
+  echo "old log" >"$folder/Old Data/run.log"
+  echo "stale" >"$folder/Sweeplux.exe"
+  wine reg add 'HKLM\Software\Orvane Tinkerware' /v Sweeplux /d 'C:\Tools\Sweeplux' /f >"$app_log" 2>&1 ||
+    fail "could not record the earlier installation's folder"
+  wineserver -w
+  start_installer
+  accept_up_to_location
+  finish_installation "$folder"
+  expect_exit_code 1
+  check_files "$folder"
+  [ "$(cat "$folder/Sweeplux.key" 2>/dev/null)" = "licence key" ] || fail "Sweeplux.key was not kept"
+  [ "$(cat "$folder/Mine.DAT" 2>/dev/null)" = "user plug-ins" ] || fail "Mine.DAT was not kept"
+  [ ! -e "$folder/notes.txt" ] || fail "notes.txt was not cleaned out"
+  [ ! -e "$folder/Old Data/run.log" ] || fail "Old Data\\run.log was not cleaned out"
+  expect_value 'Software\Microsoft\Windows\CurrentVersion\Uninstall\Sweeplux' 'Program Path' 'C:\Tools\Sweeplux'
+  expect_value 'Software\Orvane Tinkerware' Sweeplux 'C:\Tools\Sweeplux'
+  check_shortcuts 'C:\Tools\Sweeplux'
+  echo "wine: reinstalled into the recorded folder: the keep-list files kept, the rest cleaned out, the files rewritten"
+  ;;
+second)
+  # The second example: its own captions, files, registry keys made from its record, and
+  # four shortcuts; no pictures of its own.
+  product="$source_dir/examples/lumenwick"
+  program='C:\Hollowfen Labs\Lumenwick'
+  folder="$c/Hollowfen Labs/Lumenwick"
+  start_installer
+  wait_for "Tarrowin" not-backdrop
+  press Return
+  wait_for "Lumenwick License Agreement"
+  shot 11-second-license "the second product's licence page"
+  press Return
+  wait_for "Lumenwick Program Location"
+  press Return
+  wait_until 60 "the installing page" find_window "Installing Lumenwick Program Files"
+  wait_for "Lumenwick Program Group"
+  shot 12-second-group "the second product's group page"
+  click_dialog_unit 259 11
+  wait_until 60 "the read-me question" find_window "Tarrowin" not-backdrop
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the read-me question"
+  press n
+  wait_until 30 "the farewell" find_farewell
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the farewell"
+  press Return
+  expect_exit_code 1
+  stamp=$(expected_stamp '2004-06-15 14:41:20')
+  for f in Lumenwick.exe Lumenwick.hlp Lwsync.exe ReadMe.txt Lwcore.dll Lwspell.dll Dictionary.dat Templates.dat \
+           Themes.ini Shortcuts.txt Changes.txt; do
+    cmp -s "$product/files/$f" "$folder/$f" || fail "$folder/$f differs from its source or is missing"
+    [ "$(stat -c %Y "$folder/$f")" = "$stamp" ] || fail "$f has not the second product's time"
+  done
+  cmp -s "$product/files/Lwuninst.exe" "$windows_dir/Lwuninst.exe" || fail "C:\windows\Lwuninst.exe is missing or differs"
+  uninstall='Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumenwick'
+  expect_value "$uninstall" DisplayVersion v2.4.1
+  expect_value "$uninstall" UninstallString 'C:\Windows\Lwuninst.exe'
+  expect_value "$uninstall" Publisher 'Hollowfen Labs'
+  expect_value 'Software\Hollowfen Labs' Lumenwick "$program"
+  expect_value 'Software\Hollowfen Labs\Programs\Lumenwick\Current Version' 'Program Version' 2.4.1
+  for name in "Uninstall Lumenwick" Lumenwick "Lumenwick Help" "Sync Notes"; do
+    [ -f "$programs_dir/Lumenwick/$name.lnk" ] || fail "no shortcut $name.lnk in the second product's group"
+  done
+  echo "wine: the second product installed: twelve files with their time, its registry values, four shortcuts"
+  ;;
+*)
+  fail "unknown step $step"
+  ;;
+esac

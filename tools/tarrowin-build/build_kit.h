@@ -1,0 +1,38 @@
+// What the build tree gives every product's build: the compiler and flags that built the
+// installer, its libraries in link order, the resource script of its pages and the
+// default pictures. CMake writes it as build/lib/tarrowin-kit.txt when it configures.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace build {
+
+// The same for the Windows program, when the tree has its Windows build: the cross
+// compiler, windres, and the installer's objects compiled for Windows.
+struct WindowsKit {
+    std::vector<std::string> compiler;
+    std::string resource_compiler;
+    std::vector<std::string> compile_flags;
+    std::vector<std::string> link_flags;
+    std::vector<std::string> libraries;
+
+    bool present() const { return !compiler.empty(); }
+};
+
+struct BuildKit {
+    std::vector<std::string> compiler;       // launcher (if any) and compiler
+    std::vector<std::string> compile_flags;  // flags and include folders of the installer's sources
+    std::vector<std::string> link_flags;
+    std::vector<std::string> libraries;  // installer, winsim and the host's libraries, in link order
+    std::string script;                  // the installer's resource script
+    std::string art_dir;                 // the default pictures and icons
+    WindowsKit windows;
+};
+
+// The kit beside the running program (../lib/tarrowin-kit.txt), or the file given.
+// Throws BuildError when it is missing or malformed.
+BuildKit read_build_kit(const std::string& path);
+std::string default_kit_path();
+
+}  // namespace build

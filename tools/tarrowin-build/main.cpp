@@ -1,0 +1,40 @@
+// tarrowin-build: one product's installer from its description, in one command.
+//   tarrowin-build [--best] PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] [--keep DIR] [--kit FILE]
+// --best compresses with the encoder's best setting: smaller, slower, for release.
+// writes OUTDIR/setup, the installer for winsim. A fault names its file, line and rule
+// and leaves OUTDIR as it was.
+#include <iostream>
+#include <string>
+
+#include "build_error.h"
+#include "product_build.h"
+
+int main(int argc, char** argv) {
+    std::string ini, out_dir;
+    build::BuildOptions options;
+    bool usage = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (arg == "--best") options.best = true;
+        else if (arg == "-j" && has_value) options.threads = static_cast<unsigned>(std::stoul(argv[++i]));
+        else if (arg == "-d" && has_value) options.depfile = argv[++i];
+        else if (arg == "--keep" && has_value) options.keep_dir = argv[++i];
+        else if (arg == "--kit" && has_value) options.kit_path = argv[++i];
+        else if (!arg.empty() && arg[0] == '-') usage = true;
+        else if (ini.empty()) ini = arg;
+        else if (out_dir.empty()) out_dir = arg;
+        else usage = true;
+    }
+    if (usage || ini.empty() || out_dir.empty()) {
+        std::cerr << "usage: tarrowin-build [--best] PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] [--keep DIR] [--kit FILE]\n";
+        return 2;
+    }
+    try {
+        build::build_product(ini, out_dir, options, std::cerr);
+    } catch (const build::BuildError& e) {
+        std::cerr << "tarrowin-build: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

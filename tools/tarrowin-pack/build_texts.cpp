@@ -1,0 +1,116 @@
+#include "build_texts.h"
+
+#include <cctype>
+
+#include "core/product_texts.h"
+#include "manifest_checks.h"
+#include "pack_error.h"
+
+namespace pack {
+
+namespace {
+
+// Room of the two page texts; a longer line would run out of its control.
+const int PAGE_LINE_SIZE = 60;
+
+[[noreturn]] void broken(const ProductDescription& product, const TextValue& value, const std::string& rule,
+                         const std::string& detail) {
+    throw PackError(product.path + ":" + std::to_string(value.line) + ": " + rule + ": " + detail);
+}
+
+// The given value, or the default marked with the line of the record field it came from.
+TextValue given_or(const TextValue& given, const std::string& made, const TextValue& from) {
+    return given.given() ? given : TextValue{made, from.line};
+}
+
+// How a key's value reads in a message: its key, or the fields its default was made from.
+std::string origin(const TextValue& given, const std::string& key, const std::string& made_from) {
+    return given.given() ? key : key + " (made from " + made_from + "; give " + key + " to choose another)";
+}
+
+void check_room(const ProductDescription& product, const TextValue& value, const std::string& what, int size) {
+    if (value.text.size() + 1 > static_cast<std::size_t>(size))
+        broken(product, value, "text too long for its field",
+               what + " \"" + value.text + "\" has " + std::to_string(value.text.size()) +
+                   " characters; the field holds " + std::to_string(size - 1));
+    if (value.text.empty()) broken(product, value, "text empty", what + " is empty");
+}
+
+// A registry path of one or more key names: no empty name, so no leading, trailing or
+// doubled backslash.
+void check_key_path(const ProductDescription& product, const TextValue& value, const std::string& what,
+                    bool leading_backslash) {
+    std::string path = value.text;
+    if (leading_backslash) {
+        if (path.empty() || path[0] != '\\')
+            broken(product, value, "registry path malformed", what + " \"" + value.text + "\" starts with '\\'");
+        path.erase(0, 1);
+    }
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t slash = path.find('\\', start);
+        if (slash == start || start == path.size())
+            broken(product, value, "registry path malformed",
+                   what + " \"" + value.text + "\" holds an empty key name (a doubled, leading or trailing '\\')");
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+}
+
+// A folder that the location page proposes: a drive, a colon, a backslash, then folder
+// names, without a trailing backslash.
+void check_folder_base(const ProductDescription& product, const TextValue& value, const std::string& what) {
+    const std::string& text = value.text;
+    const bool drive = text.size() >= 4 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' &&
+                       text[2] == '\\';
+    if (!drive)
+        broken(product, value, "folder not a full path",
+               what + " \"" + text + "\" must start with a drive, a colon and a backslash and name a folder below it");
+    std::size_t start = 3;
+    for (;;) {
+        std::size_t slash = text.find('\\', start);
+        const std::string part = text.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string why;
+        if (!is_file_name_component(part, why))
+            broken(product, value, "folder name not a file name",
+                   what + " \"" + text + "\": folder \"" + part + "\" " + why);
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+}
+
+}  // namespace
+
+BuildTexts make_build_texts(const ProductDescription& p) {
+    const std::string& publisher = p.publisher.text;
+    const std::string& name = p.name.text;
+    const std::string major = p.version.text.substr(0, p.version.text.find('.'));
+    BuildTexts t;
+    t.publisher_key = given_or(p.publisher_key, "Software\\" + publisher, p.publisher);
+    t.version_key_suffix = given_or(p.version_key_suffix, "\\Programs\\" + name + "\\Current Version", p.name);
+    t.auto_start_value = given_or(p.auto_start_value, name + major, p.version);
+    t.folder_base = given_or(p.folder_base, "C:\\" + publisher, p.publisher);
+    t.support_email = p.support_email;
+    t.home_page = given_or(p.home_page, p.web_page.text, p.web_page);
+    t.footer_line = given_or(p.footer_line, "stop by the " + publisher + " home page at", p.publisher);
+    t.welcome_line = given_or(p.welcome_line, "The Friendly Installation Wizard", TextValue{"", p.end_line});
+
+    const std::string publisher_key = origin(p.publisher_key, "publisher_key", "the publisher");
+    const std::string folder_base = origin(p.folder_base, "folder_base", "the publisher");
+    check_room(p, t.publisher_key, publisher_key, PUBLISHER_KEY_SIZE);
+    check_key_path(p, t.publisher_key, publisher_key, false);
+    const std::string suffix = origin(p.version_key_suffix, "version_key_suffix", "the product name");
+    check_room(p, t.version_key_suffix, suffix, VERSION_KEY_SUFFIX_SIZE);
+    check_key_path(p, t.version_key_suffix, suffix, true);
+    check_room(p, t.auto_start_value, origin(p.auto_start_value, "auto_start_value", "the name and version"),
+               AUTO_START_VALUE_SIZE);
+    check_room(p, t.folder_base, folder_base, FOLDER_BASE_SIZE);
+    check_folder_base(p, t.folder_base, folder_base);
+    check_room(p, t.support_email, "support_email", SUPPORT_EMAIL_SIZE);
+    check_room(p, t.home_page, origin(p.home_page, "home_page", "web_page"), HOME_PAGE_SIZE);
+    check_room(p, t.footer_line, origin(p.footer_line, "footer_line", "the publisher"), PAGE_LINE_SIZE);
+    check_room(p, t.welcome_line, "welcome_line", PAGE_LINE_SIZE);
+    return t;
+}
+
+}  // namespace pack

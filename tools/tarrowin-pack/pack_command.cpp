@@ -1,0 +1,64 @@
+#include "pack_command.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "pack_error.h"
+
+namespace pack {
+
+namespace {
+
+std::string escape_depfile_path(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        if (c == ' ' || c == '#' || c == '\\') out.push_back('\\');
+        if (c == '$') out.push_back('$');
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool write_if_changed(const std::string& path, const std::string& bytes) {
+    if (std::optional<std::string> old = read_host_file(path); old && *old == bytes) return true;
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << bytes;
+        if (!out.flush()) return false;
+    }
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+std::string depfile_text(const std::string& target, const std::vector<std::string>& inputs) {
+    std::string text = escape_depfile_path(target) + ":";
+    for (const std::string& input : inputs) text += " \\\n  " + escape_depfile_path(input);
+    return text + "\n";
+}
+
+std::string absolute_path(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char here[4096];
+    if (!getcwd(here, sizeof here)) return path;
+    return std::string(here) + "/" + path;
+}
+
+std::vector<std::string> write_pack(const std::string& ini, const std::string& out_dir, const std::string& depfile, PackOptions options,
+                std::ostream& messages) {
+    options.output_dir = absolute_path(out_dir);
+    PackOutput output = pack_product(ini, options);
+    for (const std::string& warning : output.warnings) messages << warning << "\n";
+    mkdir(out_dir.c_str(), 0777);
+    for (const auto& [name, bytes] : output.files)
+        if (!write_if_changed(out_dir + "/" + name, bytes)) throw PackError("cannot write " + out_dir + "/" + name);
+    if (!depfile.empty() && !write_if_changed(depfile, depfile_text(out_dir + "/" + MANIFEST_SOURCE, output.inputs)))
+        throw PackError("cannot write " + depfile);
+    return output.inputs;
+}
+
+}  // namespace pack

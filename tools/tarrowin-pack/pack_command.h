@@ -1,0 +1,27 @@
+// Packing a product into a folder, as the tarrowin-pack command and tarrowin-build do it.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "product_pack.h"
+
+namespace pack {
+
+// Packs the description into `out_dir` (created if absent), leaving unchanged files
+// alone so that what depends on them is not rebuilt; writes a make-style DEPFILE naming
+// every input when `depfile` is not empty. Warnings go to `messages`. Answers the inputs
+// read. Throws PackError for a fault of the description, before anything is written.
+std::vector<std::string> write_pack(const std::string& ini, const std::string& out_dir, const std::string& depfile,
+                PackOptions options, std::ostream& messages);
+
+// A make-style dependency line for `target`.
+std::string depfile_text(const std::string& target, const std::vector<std::string>& inputs);
+
+// Writes through a temporary file and a rename, and only when the bytes differ.
+bool write_if_changed(const std::string& path, const std::string& bytes);
+
+// The absolute form of a host path (the current folder before a relative one).
+std::string absolute_path(const std::string& path);
+
+}  // namespace pack

@@ -1,0 +1,86 @@
+#include "picture_rules.h"
+
+#include "bitmap_file.h"
+#include "pack_error.h"
+
+namespace pack {
+
+const ArtRule ART_RULES[ART_COUNT] = {
+    {"drive.bmp", "bitmap 200, the picture of the location and installing pages", false, 120, 168, 4, 16, 0},
+    {"group.bmp", "bitmap 201, the picture of the group page and the backdrop's panel", false, 120, 168, 4, 16, 0},
+    {"banner.bmp", "bitmap 202, the backdrop's banner", false, 334, 58, 8, 256, 0},
+    {"band.bmp", "bitmap 203, the band left of the banner", false, 20, 58, 8, 256, 0},
+    {"rule.bmp", "bitmap 204, the rule under the band", false, 10, 2, 8, 5, 0},
+    {"setup.ico", "icon 100, the installer's icon", true, 32, 32, 0, 16, 16},
+    {"shortcut.ico", "icon 101, the shortcut page's icon", true, 32, 32, 0, 16, 0},
+};
+
+namespace {
+
+// The backdrop repaints the panel picture's background, the colour 0x808000 around its
+// pixel (1, 1), in the panel's colour; a picture without it there keeps a teal-less frame.
+const std::uint32_t GROUP_KEY_COLOUR = 0x008080;  // as a colour table holds it: blue 0x80, green 0x80, red 0
+const int GROUP_PICTURE = 1;
+
+std::string shape_text(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+bool meets_bitmap_rule(const ArtRule& rule, const std::string& file, std::string& why) {
+    std::optional<BitmapShape> shape = bitmap_shape(file);
+    const std::string wanted = "must be a BMP of " + shape_text(rule.width, rule.height) + " pixels, " +
+                               std::to_string(rule.bits) + " bits a pixel, with " + std::to_string(rule.colours) +
+                               " colours in its table";
+    if (!shape) {
+        why = "is no BMP file; " + std::string(rule.role) + " " + wanted;
+        return false;
+    }
+    if (shape->width != rule.width || shape->height != rule.height || shape->bits != rule.bits ||
+        shape->colours != rule.colours) {
+        why = "is " + shape_text(shape->width, shape->height) + " pixels, " + std::to_string(shape->bits) +
+              " bits a pixel, with " + std::to_string(shape->colours) + " colours; " + rule.role + " " + wanted;
+        return false;
+    }
+    if (&rule == &ART_RULES[GROUP_PICTURE]) {
+        try {
+            IndexedPicture picture = read_indexed_bmp(file);
+            if ((picture.colours[picture.at(1, 1)] & 0xFFFFFF) != GROUP_KEY_COLOUR) {
+                why = std::string("has no background of the colour 0x808000 at pixel (1, 1); ") + rule.role +
+                      " keeps that colour as its background, which the backdrop repaints";
+                return false;
+            }
+        } catch (const PackError& e) {
+            why = std::string("cannot be read: ") + e.what();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool meets_icon_rule(const ArtRule& rule, const std::string& file, std::string& why) {
+    std::optional<std::vector<IconImage>> images = icon_images(file);
+    const std::string wanted = "must hold a " + shape_text(rule.width, rule.height) + " image" +
+                               (rule.small_icon ? " and a " + shape_text(rule.small_icon, rule.small_icon) + " image" : "") +
+                               " of " + std::to_string(rule.colours) + " colours";
+    if (!images) {
+        why = "is no ICO file; " + std::string(rule.role) + " " + wanted;
+        return false;
+    }
+    bool large = false, small = rule.small_icon == 0;
+    for (const IconImage& image : *images) {
+        if (image.colours != rule.colours) continue;
+        if (image.width == rule.width && image.height == rule.height) large = true;
+        if (image.width == rule.small_icon && image.height == rule.small_icon) small = true;
+    }
+    if (!large || !small) {
+        why = std::string("lacks an image it needs; ") + rule.role + " " + wanted;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool meets_rule(const ArtRule& rule, const std::string& file, std::string& why) {
+    return rule.icon ? meets_icon_rule(rule, file, why) : meets_bitmap_rule(rule, file, why);
+}
+
+}  // namespace pack
