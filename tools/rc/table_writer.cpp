@@ -3,6 +3,8 @@
 #include <set>
 #include <sstream>
 
+#include "common/depfile.h"
+
 namespace rc {
 
 namespace {
@@ -46,15 +48,6 @@ std::string key_source(const ResourceId& id) {
     return "{0, " + quoted + "\"}";
 }
 
-std::string escape_depfile_path(const std::string& path) {
-    std::string out;
-    for (char c : path) {
-        if (c == ' ' || c == '#' || c == '\\') out.push_back('\\');
-        if (c == '$') out.push_back('$');
-        out.push_back(c);
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -89,11 +82,11 @@ std::string write_table_source(const std::vector<CompiledResource>& resources, c
 }
 
 std::string write_depfile(const std::string& target, const std::vector<std::string>& dependencies) {
-    std::string out = escape_depfile_path(target) + ":";
+    std::string out = tools::escape_depfile_path(target) + ":";
     std::set<std::string> seen;
     for (const std::string& dep : dependencies) {
         if (!seen.insert(dep).second) continue;
-        out += " \\\n  " + escape_depfile_path(dep);
+        out += " \\\n  " + tools::escape_depfile_path(dep);
     }
     out += "\n";
     return out;

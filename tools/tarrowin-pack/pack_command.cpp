@@ -5,23 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/depfile.h"
 #include "pack_error.h"
 
 namespace pack {
-
-namespace {
-
-std::string escape_depfile_path(const std::string& path) {
-    std::string out;
-    for (char c : path) {
-        if (c == ' ' || c == '#' || c == '\\') out.push_back('\\');
-        if (c == '$') out.push_back('$');
-        out.push_back(c);
-    }
-    return out;
-}
-
-}  // namespace
 
 bool write_if_changed(const std::string& path, const std::string& bytes) {
     if (std::optional<std::string> old = read_host_file(path); old && *old == bytes) return true;
@@ -36,8 +23,8 @@ bool write_if_changed(const std::string& path, const std::string& bytes) {
 }
 
 std::string depfile_text(const std::string& target, const std::vector<std::string>& inputs) {
-    std::string text = escape_depfile_path(target) + ":";
-    for (const std::string& input : inputs) text += " \\\n  " + escape_depfile_path(input);
+    std::string text = tools::escape_depfile_path(target) + ":";
+    for (const std::string& input : inputs) text += " \\\n  " + tools::escape_depfile_path(input);
     return text + "\n";
 }
 

@@ -14,13 +14,6 @@ constexpr char16_t kHighControls[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-std::optional<unsigned char> unicode_to_ansi(char32_t u) {
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<unsigned char>(u);
-    for (int i = 0; i < 32; ++i)
-        if (kHighControls[i] == u) return static_cast<unsigned char>(0x80 + i);
-    return std::nullopt;
-}
-
 void append_utf8(std::string& out, char32_t u) {
     if (u < 0x80) {
         out += char(u);
@@ -57,6 +50,13 @@ std::optional<char32_t> next_utf8(std::string_view s, std::size_t& i) {
 }
 
 }  // namespace
+
+std::optional<unsigned char> unicode_to_ansi(char32_t u) {
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<unsigned char>(u);
+    for (int i = 0; i < 32; ++i)
+        if (kHighControls[i] == u) return static_cast<unsigned char>(0x80 + i);
+    return std::nullopt;
+}
 
 char16_t ansi_to_unicode(unsigned char c) {
     if (c >= 0x80 && c <= 0x9F) return kHighControls[c - 0x80];

@@ -11,6 +11,9 @@ namespace winsim::machine {
 // map to the C1 control of the same value, as Windows does.
 char16_t ansi_to_unicode(unsigned char c);
 
+// The Windows-1252 byte of a character; null for one the code page cannot spell.
+std::optional<unsigned char> unicode_to_ansi(char32_t u);
+
 std::string ansi_to_utf8(std::string_view ansi);
 
 // Null when the text is not valid UTF-8 or holds a character Windows-1252 cannot spell.
