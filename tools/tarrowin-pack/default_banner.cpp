@@ -13,6 +13,22 @@
 #include "pack_error.h"
 #include "product_ini.h"
 
+// fontconfig keeps what it read of its configuration until the process ends, so a sanitizer
+// build of the tools would stop on it. Weak: winsim's own list takes its place where linked.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PACK_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PACK_LEAK_CHECKED 1
+#endif
+#ifdef PACK_LEAK_CHECKED
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// The tools' messages are their interface: no report of the suppressions used joins them.
+extern "C" __attribute__((weak)) const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace pack {
 
 namespace {
