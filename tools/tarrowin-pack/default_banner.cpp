@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bitmap_file.h"
+#include "common/windows1252.h"
 #include "pack_error.h"
 #include "product_ini.h"
 
@@ -124,7 +125,7 @@ std::string draw_default_banner(const std::string& band_file, const std::string&
     std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> owned_face(face, FT_Done_Face);
 
     std::u32string name;
-    for (char c : publisher) name.push_back(windows1252_code_point(static_cast<unsigned char>(c)));
+    for (char c : publisher) name.push_back(tools::windows1252_code_point(static_cast<unsigned char>(c)));
     Glyphs glyphs;
     for (int size = LARGEST_SIZE; size >= SMALLEST_SIZE; --size) {
         glyphs = draw_name(face, name, size);

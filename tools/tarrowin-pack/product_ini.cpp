@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "common/windows1252.h"
 #include "pack_error.h"
 
 namespace pack {
@@ -25,52 +26,10 @@ std::string trim(const std::string& s) {
     throw PackError(path + ":" + std::to_string(line) + ": " + message);
 }
 
-// Code points 0x80 to 0x9F of Windows-1252, by byte.
-const char32_t windows1252_high[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-// The Windows-1252 byte for a code point, or -1.
-int windows1252_byte(char32_t cp) {
-    for (int i = 0; i < 32; ++i)
-        if (windows1252_high[i] == cp) return 0x80 + i;
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-    return -1;
-}
-
 std::string code_point_name(char32_t cp) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
     return hex;
-}
-
-std::string utf8_to_windows1252(const std::string& text, const std::string& path, int line) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        char32_t cp;
-        int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else fail(path, line, "the text is not UTF-8");
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= text.size()) fail(path, line, "the text is not UTF-8");
-            unsigned char d = static_cast<unsigned char>(text[i + k]);
-            if ((d & 0xC0) != 0x80) fail(path, line, "the text is not UTF-8");
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        int byte = windows1252_byte(cp);
-        if (byte < 0)
-            fail(path, line, "character not in Windows-1252: '" + text.substr(i, static_cast<std::size_t>(extra) + 1) +
-                                 "' (" + code_point_name(cp) + ") cannot be written in the program's code page");
-        out.push_back(static_cast<char>(byte));
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return out;
 }
 
 long parse_number(const std::string& value, const std::string& path, int line, const std::string& key) {
@@ -147,7 +106,7 @@ TextValue* product_text(ProductDescription& product, const std::string& key) {
 void read_product_key(ProductDescription& product, const std::string& key, const std::string& value, int line) {
     const std::string& path = product.path;
     if (TextValue* text = product_text(product, key)) {
-        *text = TextValue{utf8_to_windows1252(value, path, line), line};
+        *text = TextValue{to_windows1252(value, path, line), line};
     } else if (key == "license") {
         product.license = TextValue{value, line};
     } else if (key == "file_timestamp") {
@@ -177,13 +136,13 @@ void read_entry_key(ProductDescription& product, const std::string& key, const s
     const std::string& path = product.path;
     EntryDescription& entry = product.entries.back();
     if (key == "file") {
-        entry.file_name = TextValue{utf8_to_windows1252(value, path, line), line};
+        entry.file_name = TextValue{to_windows1252(value, path, line), line};
         // The source it names by default is a host path, so it keeps the UTF-8 spelling.
         if (!entry.source.given()) entry.source.text = value;
     }
     else if (key == "flags") entry.flags = parse_flags(value, path, line);
-    else if (key == "resource") entry.resource_name = TextValue{utf8_to_windows1252(value, path, line), line};
-    else if (key == "shortcut") entry.shortcut_name = TextValue{utf8_to_windows1252(value, path, line), line};
+    else if (key == "resource") entry.resource_name = TextValue{to_windows1252(value, path, line), line};
+    else if (key == "shortcut") entry.shortcut_name = TextValue{to_windows1252(value, path, line), line};
     else if (key == "source") entry.source = TextValue{value, line};
     else fail(path, line, "unknown key '" + key + "' in [entry]");
 }
@@ -202,17 +161,35 @@ void complete_entry(ProductDescription& product, const std::set<std::string>& ke
 
 }  // namespace
 
+std::string to_windows1252(const std::string& utf8, const std::string& path, int line) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        char32_t cp;
+        int extra;
+        if (c < 0x80) { cp = c; extra = 0; }
+        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
+        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
+        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
+        else fail(path, line, "the text is not UTF-8");
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= utf8.size()) fail(path, line, "the text is not UTF-8");
+            unsigned char d = static_cast<unsigned char>(utf8[i + k]);
+            if ((d & 0xC0) != 0x80) fail(path, line, "the text is not UTF-8");
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        int byte = tools::windows1252_byte(cp);
+        if (byte < 0)
+            fail(path, line, "character not in Windows-1252: '" + utf8.substr(i, static_cast<std::size_t>(extra) + 1) +
+                                 "' (" + code_point_name(cp) + ") cannot be written in the program's code page");
+        out.push_back(static_cast<char>(byte));
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
 const char* const ART_KEYS[ART_COUNT] = {"page_picture", "group_picture", "banner",       "banner_band",
                                          "rule",         "icon",          "shortcut_icon"};
-
-std::string to_windows1252(const std::string& utf8, const std::string& path, int line) {
-    return utf8_to_windows1252(utf8, path, line);
-}
-
-char32_t windows1252_code_point(unsigned char byte) {
-    if (byte >= 0x80 && byte < 0xA0) return windows1252_high[byte - 0x80];
-    return byte;
-}
 
 ProductDescription parse_product_ini(const std::string& file_text, const std::string& path) {
     ProductDescription product;

@@ -29,7 +29,4 @@ ProductDescription parse_product_ini(const std::string& text, const std::string&
 // UTF-8 text in Windows-1252; throws PackError naming a character it cannot hold.
 std::string to_windows1252(const std::string& utf8, const std::string& path, int line);
 
-// The Unicode code point of a Windows-1252 byte.
-char32_t windows1252_code_point(unsigned char byte);
-
 }  // namespace pack
