@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include "gdi/cp1252.h"
 #include "gdi/leak_suppressions.h"
+#include "machine/code_page.h"
 
 #include <algorithm>
 #include <cstring>
@@ -166,23 +166,7 @@ int SdlDisplay::screen_y(int window_y) const {
     return static_cast<int>(static_cast<long long>(window_y) * screen_.height() / shown_.cy);
 }
 
-void SdlDisplay::show_title() {
-    std::string utf8;
-    for (unsigned char byte : title_) {
-        char32_t c = gdi::cp1252_to_unicode(byte);
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else if (c < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xE0 | (c >> 12));
-            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    SDL_SetWindowTitle(window_, utf8.c_str());
-}
+void SdlDisplay::show_title() { SDL_SetWindowTitle(window_, machine::ansi_to_utf8(title_).c_str()); }
 
 void SdlDisplay::show_iconic() {
     if (iconic_) {
