@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kScript = "fuzz.script";
 constexpr const char* kVerbs[] = {"wait", "click", "dblclick", "select", "type", "key",
-                                  "expect", "shot", "drag", "close", "sleep"};
+                                  "expect", "shot", "drag", "close", "sleep", "wheel"};
 
 }  // namespace
 
@@ -38,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(std::find(std::begin(kVerbs), std::end(kVerbs), c.verb) != std::end(kVerbs));
         if (c.verb == "dblclick" || c.verb == "select" || c.verb == "expect") require(c.has_id);
         if (c.verb == "sleep") require(c.numbers[0] >= 0);
+        if (c.verb == "wheel") {
+            require(c.has_id && c.numbers[0] != 0 && c.numbers[0] >= -100 && c.numbers[0] <= 100);
+        }
     }
     return 0;
 }
