@@ -20,18 +20,27 @@ BOOL JoinedPathFits(LPCSTR folder, LPCSTR name)
     return folderLength + separator + strlen(name) < (size_t)INSTALL_PATH_SIZE;
 }
 
+// A path character as file names compare it: letters of the ANSI code page without regard
+// to case, as the file system matches them.
+static unsigned char FoldPathCharacter(unsigned char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
+        return (unsigned char)(c - 0x20);
+    }
+    switch (c) {
+    case 0x9A: return 0x8A;
+    case 0x9C: return 0x8C;
+    case 0x9E: return 0x8E;
+    case 0xFF: return 0x9F;
+    }
+    return c;
+}
+
 static BOOL SameLettersIgnoringCase(LPCSTR a, LPCSTR b)
 {
     for (;; a++, b++) {
-        char x = *a;
-        char y = *b;
-        if (x >= 'a' && x <= 'z') {
-            x = (char)(x - 'a' + 'A');
-        }
-        if (y >= 'a' && y <= 'z') {
-            y = (char)(y - 'a' + 'A');
-        }
-        if (x != y) {
+        unsigned char x = FoldPathCharacter((unsigned char)*a);
+        if (x != FoldPathCharacter((unsigned char)*b)) {
             return FALSE;
         }
         if (x == '\0') {
@@ -85,22 +94,6 @@ void MakeDirectoryChain(LPCSTR path)
             work[end] = '\\';
         }
     }
-}
-
-// A path character as file names compare it: letters of the ANSI code page without regard
-// to case, as the file system matches them.
-static unsigned char FoldPathCharacter(unsigned char c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
-        return (unsigned char)(c - 0x20);
-    }
-    switch (c) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    }
-    return c;
 }
 
 // True when the plain path folder names inner or a folder above it, without regard to
