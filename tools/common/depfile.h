@@ -1,7 +1,9 @@
 // Make-style dependency files, which Ninja reads to know what a generated file was made from.
 #pragma once
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace tools {
 
@@ -14,6 +16,15 @@ inline std::string escape_depfile_path(const std::string& path) {
         out.push_back(c);
     }
     return out;
+}
+
+// The dependency file of one target: each input once, in the order first given.
+inline std::string depfile_text(const std::string& target, const std::vector<std::string>& inputs) {
+    std::string out = escape_depfile_path(target) + ":";
+    std::set<std::string> seen;
+    for (const std::string& input : inputs)
+        if (seen.insert(input).second) out += " \\\n  " + escape_depfile_path(input);
+    return out + "\n";
 }
 
 }  // namespace tools

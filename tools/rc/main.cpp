@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "common/depfile.h"
 #include "script_compiler.h"
 #include "table_writer.h"
 
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
             std::cerr << "rc: cannot write " << output << "\n";
             return 1;
         }
-        if (!depfile.empty() && !write_file(depfile, rc::write_depfile(output, compiled.dependencies))) {
+        if (!depfile.empty() && !write_file(depfile, tools::depfile_text(output, compiled.dependencies))) {
             std::cerr << "rc: cannot write " << depfile << "\n";
             return 1;
         }

@@ -1,9 +1,6 @@
 #include "table_writer.h"
 
-#include <set>
 #include <sstream>
-
-#include "common/depfile.h"
 
 namespace rc {
 
@@ -79,17 +76,6 @@ std::string write_table_source(const std::vector<CompiledResource>& resources, c
         << "const ResourceRegistration registration;\n\n"
         << "}  // namespace\n";
     return out.str();
-}
-
-std::string write_depfile(const std::string& target, const std::vector<std::string>& dependencies) {
-    std::string out = tools::escape_depfile_path(target) + ":";
-    std::set<std::string> seen;
-    for (const std::string& dep : dependencies) {
-        if (!seen.insert(dep).second) continue;
-        out += " \\\n  " + tools::escape_depfile_path(dep);
-    }
-    out += "\n";
-    return out;
 }
 
 }  // namespace rc

@@ -11,7 +11,4 @@ namespace rc {
 
 std::string write_table_source(const std::vector<CompiledResource>& resources, const std::string& script_path);
 
-// A make-style dependency file: `target: dep dep ...`.
-std::string write_depfile(const std::string& target, const std::vector<std::string>& dependencies);
-
 }  // namespace rc

@@ -9,6 +9,7 @@
 #include "build_error.h"
 #include "build_kit.h"
 #include "child_process.h"
+#include "common/depfile.h"
 #include "compile_error.h"
 #include "pack_command.h"
 #include "pack_error.h"
@@ -173,7 +174,7 @@ void build_product(const std::string& ini, const std::string& out_dir, const Bui
                 throw BuildError("cannot write into " + options.keep_dir);
     }
     if (!options.depfile.empty() &&
-        !pack::write_if_changed(options.depfile, pack::depfile_text(out_dir + "/setup", inputs)))
+        !pack::write_if_changed(options.depfile, tools::depfile_text(out_dir + "/setup", inputs)))
         throw BuildError("cannot write " + options.depfile);
 
     for (const char* program : {"setup", "setup.exe"}) {

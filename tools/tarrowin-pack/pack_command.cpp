@@ -22,12 +22,6 @@ bool write_if_changed(const std::string& path, const std::string& bytes) {
     return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
-std::string depfile_text(const std::string& target, const std::vector<std::string>& inputs) {
-    std::string text = tools::escape_depfile_path(target) + ":";
-    for (const std::string& input : inputs) text += " \\\n  " + tools::escape_depfile_path(input);
-    return text + "\n";
-}
-
 std::string absolute_path(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
     char here[4096];
@@ -43,7 +37,7 @@ std::vector<std::string> write_pack(const std::string& ini, const std::string& o
     mkdir(out_dir.c_str(), 0777);
     for (const auto& [name, bytes] : output.files)
         if (!write_if_changed(out_dir + "/" + name, bytes)) throw PackError("cannot write " + out_dir + "/" + name);
-    if (!depfile.empty() && !write_if_changed(depfile, depfile_text(out_dir + "/" + MANIFEST_SOURCE, output.inputs)))
+    if (!depfile.empty() && !write_if_changed(depfile, tools::depfile_text(out_dir + "/" + MANIFEST_SOURCE, output.inputs)))
         throw PackError("cannot write " + depfile);
     return output.inputs;
 }

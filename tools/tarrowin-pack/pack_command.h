@@ -15,9 +15,6 @@ namespace pack {
 std::vector<std::string> write_pack(const std::string& ini, const std::string& out_dir, const std::string& depfile,
                 PackOptions options, std::ostream& messages);
 
-// A make-style dependency line for `target`.
-std::string depfile_text(const std::string& target, const std::vector<std::string>& inputs);
-
 // Writes through a temporary file and a rename, and only when the bytes differ.
 bool write_if_changed(const std::string& path, const std::string& bytes);
 
