@@ -67,6 +67,28 @@ void require_tool(const std::string& program, const std::string& what) {
                          "' is not on this machine; install it (scripts/install-deps) and build the tree again");
 }
 
+// The compiler's command that compiles one source into an object.
+std::vector<std::string> compile_command(const std::vector<std::string>& compiler,
+                                         const std::vector<std::string>& flags, const std::string& source,
+                                         const std::string& object) {
+    std::vector<std::string> command = compiler;
+    command.insert(command.end(), flags.begin(), flags.end());
+    command.insert(command.end(), {"-c", source, "-o", object});
+    return command;
+}
+
+// Links the objects with the libraries into the program, the linker's output in the log.
+void link_program(const std::vector<std::string>& compiler, const std::vector<std::string>& link_flags,
+                  const std::vector<std::string>& objects, const std::vector<std::string>& libraries,
+                  const std::string& program, const std::string& log) {
+    std::vector<std::string> link = compiler;
+    link.insert(link.end(), link_flags.begin(), link_flags.end());
+    link.insert(link.end(), objects.begin(), objects.end());
+    link.insert(link.end(), libraries.begin(), libraries.end());
+    link.insert(link.end(), {"-o", program});
+    if (run_together({link}, {log}).front() != 0) throw BuildError("linking " + program + " failed:\n" + read_text(log));
+}
+
 // The product's resource table, from the installer's script with the product's header.
 std::vector<std::string> compile_resources(const BuildKit& kit, const std::string& generated, const std::string& table) {
     rc::CompileOptions options;
@@ -89,10 +111,7 @@ void compile_and_link(const BuildKit& kit, const Staging& staging, const std::ve
     std::vector<std::string> logs, objects;
     for (const std::string& source : sources) {
         const std::string object = source + ".o";
-        std::vector<std::string> command = kit.compiler;
-        command.insert(command.end(), kit.compile_flags.begin(), kit.compile_flags.end());
-        command.insert(command.end(), {"-c", source, "-o", object});
-        compiles.push_back(command);
+        compiles.push_back(compile_command(kit.compiler, kit.compile_flags, source, object));
         logs.push_back(object + ".log");
         objects.push_back(object);
     }
@@ -100,13 +119,7 @@ void compile_and_link(const BuildKit& kit, const Staging& staging, const std::ve
     for (std::size_t i = 0; i < statuses.size(); ++i)
         if (statuses[i] != 0) throw BuildError("compiling " + sources[i] + " failed:\n" + read_text(logs[i]));
 
-    std::vector<std::string> link = kit.compiler;
-    link.insert(link.end(), kit.link_flags.begin(), kit.link_flags.end());
-    link.insert(link.end(), objects.begin(), objects.end());
-    link.insert(link.end(), kit.libraries.begin(), kit.libraries.end());
-    link.insert(link.end(), {"-o", program});
-    const std::string log = staging.path("link.log");
-    if (run_together({link}, {log}).front() != 0) throw BuildError("linking " + program + " failed:\n" + read_text(log));
+    link_program(kit.compiler, kit.link_flags, objects, kit.libraries, program, staging.path("link.log"));
 }
 
 // The Windows program: windres on the same script, the record compiled by the cross
@@ -118,24 +131,16 @@ void build_windows_program(const WindowsKit& kit, const BuildKit& host, const St
     const std::string resources = staging.path("resources.res.o");
     const std::string record = staging.path("manifest.win32.o");
     const std::string script_dir = fs::path(host.script).parent_path().string();
-    std::vector<std::string> compile = kit.compiler;
-    compile.insert(compile.end(), kit.compile_flags.begin(), kit.compile_flags.end());
-    compile.insert(compile.end(), {"-c", generated + "/" + pack::MANIFEST_SOURCE, "-o", record});
     const std::vector<std::vector<std::string>> steps = {
         {kit.resource_compiler, "-I", generated, "-I", script_dir, "-O", "coff", "-o", resources, host.script},
-        compile,
+        compile_command(kit.compiler, kit.compile_flags, generated + "/" + pack::MANIFEST_SOURCE, record),
     };
     const std::vector<std::string> logs = {resources + ".log", record + ".log"};
     std::vector<int> statuses = run_together(steps, logs);
     for (std::size_t i = 0; i < statuses.size(); ++i)
         if (statuses[i] != 0) throw BuildError(steps[i].front() + " failed for the Windows program:\n" + read_text(logs[i]));
-    std::vector<std::string> link = kit.compiler;
-    link.insert(link.end(), kit.link_flags.begin(), kit.link_flags.end());
-    link.insert(link.end(), {record, resources});
-    link.insert(link.end(), kit.libraries.begin(), kit.libraries.end());
-    link.insert(link.end(), {"-o", program});
-    const std::string log = staging.path("link-windows.log");
-    if (run_together({link}, {log}).front() != 0) throw BuildError("linking " + program + " failed:\n" + read_text(log));
+    link_program(kit.compiler, kit.link_flags, {record, resources}, kit.libraries, program,
+                 staging.path("link-windows.log"));
 }
 
 }  // namespace
