@@ -15,7 +15,7 @@ const int PAGE_LINE_SIZE = 60;
 
 [[noreturn]] void broken(const ProductDescription& product, const TextValue& value, const std::string& rule,
                          const std::string& detail) {
-    throw PackError(product.path + ":" + std::to_string(value.line) + ": " + rule + ": " + detail);
+    fail_at(product.path, value.line, rule + ": " + detail);
 }
 
 // The given value, or the default marked with the line of the record field it came from.

@@ -15,7 +15,7 @@ namespace {
 
 [[noreturn]] void broken(const ProductDescription& product, int line, const std::string& constraint,
                          const std::string& detail) {
-    throw PackError(product.path + ":" + std::to_string(line) + ": " + constraint + ": " + detail);
+    fail_at(product.path, line, constraint + ": " + detail);
 }
 
 // Windows-1252 letters in upper case: ASCII and the accented letters of Latin-1.

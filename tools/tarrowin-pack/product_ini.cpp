@@ -22,10 +22,6 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-[[noreturn]] void fail(const std::string& path, int line, const std::string& message) {
-    throw PackError(path + ":" + std::to_string(line) + ": " + message);
-}
-
 std::string code_point_name(char32_t cp) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
@@ -33,11 +29,11 @@ std::string code_point_name(char32_t cp) {
 }
 
 long parse_number(const std::string& value, const std::string& path, int line, const std::string& key) {
-    if (value.empty()) fail(path, line, key + " needs a number");
+    if (value.empty()) fail_at(path, line, key + " needs a number");
     char* end = nullptr;
     errno = 0;
     long v = std::strtol(value.c_str(), &end, 0);
-    if (*end != '\0' || errno == ERANGE) fail(path, line, key + " is not a number: '" + value + "'");
+    if (*end != '\0' || errno == ERANGE) fail_at(path, line, key + " is not a number: '" + value + "'");
     return v;
 }
 
@@ -47,7 +43,7 @@ std::uint32_t parse_flags(const std::string& value, const std::string& path, int
     static const std::map<std::string, std::uint32_t> names = {
         {"ENTRY_IN_PROGRAM_DIR", 0x01}, {"ENTRY_TO_WINDOWS_DIR", 0x02}, {"ENTRY_ALWAYS_WRITE", 0x10}};
     if (value.empty())
-        fail(path, line, std::string("flags is empty: an entry needs ENTRY_IN_PROGRAM_DIR or ENTRY_TO_WINDOWS_DIR, "
+        fail_at(path, line, std::string("flags is empty: an entry needs ENTRY_IN_PROGRAM_DIR or ENTRY_TO_WINDOWS_DIR, "
                                      "joined with '|' (the flags are ") + FLAG_NAMES_LIST + ")");
     std::uint64_t flags = 0;
     std::size_t start = 0;
@@ -59,10 +55,10 @@ std::uint32_t parse_flags(const std::string& value, const std::string& path, int
             flags |= named->second;
         } else if (!term.empty() && std::isdigit(static_cast<unsigned char>(term[0]))) {
             long v = parse_number(term, path, line, "flags");
-            if (v < 0 || v > 0xFFFFFFFFl) fail(path, line, "flags out of range: '" + term + "'");
+            if (v < 0 || v > 0xFFFFFFFFl) fail_at(path, line, "flags out of range: '" + term + "'");
             flags |= static_cast<std::uint64_t>(v);
         } else {
-            fail(path, line, "unknown flag '" + term + "': the flags are " + FLAG_NAMES_LIST + ", or a number");
+            fail_at(path, line, "unknown flag '" + term + "': the flags are " + FLAG_NAMES_LIST + ", or a number");
         }
         if (bar == std::string::npos) break;
         start = bar + 1;
@@ -77,7 +73,7 @@ Timestamp parse_timestamp(const std::string& value, const std::string& path, int
     int fields = std::sscanf(value.c_str(), "%4d-%2d-%2d %2d:%2d:%2d.%3d%c", &t.year, &t.month, &t.day, &t.hour,
                              &t.minute, &t.second, &t.milliseconds, &tail);
     if (fields != 6 && fields != 7)
-        fail(path, line, "file_timestamp must read YYYY-MM-DD HH:MM:SS[.mmm], not '" + value + "'");
+        fail_at(path, line, "file_timestamp must read YYYY-MM-DD HH:MM:SS[.mmm], not '" + value + "'");
     return t;
 }
 
@@ -116,7 +112,7 @@ void read_product_key(ProductDescription& product, const std::string& key, const
     } else if (key == "shortcut_count") {
         product.shortcut_count = CountValue{parse_number(value, path, line, key), line};
     } else {
-        fail(path, line, "unknown key '" + key + "' in [product]");
+        fail_at(path, line, "unknown key '" + key + "' in [product]");
     }
 }
 
@@ -129,7 +125,7 @@ void read_art_key(ProductDescription& product, const std::string& key, const std
     }
     std::string valid;
     for (int id = 0; id < ART_COUNT; ++id) valid += std::string(id ? ", " : "") + ART_KEYS[id];
-    fail(product.path, line, "unknown key '" + key + "' in [art]: the pictures are " + valid);
+    fail_at(product.path, line, "unknown key '" + key + "' in [art]: the pictures are " + valid);
 }
 
 void read_entry_key(ProductDescription& product, const std::string& key, const std::string& value, int line) {
@@ -144,14 +140,14 @@ void read_entry_key(ProductDescription& product, const std::string& key, const s
     else if (key == "resource") entry.resource_name = TextValue{to_windows1252(value, path, line), line};
     else if (key == "shortcut") entry.shortcut_name = TextValue{to_windows1252(value, path, line), line};
     else if (key == "source") entry.source = TextValue{value, line};
-    else fail(path, line, "unknown key '" + key + "' in [entry]");
+    else fail_at(path, line, "unknown key '" + key + "' in [entry]");
 }
 
 // Keys an entry may leave out take what the entry's other keys say.
 void complete_entry(ProductDescription& product, const std::set<std::string>& keys) {
     EntryDescription& entry = product.entries.back();
     for (const char* key : {"file", "flags"})
-        if (!keys.count(key)) fail(product.path, entry.line, std::string("[entry] lacks '") + key + "'");
+        if (!keys.count(key)) fail_at(product.path, entry.line, std::string("[entry] lacks '") + key + "'");
     if (!entry.resource_name.given())
         entry.resource_name.text = "FILE" + std::to_string(product.entries.size() - 1);
     if (!entry.shortcut_name.given()) entry.shortcut_name.text = "-";
@@ -171,16 +167,16 @@ std::string to_windows1252(const std::string& utf8, const std::string& path, int
         else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
         else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
         else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else fail(path, line, "the text is not UTF-8");
+        else fail_at(path, line, "the text is not UTF-8");
         for (int k = 1; k <= extra; ++k) {
-            if (i + k >= utf8.size()) fail(path, line, "the text is not UTF-8");
+            if (i + k >= utf8.size()) fail_at(path, line, "the text is not UTF-8");
             unsigned char d = static_cast<unsigned char>(utf8[i + k]);
-            if ((d & 0xC0) != 0x80) fail(path, line, "the text is not UTF-8");
+            if ((d & 0xC0) != 0x80) fail_at(path, line, "the text is not UTF-8");
             cp = (cp << 6) | (d & 0x3F);
         }
         int byte = tools::windows1252_byte(cp);
         if (byte < 0)
-            fail(path, line, "character not in Windows-1252: '" + utf8.substr(i, static_cast<std::size_t>(extra) + 1) +
+            fail_at(path, line, "character not in Windows-1252: '" + utf8.substr(i, static_cast<std::size_t>(extra) + 1) +
                                  "' (" + code_point_name(cp) + ") cannot be written in the program's code page");
         out.push_back(static_cast<char>(byte));
         i += static_cast<std::size_t>(extra) + 1;
@@ -216,15 +212,15 @@ ProductDescription parse_product_ini(const std::string& file_text, const std::st
         ++line_number;
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line[0] == '[') {
-            if (line.back() != ']') fail(path, line_number, "a section heading ends with ']'");
+            if (line.back() != ']') fail_at(path, line_number, "a section heading ends with ']'");
             const std::string name = trim(line.substr(1, line.size() - 2));
             finish_section();
             if (name == "product") {
-                if (product_seen) fail(path, line_number, "[product] appears twice");
+                if (product_seen) fail_at(path, line_number, "[product] appears twice");
                 product_seen = true;
                 section = Section::Product;
             } else if (name == "art") {
-                if (art_seen) fail(path, line_number, "[art] appears twice");
+                if (art_seen) fail_at(path, line_number, "[art] appears twice");
                 art_seen = true;
                 section = Section::Art;
             } else if (name == "entry") {
@@ -233,20 +229,20 @@ ProductDescription parse_product_ini(const std::string& file_text, const std::st
                 product.entries.push_back(EntryDescription{});
                 product.entries.back().line = line_number;
             } else {
-                fail(path, line_number, "unknown section [" + name + "]");
+                fail_at(path, line_number, "unknown section [" + name + "]");
             }
             continue;
         }
         std::size_t eq = line.find('=');
-        if (eq == std::string::npos) fail(path, line_number, "expected 'key = value'");
+        if (eq == std::string::npos) fail_at(path, line_number, "expected 'key = value'");
         const std::string key = trim(line.substr(0, eq));
         std::string value = trim(line.substr(eq + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
 
-        if (section == Section::None) fail(path, line_number, "'" + key + "' stands before any section");
+        if (section == Section::None) fail_at(path, line_number, "'" + key + "' stands before any section");
         std::set<std::string>& seen =
             section == Section::Product ? product_keys : section == Section::Art ? art_keys : entry_keys;
-        if (!seen.insert(key).second) fail(path, line_number, "'" + key + "' is given twice");
+        if (!seen.insert(key).second) fail_at(path, line_number, "'" + key + "' is given twice");
 
         if (section == Section::Product) read_product_key(product, key, value, line_number);
         else if (section == Section::Art) read_art_key(product, key, value, line_number);
@@ -254,11 +250,11 @@ ProductDescription parse_product_ini(const std::string& file_text, const std::st
     }
     finish_section();
     product.end_line = line_number;
-    if (!product_seen) fail(path, line_number, "the description has no [product] section");
+    if (!product_seen) fail_at(path, line_number, "the description has no [product] section");
     static const char* const required[] = {"name", "version", "tagline", "publisher", "web_page", "file_timestamp",
                                            "support_email"};
     for (const char* key : required)
-        if (!product_keys.count(key)) fail(path, line_number, std::string("[product] lacks '") + key + "'");
+        if (!product_keys.count(key)) fail_at(path, line_number, std::string("[product] lacks '") + key + "'");
     return product;
 }
 

@@ -36,10 +36,6 @@ std::string join(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-[[noreturn]] void fail(const ProductDescription& p, int line, const std::string& message) {
-    throw PackError(p.path + ":" + std::to_string(line) + ": " + message);
-}
-
 // A byte as a three-digit octal escape, which no following digit can run into.
 void append_octal(std::string& out, unsigned char u) {
     out.push_back('\\');
@@ -161,7 +157,7 @@ std::string product_header(const ProductDescription& p, const BuildTexts& texts,
 std::string license_text(const ProductDescription& p, const std::string& path, std::string bytes) {
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
     if (bytes.find('\0') != std::string::npos)
-        fail(p, p.license.given() ? p.license.line : p.end_line, "licence not text: '" + path + "' holds a NUL byte");
+        fail_at(p.path, p.license.given() ? p.license.line : p.end_line, "licence not text: '" + path + "' holds a NUL byte");
     bool utf8 = true, ascii = true;
     for (std::size_t i = 0; i < bytes.size() && utf8;) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
@@ -285,7 +281,7 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
     const std::string license_path = join(folder, product.license.given() ? product.license.text : "LICENSE.txt");
     std::optional<std::string> license = reader(license_path);
     if (!license)
-        fail(product, product.license.given() ? product.license.line : product.end_line,
+        fail_at(product.path, product.license.given() ? product.license.line : product.end_line,
              "licence text missing: '" + license_path +
                  "' cannot be read; every product shows its licence, from LICENSE.txt beside the description or "
                  "the file that 'license' names");
@@ -299,10 +295,10 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
         if (given.given()) {
             const std::string path = join(folder, given.text);
             std::optional<std::string> bytes = reader(path);
-            if (!bytes) fail(product, given.line, std::string("picture missing: ") + ART_KEYS[id] + " names '" + path + "', which cannot be read");
+            if (!bytes) fail_at(product.path, given.line, std::string("picture missing: ") + ART_KEYS[id] + " names '" + path + "', which cannot be read");
             std::string why;
             if (!meets_rule(rule, *bytes, why))
-                fail(product, given.line, std::string("picture breaks its rule: ") + ART_KEYS[id] + " ('" + path +
+                fail_at(product.path, given.line, std::string("picture breaks its rule: ") + ART_KEYS[id] + " ('" + path +
                                               "') " + why);
             out.inputs.push_back(path);
             art_files[id] = path;
@@ -331,7 +327,7 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
         const EntryDescription& e = product.entries[i];
         if (static_cast<long>(i) < product.file_count.value) total += sizes[i];
         if (total > SIZE_LIMIT)
-            fail(product, e.line, "product too large: the files up to entry " + std::to_string(i) + " (" +
+            fail_at(product.path, e.line, "product too large: the files up to entry " + std::to_string(i) + " (" +
                                       e.file_name.text + ") add up to " + std::to_string(total) +
                                       " bytes; TotalBytes holds at most " + std::to_string(SIZE_LIMIT));
         out.inputs.push_back(sources[i]);
