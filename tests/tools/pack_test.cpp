@@ -224,6 +224,8 @@ TEST(PackDescription, MalformedLinesNameTheirLine) {
         {"[product]\n\nname = \xe2\x82\xac\xe2\x98\x83\n",
          "dir/product.ini:3: character not in Windows-1252: '\xe2\x98\x83' (U+2603) cannot be written in the "
          "program's code page"},
+        {"[product]\nname = Caf\xe9\n", "dir/product.ini:2: the text is not UTF-8"},
+        {"[product]\nname = \xe2\x82\n", "dir/product.ini:2: the text is not UTF-8"},
         {"[product]\nname = A\n[art]\nlogo = x.bmp\n",
          "dir/product.ini:4: unknown key 'logo' in [art]: the pictures are page_picture, group_picture, banner, "
          "banner_band, rule, icon, shortcut_icon"},
@@ -371,6 +373,9 @@ TEST(PackLicence, TheLicenceIsRequiredAndBecomesWindowsTextWithCrLf) {
         pack_memory(d.text(), {{"dir/terms.txt", "\xEF\xBB\xBF" "Caf\xc3\xa9 terms\nline two\r\nend"}})
             .files.at(pack::LICENSE_FILE);
     EXPECT_EQ(converted, "Caf\xe9 terms\r\nline two\r\nend");
+    // Bytes that are no UTF-8 are taken as Windows-1252 already.
+    EXPECT_EQ(pack_memory(d.text(), {{"dir/terms.txt", "Caf\xe9 terms\n"}}).files.at(pack::LICENSE_FILE),
+              "Caf\xe9 terms\r\n");
     EXPECT_EQ(pack_error(d.text(), {{"dir/terms.txt", "fine\nsnow \xe2\x98\x83\n"}}),
               "dir/terms.txt:2: character not in Windows-1252: '\xe2\x98\x83' (U+2603) cannot be written in the "
               "program's code page");

@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "common/utf8.h"
 #include "common/windows1252.h"
 #include "pack_error.h"
 
@@ -160,26 +161,15 @@ void complete_entry(ProductDescription& product, const std::set<std::string>& ke
 std::string to_windows1252(const std::string& utf8, const std::string& path, int line) {
     std::string out;
     for (std::size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
         char32_t cp;
-        int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else fail_at(path, line, "the text is not UTF-8");
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= utf8.size()) fail_at(path, line, "the text is not UTF-8");
-            unsigned char d = static_cast<unsigned char>(utf8[i + k]);
-            if ((d & 0xC0) != 0x80) fail_at(path, line, "the text is not UTF-8");
-            cp = (cp << 6) | (d & 0x3F);
-        }
+        const std::size_t length = tools::read_utf8(utf8, i, cp);
+        if (length == 0) fail_at(path, line, "the text is not UTF-8");
         int byte = tools::windows1252_byte(cp);
         if (byte < 0)
-            fail_at(path, line, "character not in Windows-1252: '" + utf8.substr(i, static_cast<std::size_t>(extra) + 1) +
-                                 "' (" + code_point_name(cp) + ") cannot be written in the program's code page");
+            fail_at(path, line, "character not in Windows-1252: '" + utf8.substr(i, length) + "' (" + code_point_name(cp) +
+                                 ") cannot be written in the program's code page");
         out.push_back(static_cast<char>(byte));
-        i += static_cast<std::size_t>(extra) + 1;
+        i += length;
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "build_texts.h"
+#include "common/utf8.h"
 #include "core/manifest.h"
 #include "default_banner.h"
 #include "lzhuf_encoder.h"
@@ -160,13 +161,11 @@ std::string license_text(const ProductDescription& p, const std::string& path, s
         fail_at(p.path, p.license.given() ? p.license.line : p.end_line, "licence not text: '" + path + "' holds a NUL byte");
     bool utf8 = true, ascii = true;
     for (std::size_t i = 0; i < bytes.size() && utf8;) {
-        unsigned char c = static_cast<unsigned char>(bytes[i]);
-        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra) ascii = false;
-        if (extra < 0 || i + extra >= bytes.size() + (extra ? 0 : 1)) utf8 = false;
-        for (int k = 1; utf8 && k <= extra; ++k)
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) utf8 = false;
-        i += static_cast<std::size_t>(extra < 0 ? 1 : extra + 1);
+        char32_t cp;
+        const std::size_t length = tools::read_utf8(bytes, i, cp);
+        if (length != 1) ascii = false;
+        if (length == 0) utf8 = false;
+        i += length;
     }
     std::string text = bytes;
     if (utf8 && !ascii) {
