@@ -1,22 +1,14 @@
 #include "bitmap_file.h"
 
+#include "common/little_endian.h"
 #include "pack_error.h"
 
 namespace pack {
 
 namespace {
 
-std::uint32_t read_u32(const std::string& s, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 3])) << 24;
-}
-
-unsigned read_u16(const std::string& s, std::size_t at) {
-    return static_cast<unsigned>(static_cast<unsigned char>(s[at])) |
-           static_cast<unsigned>(static_cast<unsigned char>(s[at + 1])) << 8;
-}
+using tools::read_u16;
+using tools::read_u32;
 
 void put_u32(std::string& s, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
