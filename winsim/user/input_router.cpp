@@ -158,17 +158,22 @@ std::optional<MSG> InputRouter::mouse(const gdi::InputEvent& event) {
     msg.pt = cursor_;
     if (client) {
         POINT origin = WindowTree::client_origin_on_screen(target);
-        WPARAM keys = 0;
-        if (keys_[VK_LBUTTON]) keys |= MK_LBUTTON;
-        if (keys_[VK_RBUTTON]) keys |= MK_RBUTTON;
-        if (keys_[VK_SHIFT]) keys |= MK_SHIFT;
-        msg.wParam = keys;
+        msg.wParam = mouse_keys();
         msg.lParam = point_param(cursor_.x - origin.x, cursor_.y - origin.y);
     } else {
         msg.wParam = static_cast<WPARAM>(hit);
         msg.lParam = point_param(cursor_.x, cursor_.y);
     }
     return msg;
+}
+
+// The MK_ flags of a mouse message: the buttons and keys held down as it happens.
+WORD InputRouter::mouse_keys() const {
+    WORD keys = 0;
+    if (keys_[VK_LBUTTON]) keys |= MK_LBUTTON;
+    if (keys_[VK_RBUTTON]) keys |= MK_RBUTTON;
+    if (keys_[VK_SHIFT]) keys |= MK_SHIFT;
+    return keys;
 }
 
 std::optional<MSG> InputRouter::keyboard(const gdi::InputEvent& event) {
@@ -206,16 +211,12 @@ std::optional<MSG> InputRouter::wheel(const gdi::InputEvent& event) {
     Window* target = find_window(tree.focus);
     if (!target) target = find_window(tree.active);
     if (!target || !WindowTree::accepts_input(WindowTree::top_level_of(target))) return std::nullopt;
-    WORD keys = 0;
-    if (keys_[VK_LBUTTON]) keys |= MK_LBUTTON;
-    if (keys_[VK_RBUTTON]) keys |= MK_RBUTTON;
-    if (keys_[VK_SHIFT]) keys |= MK_SHIFT;
     MSG msg{};
     msg.hwnd = target->hwnd;
     msg.message = WM_MOUSEWHEEL;
     msg.time = machine::clock().now();
     msg.pt = cursor_;
-    msg.wParam = MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(event.wheel)));
+    msg.wParam = MAKEWPARAM(mouse_keys(), static_cast<WORD>(static_cast<short>(event.wheel)));
     msg.lParam = point_param(cursor_.x, cursor_.y);
     return msg;
 }

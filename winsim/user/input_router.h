@@ -37,6 +37,7 @@ private:
     std::optional<MSG> mouse(const gdi::InputEvent& event);
     std::optional<MSG> keyboard(const gdi::InputEvent& event);
     std::optional<MSG> wheel(const gdi::InputEvent& event);
+    WORD mouse_keys() const;
     bool track_frame(const gdi::InputEvent& event);
 
     struct Tracking {
