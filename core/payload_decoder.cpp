@@ -523,6 +523,23 @@ void GetPayloadCheck(PayloadCheck* check)
     check->InputLeftOver = d.StreamLength - check->InputUsed;
     check->OutputStored = d.OutputStored;
     check->UsedSse2 = d.UseSse2;
+    check->StreamDamaged = FALSE;
+    check->MemoryMissing = FALSE;
+}
+
+// Each stream of this format stands alone: an installation needs no setting up, and a file
+// that is not written needs no decoding.
+void BeginPayloads(void)
+{
+}
+
+void EndPayloads(void)
+{
+}
+
+BOOL SkipPayload(const BYTE*, DWORD, DWORD)
+{
+    return TRUE;
 }
 
 void AllowDecoderSse2(BOOL allowed)

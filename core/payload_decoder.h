@@ -6,8 +6,19 @@
 // Told of every write with the byte count that the write reported as stored.
 typedef void (*ProgressReportProc)(HWND page, DWORD storedBytes);
 
+// The payloads of one installation go in the record's order, between BeginPayloads and
+// EndPayloads: each entry's stream is decoded into its file, or passed over when the file is
+// not written. The LZMA codec's stream runs on from one file to the next, so it needs every
+// entry in turn; the LZHUF codec's streams stand alone.
+void BeginPayloads(void);
+void EndPayloads(void);
+
 void DecodePayload(HWND page, const BYTE* stream, DWORD streamLength, DWORD outputLength,
                    HANDLE outputFile, ProgressReportProc progressReport);
+
+// Decodes past the entry's stream without writing; FALSE when it is not sound (it runs out,
+// is left with bytes over, or is damaged).
+BOOL SkipPayload(const BYTE* stream, DWORD streamLength, DWORD outputLength);
 
 // What the last DecodePayload found about its stream. The format has no end mark, so input
 // that runs out before the output is complete, or bytes left over after it, are the only
@@ -18,6 +29,8 @@ struct PayloadCheck {
     DWORD InputLeftOver; // stream bytes after the last one used, 0 to streamLength
     DWORD OutputStored;  // sum of the counts the writes reported as stored
     BOOL UsedSse2;       // decoded with the processor's SSE2 instructions
+    BOOL StreamDamaged;  // the stream broke a rule of its format; decoding stopped there
+    BOOL MemoryMissing;  // the memory the stream needs could not be had; nothing was decoded
 };
 
 void GetPayloadCheck(PayloadCheck* check);

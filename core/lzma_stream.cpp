@@ -1,0 +1,479 @@
+// The LZMA stream: a range decoder reads one adaptive binary decision after another, and the
+// decisions spell literals, matches at a new distance, and matches at one of the last four
+// distances. Decoded bytes go into a circular window that matches copy from.
+#include "core/lzma_stream.h"
+
+#include <string.h>
+
+// ---- The range decoder's constants ----
+const UINT PROBABILITY_BITS = 11;               // a probability is a count of 2048ths
+const UINT PROBABILITY_ONE = 1u << PROBABILITY_BITS;
+const UINT ADAPT_SHIFT = 5;                     // each decision moves its probability 1/32 of the way
+const DWORD RANGE_TOP = 1u << 24;              // below this the range takes in another byte
+const DWORD RANGE_OPENING_BYTES = 5;            // a zero byte, then the first code, high byte first
+
+// ---- The model's dimensions ----
+const UINT STATE_COUNT = 12;                    // what the last few symbols were, see NextState*
+const UINT LITERAL_STATES = 7;                  // states 0 to 6 follow a literal
+const UINT POSITION_STATES_MAX = 16;            // 2^pb, pb at most 4
+const UINT LITERAL_CODERS_MAX = 16;             // 2^(lc + lp), lc + lp at most 4
+const UINT LITERAL_CODER_SIZE = 0x300;          // a plain tree of 256 and two matched ones
+const UINT LENGTH_LOW_BITS = 3;                 // lengths 2 to 9
+const UINT LENGTH_MID_BITS = 3;                 // lengths 10 to 17
+const UINT LENGTH_HIGH_BITS = 8;                // lengths 18 to 273
+const UINT MATCH_MIN_LENGTH = 2;
+const UINT DISTANCE_LENGTH_STATES = 4;          // match lengths 2, 3, 4 and 5 or more
+const UINT DISTANCE_SLOT_BITS = 6;
+const UINT DISTANCE_MODEL_START = 4;            // slots below this are the distance itself
+const UINT DISTANCE_MODEL_END = 14;             // slots from here on take direct bits
+const UINT ALIGN_BITS = 4;                      // the low bits of far distances, modelled
+const UINT HEADER_PROPERTIES_LIMIT = 9 * 5 * 5; // (pb * 5 + lp) * 9 + lc stays below this
+const UINT WINDOW_GRANULE = 16;                 // the window is a multiple of this, so that its
+                                                // position's low bits are the stream's
+
+typedef WORD PROB;
+
+// The adaptive decisions of a match length, one set for new matches and one for repeats.
+struct LengthModel {
+    PROB Choice;                                        // 0: a low length
+    PROB Choice2;                                       // 0: a middle length
+    PROB Low[POSITION_STATES_MAX][1 << LENGTH_LOW_BITS];
+    PROB Mid[POSITION_STATES_MAX][1 << LENGTH_MID_BITS];
+    PROB High[1 << LENGTH_HIGH_BITS];
+};
+
+// The trees of the distances of slots 4 to 13, one after the other: slot s has
+// (s / 2 - 1) bits below its top two, decoded low bit first through 2^bits - 1 nodes.
+struct SlotTrees {
+    WORD Offset[DISTANCE_MODEL_END];  // where slot s's tree starts, for s from 4
+    WORD Size;                        // all the trees together
+};
+
+static constexpr SlotTrees MakeSlotTrees()
+{
+    SlotTrees trees = {};
+    UINT offset = 0;
+    for (UINT slot = DISTANCE_MODEL_START; slot < DISTANCE_MODEL_END; slot++) {
+        trees.Offset[slot] = (WORD)offset;
+        offset += 1u << (slot / 2 - 1);  // node 0 stays unused, so nodes are 1 to 2^bits - 1
+    }
+    trees.Size = (WORD)offset;
+    return trees;
+}
+
+static constexpr SlotTrees SlotTree = MakeSlotTrees();
+static_assert(SlotTree.Offset[4] == 0 && SlotTree.Offset[13] == 92 && SlotTree.Size == 124);
+
+// Every probability of the model; all start at one half.
+struct LzmaModel {
+    PROB IsMatch[STATE_COUNT][POSITION_STATES_MAX];     // 0: a literal
+    PROB IsRepeat[STATE_COUNT];                         // 1: a match at a recent distance
+    PROB IsRepeat0[STATE_COUNT];                        // 0: at the last distance
+    PROB IsRepeat0Long[STATE_COUNT][POSITION_STATES_MAX];  // 0: one byte from there
+    PROB IsRepeat1[STATE_COUNT];                        // 0: at the second last
+    PROB IsRepeat2[STATE_COUNT];                        // 0: at the third, else the fourth
+    PROB DistanceSlot[DISTANCE_LENGTH_STATES][1 << DISTANCE_SLOT_BITS];
+    PROB DistanceLow[SlotTree.Size];
+    PROB Align[1 << ALIGN_BITS];
+    LengthModel MatchLength;
+    LengthModel RepeatLength;
+    PROB Literal[LITERAL_CODERS_MAX][LITERAL_CODER_SIZE];
+};
+
+// The state after each kind of symbol: states 0 to 6 end in a literal, 7 to 11 in a match,
+// and the state says which kinds came before. Derived from the format's rules: after a
+// literal, a state below 4 goes to 0, one below 10 drops by 3, the rest by 6.
+static const BYTE NextStateAfterLiteral[STATE_COUNT] = {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 4, 5};
+static BYTE NextStateAfterMatch(UINT state) { return state < LITERAL_STATES ? 7 : 10; }
+static BYTE NextStateAfterRepeat(UINT state) { return state < LITERAL_STATES ? 8 : 11; }
+static BYTE NextStateAfterShortRepeat(UINT state) { return state < LITERAL_STATES ? 9 : 11; }
+
+// The decoder's whole state, valid from StartLzmaStream to the stream's last byte.
+struct LzmaDecoderState {
+    const BYTE* InputCursor;   // next stream byte to read
+    const BYTE* InputEnd;      // end of the bytes fed
+    DWORD Range;              // width of the code interval, 2^24 to 2^32 - 1 between decisions
+    DWORD Code;               // the stream's value inside the interval, below Range in a
+                               // sound stream
+    BOOL RangeStarted;         // the five opening bytes have been read
+    BOOL Failed;               // a decoding failed; nothing more is produced
+    UINT State;                // 0 to 11, see NextStateAfter*
+    DWORD Distance[4];        // the last four match distances minus one, latest first; each
+                               // below the bytes decoded when it was taken
+    UINT PendingLength;        // bytes of the last match still to copy, 0 to 273
+    UINT LiteralContextBits;   // lc, 0 to 4
+    UINT LiteralPositionMask;  // 2^lp - 1
+    UINT PositionMask;         // 2^pb - 1
+    DWORD DictionarySize;      // a distance beyond this is damage, 4096 to LZMA_DICTIONARY_LIMIT
+    BYTE* Window;              // the caller's memory, WindowSize bytes
+    DWORD WindowSize;          // DictionarySize rounded up to WINDOW_GRANULE
+    DWORD WindowPosition;      // where the next byte goes, 0 to WindowSize - 1 between calls
+    BOOL WindowFull;           // the window has come round once: all of it is history
+    LzmaModel Model;
+};
+
+static LzmaDecoderState LzmaDecoder;
+
+// ---- The range decoder ----
+// The hot loop keeps the range decoder in a local copy so that it stays in registers.
+
+struct RangeDecoder {
+    DWORD Range;
+    DWORD Code;
+    const BYTE* Cursor;
+    const BYTE* End;
+    BOOL Missing;  // a byte was wanted past the input's end; zero bits stood in for it
+};
+
+static inline void Normalize(RangeDecoder& rc)
+{
+    if (rc.Range < RANGE_TOP) {
+        rc.Range <<= 8;
+        rc.Code <<= 8;
+        if (rc.Cursor < rc.End) {
+            rc.Code |= *rc.Cursor++;
+        } else {
+            rc.Missing = TRUE;
+        }
+    }
+}
+
+// One adaptive decision: 0 with the probability `p` holds, which then learns from it.
+static inline UINT DecodeBit(RangeDecoder& rc, PROB& p)
+{
+    DWORD bound = (rc.Range >> PROBABILITY_BITS) * p;
+    UINT bit;
+    if (rc.Code < bound) {
+        rc.Range = bound;
+        p = (PROB)(p + ((PROBABILITY_ONE - p) >> ADAPT_SHIFT));
+        bit = 0;
+    } else {
+        rc.Range -= bound;
+        rc.Code -= bound;
+        p = (PROB)(p - (p >> ADAPT_SHIFT));
+        bit = 1;
+    }
+    Normalize(rc);
+    return bit;
+}
+
+// `count` bits of even odds, high bit first.
+static inline DWORD DecodeDirectBits(RangeDecoder& rc, UINT count)
+{
+    DWORD value = 0;
+    do {
+        rc.Range >>= 1;
+        DWORD bit = rc.Code >= rc.Range;
+        rc.Code -= rc.Range & (0 - bit);
+        value = (value << 1) | bit;
+        Normalize(rc);
+    } while (--count != 0);
+    return value;
+}
+
+// A value of `bits` bits, high bit first, through the tree of nodes 1 to 2^bits - 1.
+static inline UINT DecodeTree(RangeDecoder& rc, PROB* tree, UINT bits)
+{
+    UINT node = 1;
+    UINT limit = 1u << bits;
+    do {
+        node = (node << 1) | DecodeBit(rc, tree[node]);
+    } while (node < limit);
+    return node - limit;
+}
+
+// A value of `bits` bits, low bit first, through the tree of nodes 1 to 2^bits - 1.
+static inline UINT DecodeReverseTree(RangeDecoder& rc, PROB* tree, UINT bits)
+{
+    UINT node = 1;
+    UINT value = 0;
+    for (UINT i = 0; i < bits; i++) {
+        UINT bit = DecodeBit(rc, tree[node]);
+        node = (node << 1) | bit;
+        value |= bit << i;
+    }
+    return value;
+}
+
+// ---- The model ----
+
+// A match length, 0 to 271 (2 to 273 bytes).
+static inline UINT DecodeLength(RangeDecoder& rc, LengthModel& model, UINT positionState)
+{
+    if (DecodeBit(rc, model.Choice) == 0) return DecodeTree(rc, model.Low[positionState], LENGTH_LOW_BITS);
+    if (DecodeBit(rc, model.Choice2) == 0) {
+        return (1u << LENGTH_LOW_BITS) + DecodeTree(rc, model.Mid[positionState], LENGTH_MID_BITS);
+    }
+    return (1u << LENGTH_LOW_BITS) + (1u << LENGTH_MID_BITS) + DecodeTree(rc, model.High, LENGTH_HIGH_BITS);
+}
+
+// A new match's distance minus one. Its slot gives the top two bits and the count of the
+// rest; the rest is modelled for near distances, and for far ones only its low four bits.
+static inline DWORD DecodeDistance(RangeDecoder& rc, LzmaModel& model, UINT length)
+{
+    UINT lengthState = length < DISTANCE_LENGTH_STATES - 1 ? length : DISTANCE_LENGTH_STATES - 1;
+    UINT slot = DecodeTree(rc, model.DistanceSlot[lengthState], DISTANCE_SLOT_BITS);
+    if (slot < DISTANCE_MODEL_START) return slot;
+    UINT lowBits = slot / 2 - 1;
+    DWORD distance = (2 | (slot & 1)) << lowBits;
+    if (slot < DISTANCE_MODEL_END) {
+        return distance + DecodeReverseTree(rc, model.DistanceLow + SlotTree.Offset[slot], lowBits);
+    }
+    distance += DecodeDirectBits(rc, lowBits - ALIGN_BITS) << ALIGN_BITS;
+    return distance + DecodeReverseTree(rc, model.Align, ALIGN_BITS);
+}
+
+// A literal byte. After a match the byte at the last distance is the likely one: its bits
+// pick the probabilities until the first bit that differs.
+static inline UINT DecodeLiteral(RangeDecoder& rc, PROB* coder, UINT state, UINT matchByte)
+{
+    UINT symbol = 1;
+    if (state >= LITERAL_STATES) {
+        do {
+            UINT matchBit = (matchByte >> 7) & 1;
+            matchByte <<= 1;
+            UINT bit = DecodeBit(rc, coder[((1 + matchBit) << 8) + symbol]);
+            symbol = (symbol << 1) | bit;
+            if (bit != matchBit) break;
+        } while (symbol < 0x100);
+    }
+    while (symbol < 0x100) symbol = (symbol << 1) | DecodeBit(rc, coder[symbol]);
+    return symbol & 0xFF;
+}
+
+// ---- The window ----
+
+// The byte `distance` + 1 back from `position`; the caller has checked that it is history.
+static inline BYTE WindowByte(const LzmaDecoderState& d, DWORD position, DWORD distance)
+{
+    DWORD from = position - distance - 1;
+    if (distance >= position) from += d.WindowSize;
+    return d.Window[from];
+}
+
+// Copies `length` bytes from `distance` + 1 back, one after the other as the format defines,
+// so that a match that starts fewer than `length` bytes back repeats what it produces. The
+// bytes end at or before the window's end.
+static inline void CopyMatch(LzmaDecoderState& d, DWORD position, DWORD distance, DWORD length)
+{
+    BYTE* to = d.Window + position;
+    if (distance < position) {
+        const BYTE* from = to - distance - 1;
+        if (distance + 1 >= length) {
+            memcpy(to, from, length);
+        } else if (distance == 0) {
+            memset(to, *from, length);
+        } else {
+            for (DWORD i = 0; i < length; i++) to[i] = from[i];
+        }
+        return;
+    }
+    // From the window's far end, round into its start.
+    DWORD from = position + d.WindowSize - distance - 1;
+    for (DWORD i = 0; i < length; i++) {
+        to[i] = d.Window[from];
+        if (++from == d.WindowSize) from = 0;
+    }
+}
+
+// Bytes of history a distance may reach into.
+static inline DWORD HistoryAt(const LzmaDecoderState& d, DWORD position)
+{
+    return d.WindowFull ? d.WindowSize : position;
+}
+
+// Decodes into the window up to `limit` (at most its end). DecodeLzmaBytes checks the
+// window's bounds; this checks the stream's.
+static LzmaResult DecodeIntoWindow(DWORD limit)
+{
+    LzmaDecoderState& d = LzmaDecoder;
+    LzmaModel& model = d.Model;
+    RangeDecoder rc = {d.Range, d.Code, d.InputCursor, d.InputEnd, FALSE};
+    DWORD position = d.WindowPosition;
+    UINT state = d.State;
+    LzmaResult result = LZMA_DONE;
+
+    if (d.PendingLength > 0) {
+        DWORD length = d.PendingLength < limit - position ? d.PendingLength : limit - position;
+        CopyMatch(d, position, d.Distance[0], length);
+        position += length;
+        d.PendingLength -= length;
+    }
+    while (position < limit) {
+        UINT positionState = position & d.PositionMask;
+        if (DecodeBit(rc, model.IsMatch[state][positionState]) == 0) {
+            BYTE previous = position > 0 ? d.Window[position - 1] : d.WindowFull ? d.Window[d.WindowSize - 1] : 0;
+            UINT coder = ((position & d.LiteralPositionMask) << d.LiteralContextBits) +
+                         (previous >> (8 - d.LiteralContextBits));
+            UINT matchByte = state >= LITERAL_STATES ? WindowByte(d, position, d.Distance[0]) : 0;
+            UINT literal = DecodeLiteral(rc, model.Literal[coder], state, matchByte);
+            if (rc.Missing) break;
+            d.Window[position++] = (BYTE)literal;
+            state = NextStateAfterLiteral[state];
+            continue;
+        }
+        UINT length;
+        if (DecodeBit(rc, model.IsRepeat[state]) != 0) {
+            // A repeat needs history; a sound stream's first symbol is a literal.
+            if (HistoryAt(d, position) == 0) {
+                result = LZMA_DAMAGED;
+                break;
+            }
+            if (DecodeBit(rc, model.IsRepeat0[state]) == 0) {
+                if (DecodeBit(rc, model.IsRepeat0Long[state][positionState]) == 0) {
+                    if (rc.Missing) break;
+                    d.Window[position] = WindowByte(d, position, d.Distance[0]);
+                    position++;
+                    state = NextStateAfterShortRepeat(state);
+                    continue;
+                }
+            } else {
+                DWORD distance;
+                if (DecodeBit(rc, model.IsRepeat1[state]) == 0) {
+                    distance = d.Distance[1];
+                } else {
+                    if (DecodeBit(rc, model.IsRepeat2[state]) == 0) {
+                        distance = d.Distance[2];
+                    } else {
+                        distance = d.Distance[3];
+                        d.Distance[3] = d.Distance[2];
+                    }
+                    d.Distance[2] = d.Distance[1];
+                }
+                d.Distance[1] = d.Distance[0];
+                d.Distance[0] = distance;
+            }
+            length = DecodeLength(rc, model.RepeatLength, positionState);
+            state = NextStateAfterRepeat(state);
+        } else {
+            d.Distance[3] = d.Distance[2];
+            d.Distance[2] = d.Distance[1];
+            d.Distance[1] = d.Distance[0];
+            length = DecodeLength(rc, model.MatchLength, positionState);
+            state = NextStateAfterMatch(state);
+            DWORD distance = DecodeDistance(rc, model, length);
+            // The end mark's distance, 2^32 - 1, fails here too: streams of this format
+            // end by their size.
+            if (distance >= HistoryAt(d, position) || distance >= d.DictionarySize) {
+                result = LZMA_DAMAGED;
+                break;
+            }
+            d.Distance[0] = distance;
+        }
+        if (rc.Missing) break;
+        length += MATCH_MIN_LENGTH;
+        DWORD now = length < limit - position ? length : limit - position;
+        CopyMatch(d, position, d.Distance[0], now);
+        position += now;
+        d.PendingLength = length - now;
+    }
+    if (rc.Missing) result = LZMA_INPUT_MISSING;
+    d.Range = rc.Range;
+    d.Code = rc.Code;
+    d.InputCursor = rc.Cursor;
+    d.WindowPosition = position;
+    d.State = state;
+    return result;
+}
+
+// Reads the range decoder's opening: a zero byte, then the first code.
+static LzmaResult StartRange()
+{
+    LzmaDecoderState& d = LzmaDecoder;
+    if ((DWORD)(d.InputEnd - d.InputCursor) < RANGE_OPENING_BYTES) return LZMA_INPUT_MISSING;
+    if (d.InputCursor[0] != 0) return LZMA_DAMAGED;
+    d.Code = ((DWORD)d.InputCursor[1] << 24) | ((DWORD)d.InputCursor[2] << 16) |
+             ((DWORD)d.InputCursor[3] << 8) | d.InputCursor[4];
+    d.Range = 0xFFFFFFFFu;
+    d.InputCursor += RANGE_OPENING_BYTES;
+    // The code lies inside the interval in any stream an encoder wrote.
+    if (d.Code == d.Range) return LZMA_DAMAGED;
+    d.RangeStarted = TRUE;
+    return LZMA_DONE;
+}
+
+// ---- The interface ----
+
+BOOL ReadLzmaHeader(const BYTE* bytes, DWORD length, LzmaHeader* header)
+{
+    if (length < LZMA_HEADER_SIZE || bytes[0] >= HEADER_PROPERTIES_LIMIT || bytes[5] > 1) return FALSE;
+    header->LiteralContextBits = bytes[0] % 9;
+    header->LiteralPositionBits = bytes[0] / 9 % 5;
+    header->PositionBits = bytes[0] / 45;
+    // 4 KiB is the format's smallest window; a smaller size asks for that.
+    DWORD size = bytes[1] | ((DWORD)bytes[2] << 8) | ((DWORD)bytes[3] << 16) | ((DWORD)bytes[4] << 24);
+    header->DictionarySize = size < 4096 ? 4096 : size;
+    header->ProgramsFiltered = bytes[5];
+    return header->LiteralContextBits + header->LiteralPositionBits <= 4 &&
+           header->DictionarySize <= LZMA_DICTIONARY_LIMIT;
+}
+
+DWORD LzmaWindowSize(const LzmaHeader* header)
+{
+    return (header->DictionarySize + WINDOW_GRANULE - 1) & ~(WINDOW_GRANULE - 1);
+}
+
+void StartLzmaStream(const LzmaHeader* header, BYTE* window)
+{
+    LzmaDecoderState& d = LzmaDecoder;
+    PROB* model = (PROB*)&d.Model;
+    for (size_t i = 0; i < sizeof d.Model / sizeof(PROB); i++) model[i] = PROBABILITY_ONE / 2;
+    d.InputCursor = NULL;
+    d.InputEnd = NULL;
+    d.Range = 0;
+    d.Code = 0;
+    d.RangeStarted = FALSE;
+    d.Failed = FALSE;
+    d.State = 0;
+    d.Distance[0] = d.Distance[1] = d.Distance[2] = d.Distance[3] = 0;
+    d.PendingLength = 0;
+    d.LiteralContextBits = header->LiteralContextBits;
+    d.LiteralPositionMask = (1u << header->LiteralPositionBits) - 1;
+    d.PositionMask = (1u << header->PositionBits) - 1;
+    d.DictionarySize = header->DictionarySize;
+    d.Window = window;
+    d.WindowSize = LzmaWindowSize(header);
+    d.WindowPosition = 0;
+    d.WindowFull = FALSE;
+}
+
+void FeedLzmaInput(const BYTE* input, DWORD length)
+{
+    LzmaDecoder.InputCursor = input;
+    LzmaDecoder.InputEnd = input + length;
+}
+
+LzmaResult DecodeLzmaBytes(BYTE* output, DWORD count)
+{
+    LzmaDecoderState& d = LzmaDecoder;
+    if (d.Failed) return LZMA_DAMAGED;
+    LzmaResult result = d.RangeStarted ? LZMA_DONE : StartRange();
+    while (result == LZMA_DONE && count > 0) {
+        if (d.WindowPosition == d.WindowSize) {
+            d.WindowPosition = 0;
+            d.WindowFull = TRUE;
+        }
+        DWORD start = d.WindowPosition;
+        DWORD room = d.WindowSize - start;
+        result = DecodeIntoWindow(start + (count < room ? count : room));
+        DWORD produced = d.WindowPosition - start;
+        if (output != NULL) {
+            memcpy(output, d.Window + start, produced);
+            output += produced;
+        }
+        count -= produced;
+    }
+    if (result != LZMA_DONE) d.Failed = TRUE;
+    return result;
+}
+
+DWORD LzmaInputLeft()
+{
+    return (DWORD)(LzmaDecoder.InputEnd - LzmaDecoder.InputCursor);
+}
+
+BOOL LzmaStreamMayEnd()
+{
+    const LzmaDecoderState& d = LzmaDecoder;
+    return d.RangeStarted && !d.Failed && d.PendingLength == 0 && d.Code == 0;
+}

@@ -1,0 +1,41 @@
+#include "x86_branch_filter.h"
+
+namespace lzma_pack {
+
+namespace {
+
+constexpr std::size_t instruction_size = 5;  // the opcode and its 32-bit operand
+constexpr std::uint32_t offset_mask = 0x01FFFFFF;
+
+bool is_branch(std::uint8_t opcode) { return opcode == 0xE8 || opcode == 0xE9; }
+
+// Bits 25 to 31 become copies of bit 24.
+std::uint32_t spread_bit24(std::uint32_t value) {
+    value &= offset_mask;
+    return (value & 0x01000000) != 0 ? value | ~offset_mask : value;
+}
+
+}  // namespace
+
+void apply_branch_filter(std::span<std::uint8_t> file) {
+    std::size_t i = 0;
+    while (i + instruction_size <= file.size()) {
+        std::uint8_t* operand = file.data() + i + 1;
+        if (!is_branch(file[i]) || (operand[3] != 0x00 && operand[3] != 0xFF)) {
+            ++i;
+            continue;
+        }
+        const std::uint32_t relative = std::uint32_t(operand[0]) | (std::uint32_t(operand[1]) << 8) |
+                                       (std::uint32_t(operand[2]) << 16) | (std::uint32_t(operand[3]) << 24);
+        // The target is counted from the next instruction, modulo 2^25 on both sides.
+        const std::uint32_t target = spread_bit24(relative + std::uint32_t(i + instruction_size));
+        for (int k = 0; k < 4; ++k) operand[k] = std::uint8_t(target >> (8 * k));
+        i += instruction_size;
+    }
+}
+
+bool is_program(std::span<const std::uint8_t> file) {
+    return file.size() >= 2 && file[0] == 'M' && file[1] == 'Z';
+}
+
+}  // namespace lzma_pack
