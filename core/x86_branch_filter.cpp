@@ -21,18 +21,15 @@ DWORD RestoreBranchTargets(BYTE* bytes, DWORD start, DWORD count, DWORD fileOffs
             continue;
         }
         BYTE* operand = bytes + i + 1;
-        if (operand[3] != 0x00 && operand[3] != 0xFF) {
-            i++;
-            continue;
-        }
+        i += BRANCH_INSTRUCTION_SIZE;
+        if (operand[3] != 0x00 && operand[3] != 0xFF) continue;
         DWORD target = operand[0] | ((DWORD)operand[1] << 8) | ((DWORD)operand[2] << 16) | ((DWORD)operand[3] << 24);
         // The build added the offset of the next instruction; both sides count modulo 2^25.
-        DWORD relative = SpreadBit24(target - (fileOffset + i + BRANCH_INSTRUCTION_SIZE));
+        DWORD relative = SpreadBit24(target - (fileOffset + i));
         operand[0] = (BYTE)relative;
         operand[1] = (BYTE)(relative >> 8);
         operand[2] = (BYTE)(relative >> 16);
         operand[3] = (BYTE)(relative >> 24);
-        i += BRANCH_INSTRUCTION_SIZE;
     }
     return i;
 }

@@ -3,7 +3,10 @@
 // 0xFF, a near relative target, as the target's offset in the file: calls to one function
 // then repeat the same four bytes, which compress well. The rewritten value keeps bits 0 to
 // 24 of the offset and copies bit 24 into bits 25 to 31, so it has such a top byte again and
-// the rewriting can be undone without a mark.
+// the rewriting can be undone without a mark. Every E8 or E9 byte is taken for an opcode with
+// its operand, rewritten or not, and the scan goes on after the operand: so no rewriting
+// reaches into bytes an earlier opcode's choice looked at, and both directions see the same
+// bytes when they choose.
 #pragma once
 
 #include <windows.h>

@@ -20,17 +20,18 @@ std::uint32_t spread_bit24(std::uint32_t value) {
 void apply_branch_filter(std::span<std::uint8_t> file) {
     std::size_t i = 0;
     while (i + instruction_size <= file.size()) {
-        std::uint8_t* operand = file.data() + i + 1;
-        if (!is_branch(file[i]) || (operand[3] != 0x00 && operand[3] != 0xFF)) {
+        if (!is_branch(file[i])) {
             ++i;
             continue;
         }
+        std::uint8_t* operand = file.data() + i + 1;
+        i += instruction_size;
+        if (operand[3] != 0x00 && operand[3] != 0xFF) continue;
         const std::uint32_t relative = std::uint32_t(operand[0]) | (std::uint32_t(operand[1]) << 8) |
                                        (std::uint32_t(operand[2]) << 16) | (std::uint32_t(operand[3]) << 24);
         // The target is counted from the next instruction, modulo 2^25 on both sides.
-        const std::uint32_t target = spread_bit24(relative + std::uint32_t(i + instruction_size));
+        const std::uint32_t target = spread_bit24(relative + std::uint32_t(i));
         for (int k = 0; k < 4; ++k) operand[k] = std::uint8_t(target >> (8 * k));
-        i += instruction_size;
     }
 }
 

@@ -1,9 +1,10 @@
 // The x86 branch filter of LZMA payloads: the operand of every call (E8) and jump (E9) whose
 // top byte is 0x00 or 0xFF, a near relative target, becomes the target's offset in the file,
 // kept to bits 0 to 24 with bit 24 copied into bits 25 to 31. Calls to one function then
-// repeat the same four bytes. The installer undoes it (core/x86_branch_filter.h) scanning
-// the same way: an opcode that was rewritten is followed by an operand with such a top byte
-// again, one that was not by an operand without.
+// repeat the same four bytes. Every E8 or E9 byte is taken for an opcode with its operand,
+// rewritten or not, and the scan goes on after the operand. The installer undoes it
+// (core/x86_branch_filter.h) scanning the same way: an operand that was rewritten has such a
+// top byte again, one that was not has none.
 #pragma once
 
 #include <cstdint>
