@@ -121,24 +121,24 @@ static LzmaDecoderState LzmaDecoder;
 struct RangeDecoder {
     DWORD Range;
     DWORD Code;
-    const BYTE* Cursor;  // past End once a byte was wanted that the input did not have
+    const BYTE* Cursor;
     const BYTE* End;
+    BOOL Missing;  // a byte was wanted past the input's end; zero bits stood in for it
 };
 
-// A byte wanted past the input's end reads as zero bits, and the cursor goes on past the end
-// to say so; the loop checks once a symbol.
+// A byte wanted past the input's end reads as zero bits; the loop checks once a symbol
+// whether that happened.
 static inline void Normalize(RangeDecoder& rc)
 {
     if (rc.Range < RANGE_TOP) {
         rc.Range <<= 8;
-        rc.Code = (rc.Code << 8) | (rc.Cursor < rc.End ? *rc.Cursor : 0);
-        rc.Cursor++;
+        rc.Code <<= 8;
+        if (rc.Cursor < rc.End) {
+            rc.Code |= *rc.Cursor++;
+        } else {
+            rc.Missing = TRUE;
+        }
     }
-}
-
-static inline BOOL InputRanOut(const RangeDecoder& rc)
-{
-    return rc.Cursor > rc.End;
 }
 
 // One adaptive decision: 0 with the probability `p` holds, which then learns from it.
@@ -332,7 +332,7 @@ static LzmaResult DecodeIntoWindow(DWORD limit)
 {
     LzmaDecoderState& d = LzmaDecoder;
     LzmaModel& model = d.Model;
-    RangeDecoder rc = {d.Range, d.Code, d.InputCursor, d.InputEnd};
+    RangeDecoder rc = {d.Range, d.Code, d.InputCursor, d.InputEnd, FALSE};
     WindowView w = {d.Window, d.WindowSize, d.WindowPosition, d.WindowFull};
     DWORD rep0 = d.Distance[0], rep1 = d.Distance[1], rep2 = d.Distance[2], rep3 = d.Distance[3];
     const DWORD dictionarySize = d.DictionarySize;
@@ -356,7 +356,7 @@ static LzmaResult DecodeIntoWindow(DWORD limit)
                                        (previous >> (8 - literalContextBits))];
             previous = state < LITERAL_STATES ? DecodeLiteral(rc, coder)
                                               : DecodeMatchedLiteral(rc, coder, ByteBack(w, rep0));
-            if (InputRanOut(rc)) break;
+            if (rc.Missing) break;
             w.Bytes[w.Position++] = (BYTE)previous;
             state = NextStateAfterLiteral[state];
             continue;
@@ -370,7 +370,7 @@ static LzmaResult DecodeIntoWindow(DWORD limit)
             }
             if (DecodeBit(rc, model.IsRepeat0[state]) == 0) {
                 if (DecodeBit(rc, model.IsRepeat0Long[state][positionState]) == 0) {
-                    if (InputRanOut(rc)) break;
+                    if (rc.Missing) break;
                     previous = ByteBack(w, rep0);
                     w.Bytes[w.Position++] = (BYTE)previous;
                     state = NextStateAfterShortRepeat(state);
@@ -408,17 +408,14 @@ static LzmaResult DecodeIntoWindow(DWORD limit)
                 break;
             }
         }
-        if (InputRanOut(rc)) break;
+        if (rc.Missing) break;
         length += MATCH_MIN_LENGTH;
         DWORD now = length < limit - w.Position ? length : limit - w.Position;
         CopyMatch(w, rep0, now);
         previous = w.Bytes[w.Position - 1];
         pending = length - now;
     }
-    if (InputRanOut(rc)) {
-        result = LZMA_INPUT_MISSING;
-        rc.Cursor = rc.End;
-    }
+    if (rc.Missing) result = LZMA_INPUT_MISSING;
     d.Range = rc.Range;
     d.Code = rc.Code;
     d.InputCursor = rc.Cursor;

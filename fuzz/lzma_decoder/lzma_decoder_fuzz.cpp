@@ -94,13 +94,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(first.check.StreamDamaged && ours.empty());
         return 0;
     }
-    codec_test::LiblzmaDecoding reference =
-        codec_test::liblzma_decode(Bytes(stream.begin() + LZMA_HEADER_SIZE, stream.end()), settings, total);
+    const Bytes raw(stream.begin() + LZMA_HEADER_SIZE, stream.end());
+    codec_test::LiblzmaDecoding reference = codec_test::liblzma_decode(raw, settings, total);
     restore_programs(reference.bytes, first_size, filtered);
-    require(reference.ok == may_end);
+    // liblzma stops at the stream's end and leaves what follows; the installer counts any
+    // byte left over as damage.
+    const bool liblzma_takes = reference.ok && reference.input_used == raw.size();
+    require(liblzma_takes == may_end);
     if (reference.ok) {
+        require(ours.size() == 0 || std::equal(ours.begin(), ours.end(), reference.bytes.begin()));
+    }
+    if (liblzma_takes) {
         require(ours == reference.bytes);
-        require(rest_at + (rest.size() - second.check.InputLeftOver) == LZMA_HEADER_SIZE + reference.input_used);
     } else {
         // Whatever the installer wrote before it stopped, liblzma produced too; the last four
         // bytes liblzma gave may still lack their filter's look-ahead.

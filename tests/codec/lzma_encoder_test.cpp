@@ -52,7 +52,9 @@ TEST(LzmaEncoder, OpensWithTheHeaderAndGivesEachFileItsPart) {
     // The empty file's decoding reads nothing: its part is empty.
     EXPECT_TRUE(solid.parts[1].empty());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!files[i].empty()) EXPECT_FALSE(solid.parts[i].empty()) << "file " << i;
+        if (!files[i].empty()) {
+            EXPECT_FALSE(solid.parts[i].empty()) << "file " << i;
+        }
     }
 
     // Together the parts are liblzma's stream of the files, the program filtered.
