@@ -122,3 +122,79 @@ TEST(LzmaEncoder, LeavesProgramsUnfilteredWhenAsked) {
     ASSERT_TRUE(decoded.ok);
     EXPECT_TRUE(decoded.bytes == original);
 }
+
+namespace {
+
+// Packs files through the streaming interface, each read `at_most` bytes at a time.
+lzma_pack::SolidStream pack_in_pieces(const std::vector<Bytes>& files, std::size_t at_most) {
+    std::vector<std::uint64_t> sizes;
+    for (const Bytes& f : files) sizes.push_back(f.size());
+    std::vector<std::size_t> done(files.size(), 0);
+    lzma_pack::SolidStream solid;
+    solid.parts.resize(files.size());
+    auto read = [&](std::size_t i, std::span<std::uint8_t> room) {
+        const std::size_t count = std::min({room.size(), at_most, files[i].size() - done[i]});
+        std::copy_n(files[i].begin() + std::ptrdiff_t(done[i]), count, room.begin());
+        done[i] += count;
+        return count;
+    };
+    auto write = [&](std::size_t i, std::span<const std::uint8_t> bytes) {
+        solid.parts[i].insert(solid.parts[i].end(), bytes.begin(), bytes.end());
+    };
+    solid.dictionary_size = lzma_pack::encode_solid(sizes, read, write).dictionary_size;
+    return solid;
+}
+
+}  // namespace
+
+// The files arrive a few bytes at a time, and the filter holds back operands that run past a
+// piece: the stream is the same as from whole files.
+TEST(LzmaEncoder, GivesTheSameStreamWhateverPiecesTheFilesComeIn) {
+    const std::vector<Bytes> files = {program(), english_text(3000, 9), program()};
+    const lzma_pack::SolidStream whole = lzma_pack::encode_solid(spans_of(files));
+    for (std::size_t at_most : {1u, 3u, 7u, 4096u}) {
+        SCOPED_TRACE(at_most);
+        EXPECT_EQ(pack_in_pieces(files, at_most).parts, whole.parts);
+    }
+}
+
+// A program longer than the pieces the packing reads and decodes, with calls across the
+// pieces' ends.
+TEST(LzmaEncoder, PacksFilesLongerThanAPiece) {
+    Bytes large = {'M', 'Z'};
+    large.resize(2300000, 0x90);
+    for (std::size_t at : {std::size_t(1) << 20, std::size_t(2) << 20}) {
+        for (std::size_t k = at - 6; k < at + 2; k += 5) {
+            const Bytes call = {0xE8, std::uint8_t(k), 0x10, 0x00, 0x00};
+            std::copy(call.begin(), call.end(), large.begin() + std::ptrdiff_t(k));
+        }
+    }
+    const std::vector<Bytes> files = {large, english_text(1000, 10)};
+    const lzma_pack::SolidStream solid = lzma_pack::encode_solid(spans_of(files));
+    LzmaSettings s;
+    s.pb = 0;
+    s.dictionary = solid.dictionary_size;
+    Bytes expected = large;
+    lzma_pack::apply_branch_filter(expected);
+    expected.insert(expected.end(), files[1].begin(), files[1].end());
+    const Bytes stream = joined(solid.parts);
+    const LiblzmaDecoding decoded = liblzma_decode(std::span(stream).subspan(LZMA_HEADER_SIZE), s, expected.size());
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_TRUE(decoded.bytes == expected);
+}
+
+// A file that is not the size it was said to be when its packing began stops the packing.
+TEST(LzmaEncoder, RefusesAFileThatChangedSize) {
+    const Bytes text = english_text(5000, 11);
+    auto read_as = [&](std::size_t length) {
+        return [&text, length, done = std::size_t(0)](std::size_t, std::span<std::uint8_t> room) mutable {
+            const std::size_t count = std::min(room.size(), length - done);
+            std::copy_n(text.begin() + std::ptrdiff_t(done), count, room.begin());
+            done += count;
+            return count;
+        };
+    };
+    auto ignore = [](std::size_t, std::span<const std::uint8_t>) {};
+    EXPECT_THROW(lzma_pack::encode_solid({4000}, read_as(5000), ignore), lzma_pack::EncodeError);
+    EXPECT_THROW(lzma_pack::encode_solid({5000}, read_as(4000), ignore), lzma_pack::EncodeError);
+}

@@ -3,6 +3,9 @@
 #include <lzma.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/lzma_stream.h"
@@ -13,65 +16,12 @@ namespace lzma_pack {
 
 namespace {
 
-// The smallest window the format knows.
-constexpr std::uint32_t dictionary_minimum = 4096;
+constexpr std::uint32_t dictionary_minimum = 4096;  // the smallest window the format knows
+constexpr std::size_t piece = 1u << 20;              // bytes read, compressed or decoded at a time
+constexpr std::size_t operand_carry = 4;             // an operand may run past a piece
 
 std::string liblzma_error(const char* what, lzma_ret ret) {
     return std::string("liblzma ") + what + " failed (lzma_ret " + std::to_string(int(ret)) + ")";
-}
-
-// The files one after the other, the programs among them filtered.
-std::vector<std::uint8_t> join_files(const std::vector<std::span<const std::uint8_t>>& files, bool filter_programs) {
-    std::size_t total = 0;
-    for (const auto& file : files) total += file.size();
-    std::vector<std::uint8_t> joined;
-    joined.reserve(total);
-    for (const auto& file : files) {
-        const std::size_t start = joined.size();
-        joined.insert(joined.end(), file.begin(), file.end());
-        if (filter_programs && is_program(file)) apply_branch_filter(std::span(joined).subspan(start, file.size()));
-    }
-    return joined;
-}
-
-// liblzma's raw LZMA1 at its strongest preset, with the window and properties given and no
-// end mark: the installer knows each file's size.
-std::vector<std::uint8_t> compress(std::span<const std::uint8_t> input, const Settings& settings,
-                                   std::uint32_t dictionary_size) {
-    lzma_options_lzma options;
-    if (lzma_lzma_preset(&options, 9 | LZMA_PRESET_EXTREME)) throw EncodeError("liblzma has no preset 9e");
-    options.dict_size = dictionary_size;
-    options.lc = settings.literal_context_bits;
-    options.lp = settings.literal_position_bits;
-    options.pb = settings.position_bits;
-    options.ext_flags = 0;
-    lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
-    lzma_stream stream = LZMA_STREAM_INIT;
-    lzma_ret ret = lzma_raw_encoder(&stream, filters);
-    if (ret != LZMA_OK) throw EncodeError(liblzma_error("raw encoder set-up", ret));
-
-    std::vector<std::uint8_t> output(input.size() / 4 + 4096);
-    stream.next_in = input.data();
-    stream.avail_in = input.size();
-    stream.next_out = output.data();
-    stream.avail_out = output.size();
-    for (;;) {
-        ret = lzma_code(&stream, LZMA_FINISH);
-        if (ret == LZMA_STREAM_END) break;
-        if (ret != LZMA_OK) {
-            lzma_end(&stream);
-            throw EncodeError(liblzma_error("encoding", ret));
-        }
-        if (stream.avail_out == 0) {
-            const std::size_t used = output.size();
-            output.resize(used * 2);
-            stream.next_out = output.data() + used;
-            stream.avail_out = output.size() - used;
-        }
-    }
-    output.resize(stream.total_out);
-    lzma_end(&stream);
-    return output;
 }
 
 std::vector<std::uint8_t> header_bytes(const Settings& settings, std::uint32_t dictionary_size) {
@@ -82,51 +32,254 @@ std::vector<std::uint8_t> header_bytes(const Settings& settings, std::uint32_t d
             std::uint8_t(dictionary_size >> 24), std::uint8_t(settings.filter_programs ? 1 : 0)};
 }
 
-// Decodes the stream file by file with the installer's own decoding and cuts it where each
-// file ends; every file must come back as it went in.
-std::vector<std::vector<std::uint8_t>> split_by_file(const std::vector<std::uint8_t>& stream,
-                                                     const std::vector<std::span<const std::uint8_t>>& files) {
-    LzmaHeader header;
-    if (!ReadLzmaHeader(stream.data(), DWORD(stream.size()), &header))
-        throw EncodeError("the stream's header is one the installer refuses");
-    std::vector<std::uint8_t> window(LzmaWindowSize(&header));
-    StartLzmaStream(&header, window.data());
-    std::vector<std::vector<std::uint8_t>> parts;
-    std::size_t start = 0;
-    std::size_t position = LZMA_HEADER_SIZE;
-    std::vector<std::uint8_t> decoded;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::size_t available = stream.size() - position;
-        FeedLzmaInput(stream.data() + position, DWORD(available));
-        decoded.resize(files[i].size());
-        if (DecodeLzmaBytes(decoded.data(), DWORD(decoded.size())) != LZMA_DONE)
-            throw EncodeError("the installer's decoder fails on the stream at file " + std::to_string(i));
-        if (header.ProgramsFiltered && is_program(decoded))
-            RestoreBranchTargets(decoded.data(), 0, DWORD(decoded.size()), 0);
-        if (!std::equal(decoded.begin(), decoded.end(), files[i].begin(), files[i].end()))
-            throw EncodeError("the installer's decoder gives file " + std::to_string(i) + " back changed");
-        position += available - LzmaInputLeft();
-        parts.emplace_back(stream.begin() + std::ptrdiff_t(start), stream.begin() + std::ptrdiff_t(position));
-        start = position;
+struct TemporaryFile {
+    std::FILE* file = std::tmpfile();
+    ~TemporaryFile() {
+        if (file) std::fclose(file);
     }
-    if (position != stream.size() || !LzmaStreamMayEnd())
+};
+
+// liblzma's raw LZMA1 encoder at its strongest preset, with the window and properties given
+// and no end mark (the installer knows each file's size); its output goes to a file.
+class StreamWriter {
+public:
+    StreamWriter(const Settings& settings, std::uint32_t dictionary_size, std::FILE* out) : out_(out) {
+        lzma_options_lzma options;
+        if (lzma_lzma_preset(&options, 9 | LZMA_PRESET_EXTREME)) throw EncodeError("liblzma has no preset 9e");
+        options.dict_size = dictionary_size;
+        options.lc = settings.literal_context_bits;
+        options.lp = settings.literal_position_bits;
+        options.pb = settings.position_bits;
+        options.ext_flags = 0;
+        lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+        const lzma_ret ret = lzma_raw_encoder(&stream_, filters);
+        if (ret != LZMA_OK) throw EncodeError(liblzma_error("raw encoder set-up", ret));
+    }
+    ~StreamWriter() { lzma_end(&stream_); }
+    StreamWriter(const StreamWriter&) = delete;
+    StreamWriter& operator=(const StreamWriter&) = delete;
+
+    // liblzma takes a call that gives it nothing for a fault once it comes twice.
+    void write(std::span<const std::uint8_t> bytes) {
+        if (!bytes.empty()) code(bytes, LZMA_RUN);
+    }
+    void finish() { code({}, LZMA_FINISH); }
+
+private:
+    void code(std::span<const std::uint8_t> bytes, lzma_action action) {
+        stream_.next_in = bytes.data();
+        stream_.avail_in = bytes.size();
+        for (;;) {
+            stream_.next_out = buffer_.data();
+            stream_.avail_out = buffer_.size();
+            const lzma_ret ret = lzma_code(&stream_, action);
+            if (ret != LZMA_OK && ret != LZMA_STREAM_END) throw EncodeError(liblzma_error("encoding", ret));
+            const std::size_t produced = buffer_.size() - stream_.avail_out;
+            if (std::fwrite(buffer_.data(), 1, produced, out_) != produced)
+                throw EncodeError("cannot write the stream to a temporary file");
+            if (action == LZMA_FINISH ? ret == LZMA_STREAM_END : stream_.avail_in == 0 && stream_.avail_out != 0) return;
+        }
+    }
+
+    std::FILE* out_;
+    lzma_stream stream_ = LZMA_STREAM_INIT;
+    std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(piece);
+};
+
+// One file's bytes on their way through the branch filter: it decides from the first two
+// bytes whether the file is a program, and holds back the last four bytes of each piece until
+// the next shows whether they start an operand. `restore` undoes the filter instead.
+class FilterPass {
+public:
+    FilterPass(bool filter_programs, bool restore) : enabled_(filter_programs), restore_(restore) {}
+
+    // The room for the next bytes, after those held back.
+    std::span<std::uint8_t> room(std::size_t wanted) {
+        buffer_.resize(held_ + wanted);
+        return std::span(buffer_).subspan(held_);
+    }
+
+    // `added` bytes were put into the room; answers the bytes that are final now. At the
+    // file's end everything is.
+    std::span<const std::uint8_t> take(std::size_t added, bool file_end) {
+        const std::size_t fill = held_ + added;
+        if (!decided_ && (fill >= 2 || file_end)) {
+            program_ = enabled_ && is_program(std::span(buffer_.data(), fill));
+            decided_ = true;
+        }
+        std::size_t final_bytes = fill;
+        if (program_) {
+            next_ = restore_ ? RestoreBranchTargets(buffer_.data(), DWORD(next_), DWORD(fill), DWORD(offset_))
+                             : apply_branch_filter(std::span(buffer_.data(), fill), next_, offset_);
+            if (!file_end) final_bytes = std::min(fill, next_);
+        } else if (!decided_) {
+            final_bytes = 0;
+        }
+        // The bytes held back move to the front when the next room is asked for.
+        pending_ = final_bytes;
+        held_ = fill;
+        return std::span(buffer_.data(), final_bytes);
+    }
+
+    // Drops the bytes `take` answered, keeping the rest for the next piece.
+    void advance() {
+        std::memmove(buffer_.data(), buffer_.data() + pending_, held_ - pending_);
+        held_ -= pending_;
+        offset_ += pending_;
+        next_ = next_ > pending_ ? next_ - pending_ : 0;
+        pending_ = 0;
+    }
+
+private:
+    bool enabled_, restore_;
+    bool decided_ = false, program_ = false;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t held_ = 0;     // bytes in the buffer
+    std::size_t pending_ = 0;  // of them, the ones `take` answered
+    std::size_t next_ = 0;     // the filter's next index
+    std::uint64_t offset_ = 0; // the file offset of buffer_[0]
+};
+
+// Pass one: the files through the filter into liblzma; answers each file's CRC-64.
+std::vector<std::uint64_t> compress_files(const std::vector<std::uint64_t>& sizes, const ReadFile& read,
+                                          const Settings& settings, std::uint32_t dictionary_size, std::FILE* out,
+                                          const Progress& progress) {
+    StreamWriter writer(settings, dictionary_size, out);
+    std::vector<std::uint64_t> checks;
+    std::uint64_t total_read = 0;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        FilterPass filter(settings.filter_programs, false);
+        std::uint64_t check = 0, done = 0;
+        for (bool end = false; !end;) {
+            std::span<std::uint8_t> room = filter.room(piece);
+            std::size_t got = read(i, room);
+            if (got > room.size()) got = room.size();
+            done += got;
+            end = got == 0;
+            if (done > sizes[i]) throw EncodeError("file " + std::to_string(i) + " grew while it was packed");
+            if (end && done != sizes[i]) throw EncodeError("file " + std::to_string(i) + " shrank while it was packed");
+            check = lzma_crc64(room.data(), got, check);
+            writer.write(filter.take(got, end));
+            filter.advance();
+            total_read += got;
+            if (progress && got) progress(total_read);
+        }
+        checks.push_back(check);
+    }
+    writer.finish();
+    return checks;
+}
+
+// The stream as the installer's decoder reads it: a buffer over the temporary file that is
+// kept full enough for the next decoding never to run out of input mid-way.
+class StreamReader {
+public:
+    explicit StreamReader(std::FILE* in) : in_(in) {}
+
+    // At least `wanted` bytes ahead, or all that are left.
+    std::span<const std::uint8_t> ahead(std::size_t wanted) {
+        if (buffer_.size() - position_ < wanted && !at_end_) {
+            buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(position_));
+            position_ = 0;
+            const std::size_t had = buffer_.size();
+            buffer_.resize(had + std::max(wanted, piece));
+            const std::size_t got = std::fread(buffer_.data() + had, 1, buffer_.size() - had, in_);
+            if (std::ferror(in_)) throw EncodeError("cannot read the stream back from its temporary file");
+            buffer_.resize(had + got);
+            at_end_ = got == 0 || std::feof(in_);
+        }
+        return std::span(buffer_).subspan(position_);
+    }
+    void skip(std::size_t count) { position_ += count; }
+    bool empty() { return ahead(1).empty(); }
+
+private:
+    std::FILE* in_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t position_ = 0;
+    bool at_end_ = false;
+};
+
+// Pass two: decodes the stream file by file with the installer's own decoding, hands each
+// file the bytes its decoding read, and checks that it gives the file back.
+std::vector<std::uint64_t> split_by_file(const std::vector<std::uint8_t>& header, std::FILE* in,
+                                         const std::vector<std::uint64_t>& sizes,
+                                         const std::vector<std::uint64_t>& checks, const WritePart& write) {
+    LzmaHeader parsed;
+    if (!ReadLzmaHeader(header.data(), DWORD(header.size()), &parsed))
+        throw EncodeError("the stream's header is one the installer refuses");
+    std::vector<std::uint8_t> window(LzmaWindowSize(&parsed));
+    StartLzmaStream(&parsed, window.data());
+    StreamReader stream(in);
+    std::vector<std::uint64_t> part_sizes(sizes.size(), 0);
+    if (!sizes.empty()) {
+        write(0, header);
+        part_sizes[0] = header.size();
+    }
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        FilterPass restore(parsed.ProgramsFiltered, true);
+        std::uint64_t check = 0;
+        std::uint64_t left = sizes[i];
+        // The first file reads the range decoder's opening even when it is empty.
+        for (bool first = true; first || left > 0; first = false) {
+            const std::size_t count = std::size_t(std::min<std::uint64_t>(left, piece));
+            // A byte of output costs at most some 9 bits of input, 5 bytes open the stream.
+            const std::span<const std::uint8_t> input = stream.ahead(2 * count + 64);
+            FeedLzmaInput(input.data(), DWORD(input.size()));
+            std::span<std::uint8_t> room = restore.room(count);
+            if (DecodeLzmaBytes(room.data(), DWORD(count)) != LZMA_DONE)
+                throw EncodeError("the installer's decoder fails on the stream at file " + std::to_string(i));
+            const std::size_t used = input.size() - LzmaInputLeft();
+            write(i, input.subspan(0, used));
+            part_sizes[i] += used;
+            stream.skip(used);
+            left -= count;
+            const std::span<const std::uint8_t> final_bytes = restore.take(count, left == 0);
+            check = lzma_crc64(final_bytes.data(), final_bytes.size(), check);
+            restore.advance();
+        }
+        if (check != checks[i])
+            throw EncodeError("the installer's decoder gives file " + std::to_string(i) + " back changed");
+    }
+    if (!stream.empty() || !LzmaStreamMayEnd())
         throw EncodeError("the stream does not end where the installer's decoder finishes the last file");
-    return parts;
+    return part_sizes;
 }
 
 }  // namespace
 
-SolidStream encode_solid(const std::vector<std::span<const std::uint8_t>>& files, const Settings& settings) {
+SolidResult encode_solid(const std::vector<std::uint64_t>& sizes, const ReadFile& read, const WritePart& write,
+                         const Settings& settings, const Progress& progress) {
     std::uint64_t total = 0;
-    for (const auto& file : files) total += file.size();
-    SolidStream solid;
-    solid.dictionary_size =
+    for (std::uint64_t size : sizes) total += size;
+    SolidResult result;
+    result.dictionary_size =
         std::uint32_t(std::clamp<std::uint64_t>(total, dictionary_minimum, settings.dictionary_limit));
-    const std::vector<std::uint8_t> joined = join_files(files, settings.filter_programs);
-    std::vector<std::uint8_t> stream = header_bytes(settings, solid.dictionary_size);
-    const std::vector<std::uint8_t> body = compress(joined, settings, solid.dictionary_size);
-    stream.insert(stream.end(), body.begin(), body.end());
-    solid.parts = split_by_file(stream, files);
+    TemporaryFile temporary;
+    if (!temporary.file) throw EncodeError("cannot create a temporary file for the stream");
+    const std::vector<std::uint64_t> checks =
+        compress_files(sizes, read, settings, result.dictionary_size, temporary.file, progress);
+    std::rewind(temporary.file);
+    result.part_sizes = split_by_file(header_bytes(settings, result.dictionary_size), temporary.file, sizes, checks, write);
+    return result;
+}
+
+SolidStream encode_solid(const std::vector<std::span<const std::uint8_t>>& files, const Settings& settings) {
+    std::vector<std::uint64_t> sizes;
+    for (const auto& file : files) sizes.push_back(file.size());
+    std::vector<std::size_t> read_so_far(files.size(), 0);
+    SolidStream solid;
+    solid.parts.resize(files.size());
+    auto read = [&](std::size_t index, std::span<std::uint8_t> room) {
+        const std::size_t count = std::min(room.size(), files[index].size() - read_so_far[index]);
+        std::memcpy(room.data(), files[index].data() + read_so_far[index], count);
+        read_so_far[index] += count;
+        return count;
+    };
+    auto write = [&](std::size_t index, std::span<const std::uint8_t> bytes) {
+        solid.parts[index].insert(solid.parts[index].end(), bytes.begin(), bytes.end());
+    };
+    solid.dictionary_size = encode_solid(sizes, read, write, settings).dictionary_size;
     return solid;
 }
 

@@ -17,23 +17,26 @@ std::uint32_t spread_bit24(std::uint32_t value) {
 
 }  // namespace
 
-void apply_branch_filter(std::span<std::uint8_t> file) {
-    std::size_t i = 0;
-    while (i + instruction_size <= file.size()) {
-        if (!is_branch(file[i])) {
+std::size_t apply_branch_filter(std::span<std::uint8_t> bytes, std::size_t start, std::uint64_t file_offset) {
+    std::size_t i = start;
+    while (i + instruction_size <= bytes.size()) {
+        if (!is_branch(bytes[i])) {
             ++i;
             continue;
         }
-        std::uint8_t* operand = file.data() + i + 1;
+        std::uint8_t* operand = bytes.data() + i + 1;
         i += instruction_size;
         if (operand[3] != 0x00 && operand[3] != 0xFF) continue;
         const std::uint32_t relative = std::uint32_t(operand[0]) | (std::uint32_t(operand[1]) << 8) |
                                        (std::uint32_t(operand[2]) << 16) | (std::uint32_t(operand[3]) << 24);
         // The target is counted from the next instruction, modulo 2^25 on both sides.
-        const std::uint32_t target = spread_bit24(relative + std::uint32_t(i));
+        const std::uint32_t target = spread_bit24(relative + std::uint32_t(file_offset + i));
         for (int k = 0; k < 4; ++k) operand[k] = std::uint8_t(target >> (8 * k));
     }
+    return i;
 }
+
+void apply_branch_filter(std::span<std::uint8_t> file) { apply_branch_filter(file, 0, 0); }
 
 bool is_program(std::span<const std::uint8_t> file) {
     return file.size() >= 2 && file[0] == 'M' && file[1] == 'Z';

@@ -12,7 +12,13 @@
 
 namespace lzma_pack {
 
-// Rewrites a whole file in place; its last four bytes are never opcodes with an operand.
+// Rewrites the operands in `bytes`, which hold a file's bytes from `file_offset` on, scanning
+// from index `start`. Answers the first index it has not examined: an opcode whose operand
+// is not all there yet, or the end. The last four bytes of a file are never opcodes with an
+// operand.
+std::size_t apply_branch_filter(std::span<std::uint8_t> bytes, std::size_t start, std::uint64_t file_offset);
+
+// A whole file in place.
 void apply_branch_filter(std::span<std::uint8_t> file);
 
 // Whether a file is taken for a program the filter applies to: it begins with "MZ".
