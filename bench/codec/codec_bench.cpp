@@ -15,17 +15,11 @@
 #include "lzhuf_encoder.h"
 #include "reference_decoder.h"
 #include "test_inputs.h"
+#include "throughput.h"
 
 using namespace codec_test;
 
 namespace {
-
-// Google Benchmark's bytes_per_second counts 2^20 bytes to the MB; this one counts 10^6.
-void count_decimal_megabytes(benchmark::State& state, std::size_t bytes_per_iteration) {
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes_per_iteration));
-    state.counters["MB_per_s"] = benchmark::Counter(double(state.iterations()) * double(bytes_per_iteration) / 1e6,
-                                                    benchmark::Counter::kIsRate);
-}
 
 struct Sample {
     std::string name;
