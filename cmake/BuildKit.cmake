@@ -28,6 +28,14 @@ list(APPEND kit_libraries -Wl,--end-group)
 pkg_check_modules(KIT_HOST REQUIRED freetype2 fontconfig sdl2 libpng)
 list(APPEND kit_libraries ${KIT_HOST_LINK_LIBRARIES} ${KIT_HOST_LDFLAGS_OTHER} -pthread)
 
+# The payload decoder of each codec. tarrowin_core holds the LZHUF one, which a program takes
+# from its archive when nothing else defines the decoder's functions; an LZMA product's
+# program puts the LZMA decoder whole before the libraries, so the LZHUF one is never taken.
+list(APPEND TARROWIN_KIT_LIBRARIES tarrowin_lzma_decoder tarrowin_lzma_stream)
+set(kit_decoder_lzma -Wl,--whole-archive $<TARGET_FILE:tarrowin_lzma_decoder> $<TARGET_FILE:tarrowin_lzma_stream>
+                     -Wl,--no-whole-archive)
+list(JOIN kit_decoder_lzma "\n" kit_decoder_lzma_text)
+
 list(JOIN kit_compile "\n" kit_compile_text)
 list(JOIN kit_link "\n" kit_link_text)
 list(JOIN kit_libraries "\n" kit_libraries_text)
@@ -39,6 +47,8 @@ string(APPEND kit_text
   "[compile]\n${kit_compile_text}\n"
   "[link]\n${kit_link_text}\n"
   "[libraries]\n${kit_libraries_text}\n"
+  "[decoder lzhuf]\n"
+  "[decoder lzma]\n${kit_decoder_lzma_text}\n"
   "[script]\n${CMAKE_SOURCE_DIR}/resources/tarrowin.rc\n"
   "[art]\n${CMAKE_SOURCE_DIR}/resources/art\n")
 if(TARGET tarrowin_win32_kit)

@@ -55,6 +55,10 @@ BuildKit read_build_kit(const std::string& path) {
     kit.windows.compile_flags = sections["windows-compile"];
     kit.windows.link_flags = sections["windows-link"];
     kit.windows.libraries = sections["windows-libraries"];
+    for (const char* codec : CODECS) {
+        kit.decoders[codec] = sections[std::string("decoder ") + codec];
+        kit.windows.decoders[codec] = sections[std::string("windows-decoder ") + codec];
+    }
     if (kit.windows.present() && (kit.windows.resource_compiler.empty() || kit.windows.libraries.empty()))
         throw BuildError(path + ": the build kit's Windows part lacks its resource compiler or libraries");
     if (sections["compiler"].empty() || kit.libraries.empty() || kit.script.empty() || kit.art_dir.empty())

@@ -3,6 +3,7 @@
 // default pictures. CMake writes it as build/lib/tarrowin-kit.txt when it configures.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct WindowsKit {
     std::vector<std::string> compile_flags;
     std::vector<std::string> link_flags;
     std::vector<std::string> libraries;
+    std::map<std::string, std::vector<std::string>> decoders;  // each codec's decoder objects
 
     bool present() const { return !compiler.empty(); }
 };
@@ -25,6 +27,9 @@ struct BuildKit {
     std::vector<std::string> compile_flags;  // flags and include folders of the installer's sources
     std::vector<std::string> link_flags;
     std::vector<std::string> libraries;  // installer, winsim and the host's libraries, in link order
+    // By codec ("lzhuf", "lzma"), what a program of its products links before the libraries
+    // so that it holds that codec's payload decoder and no other.
+    std::map<std::string, std::vector<std::string>> decoders;
     std::string script;                  // the installer's resource script
     std::string art_dir;                 // the default pictures and icons
     WindowsKit windows;
@@ -34,5 +39,8 @@ struct BuildKit {
 // Throws BuildError when it is missing or malformed.
 BuildKit read_build_kit(const std::string& path);
 std::string default_kit_path();
+
+// The codecs a product may choose.
+inline const char* const CODECS[] = {"lzhuf", "lzma"};
 
 }  // namespace build

@@ -103,9 +103,18 @@ std::vector<std::string> compile_resources(const BuildKit& kit, const std::strin
     }
 }
 
+// The codec's decoder, then the libraries: the program holds that payload decoder alone.
+std::vector<std::string> decoder_and_libraries(const std::map<std::string, std::vector<std::string>>& decoders,
+                                               const std::vector<std::string>& libraries, const std::string& codec) {
+    auto decoder = decoders.find(codec);
+    std::vector<std::string> all = decoder != decoders.end() ? decoder->second : std::vector<std::string>{};
+    all.insert(all.end(), libraries.begin(), libraries.end());
+    return all;
+}
+
 // Compiles the record and the resource table side by side, then links the program.
 void compile_and_link(const BuildKit& kit, const Staging& staging, const std::vector<std::string>& sources,
-                      const std::string& program) {
+                      const std::string& program, const std::string& codec) {
     require_tool(kit.compiler.front(), "the C++ compiler");
     std::vector<std::vector<std::string>> compiles;
     std::vector<std::string> logs, objects;
@@ -119,13 +128,14 @@ void compile_and_link(const BuildKit& kit, const Staging& staging, const std::ve
     for (std::size_t i = 0; i < statuses.size(); ++i)
         if (statuses[i] != 0) throw BuildError("compiling " + sources[i] + " failed:\n" + read_text(logs[i]));
 
-    link_program(kit.compiler, kit.link_flags, objects, kit.libraries, program, staging.path("link.log"));
+    link_program(kit.compiler, kit.link_flags, objects, decoder_and_libraries(kit.decoders, kit.libraries, codec), program,
+                 staging.path("link.log"));
 }
 
 // The Windows program: windres on the same script, the record compiled by the cross
 // compiler, linked with the installer's objects compiled for Windows.
 void build_windows_program(const WindowsKit& kit, const BuildKit& host, const Staging& staging,
-                           const std::string& generated, const std::string& program) {
+                           const std::string& generated, const std::string& program, const std::string& codec) {
     require_tool(kit.compiler.back(), "the Windows cross compiler");
     require_tool(kit.resource_compiler, "the Windows resource compiler");
     const std::string resources = staging.path("resources.res.o");
@@ -139,8 +149,8 @@ void build_windows_program(const WindowsKit& kit, const BuildKit& host, const St
     std::vector<int> statuses = run_together(steps, logs);
     for (std::size_t i = 0; i < statuses.size(); ++i)
         if (statuses[i] != 0) throw BuildError(steps[i].front() + " failed for the Windows program:\n" + read_text(logs[i]));
-    link_program(kit.compiler, kit.link_flags, {record, resources}, kit.libraries, program,
-                 staging.path("link-windows.log"));
+    link_program(kit.compiler, kit.link_flags, {record, resources}, decoder_and_libraries(kit.decoders, kit.libraries, codec),
+                 program, staging.path("link-windows.log"));
 }
 
 }  // namespace
@@ -168,8 +178,10 @@ void build_product(const std::string& ini, const std::string& out_dir, const Bui
     for (const std::string& dependency : compile_resources(kit, generated, table))
         if (dependency.rfind(generated, 0) != 0) inputs.push_back(dependency);
 
-    compile_and_link(kit, staging, {record, table}, staging.path("setup"));
-    if (kit.windows.present()) build_windows_program(kit.windows, kit, staging, generated, staging.path("setup.exe"));
+    const std::string codec = "lzhuf";
+    compile_and_link(kit, staging, {record, table}, staging.path("setup"), codec);
+    if (kit.windows.present())
+        build_windows_program(kit.windows, kit, staging, generated, staging.path("setup.exe"), codec);
     else messages << "tarrowin-build: note: this build tree has no Windows build of the installer; only setup was written\n";
 
     if (!options.keep_dir.empty()) {
