@@ -159,7 +159,7 @@ void build_product(const std::string& ini, const std::string& out_dir, const Bui
     pack_options.progress = pack::terminal_progress(stderr);
     std::vector<std::string> inputs;
     try {
-        inputs = pack::write_pack(ini, generated, "", pack_options, messages);
+        inputs = pack::write_pack(ini, generated, "", pack_options, messages).inputs;
     } catch (const pack::PackError& e) {
         throw BuildError(e.what());
     }
