@@ -95,9 +95,9 @@ TEST(BuildCommand, AFaultNamesItsPlaceAndLeavesNoOutput) {
         {"a missing compiler", SOUND_PRODUCT, true, "--kit KIT",
          "tarrowin-build: missing tool: the C\\+\\+ compiler '/nonexistent/c\\+\\+' is not on this machine; .*\n"},
         // The winsim program is made by then: it must not be left behind either.
-        {"a missing Windows resource compiler", SOUND_PRODUCT, true, "--kit WINDOWS-KIT",
-         "tarrowin-build: missing tool: the Windows resource compiler '/nonexistent/windres' is not on this "
-         "machine; .*\n"},
+        {"a missing Windows cross compiler", SOUND_PRODUCT, true, "--kit WINDOWS-KIT",
+         "tarrowin-build: missing tool: the Windows cross compiler '/nonexistent/i686-w64-mingw32-g\\+\\+' is not "
+         "on this machine; .*\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,11 +113,11 @@ TEST(BuildCommand, AFaultNamesItsPlaceAndLeavesNoOutput) {
             CopyKit(TARROWIN_BINARY_DIR "/lib/tarrowin-kit.txt", folder / "kit.txt", "[compiler]", "/nonexistent/c++");
             extra = "--kit " + Quoted(folder / "kit.txt");
         } else if (extra == "--kit WINDOWS-KIT") {
-            // Its Windows part with a resource compiler that is not there.
+            // Its Windows part with a cross compiler that is not there.
             CopyKit(TARROWIN_BINARY_DIR "/lib/tarrowin-kit.txt", folder / "kit.txt", "[windows-kit]",
                     (folder / "windows-kit.txt").string());
             CopyKit(TARROWIN_BINARY_DIR "/win32-kit/tarrowin-kit-windows.txt", folder / "windows-kit.txt",
-                    "[windows-resource-compiler]", "/nonexistent/windres");
+                    "[windows-compiler]", "/nonexistent/i686-w64-mingw32-g++");
             extra = "--kit " + Quoted(folder / "kit.txt");
         }
         // A new output folder is not left behind; an existing one keeps only what it had.

@@ -1,6 +1,7 @@
 #include "pack_command.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,14 @@ bool write_if_changed(const std::string& path, const std::string& bytes) {
         if (!out.flush()) return false;
     }
     return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+bool copy_if_changed(const std::string& from, const std::string& to) {
+    if (same_file_bytes(from, to)) return true;
+    std::error_code error;
+    const std::string temporary = to + ".tmp";
+    std::filesystem::copy_file(from, temporary, std::filesystem::copy_options::overwrite_existing, error);
+    return !error && std::rename(temporary.c_str(), to.c_str()) == 0;
 }
 
 std::string absolute_path(const std::string& path) {

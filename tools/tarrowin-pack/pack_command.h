@@ -23,6 +23,9 @@ PackWritten write_pack(const std::string& ini, const std::string& out_dir, const
 // Writes through a temporary file and a rename, and only when the bytes differ.
 bool write_if_changed(const std::string& path, const std::string& bytes);
 
+// Copies the file `from` to `to` the same way, a piece at a time.
+bool copy_if_changed(const std::string& from, const std::string& to);
+
 // The absolute form of a host path (the current folder before a relative one).
 std::string absolute_path(const std::string& path);
 

@@ -51,8 +51,9 @@ private:
     std::size_t at_ = 0;
 };
 
-// Whether the file at `path` holds exactly the bytes of the file at `other`.
-bool same_bytes(const std::string& path, const std::string& other) {
+}  // namespace
+
+bool same_file_bytes(const std::string& path, const std::string& other) {
     std::FILE* a = std::fopen(path.c_str(), "rb");
     std::FILE* b = a ? std::fopen(other.c_str(), "rb") : nullptr;
     bool same = b != nullptr;
@@ -66,6 +67,8 @@ bool same_bytes(const std::string& path, const std::string& other) {
     if (b) std::fclose(b);
     return same;
 }
+
+namespace {
 
 class FileSink : public StreamSink {
 public:
@@ -88,7 +91,7 @@ public:
         file_ = nullptr;
         if (!ok_) return false;
         finished_ = true;
-        if (same_bytes(temporary_, path_)) return std::remove(temporary_.c_str()) == 0;
+        if (same_file_bytes(temporary_, path_)) return std::remove(temporary_.c_str()) == 0;
         return std::rename(temporary_.c_str(), path_.c_str()) == 0;
     }
 

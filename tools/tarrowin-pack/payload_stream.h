@@ -49,6 +49,10 @@ using SinkOpener = std::function<std::unique_ptr<StreamSink>(const std::string& 
 // that already holds the same bytes is left alone, so that what depends on it is not rebuilt.
 SinkOpener streams_into_folder(const std::string& folder);
 
+// Whether the file at `path` holds exactly the bytes of the file at `other` (false when
+// either cannot be read).
+bool same_file_bytes(const std::string& path, const std::string& other);
+
 // Into `files`, by name (tests, and the packing's output when no folder is given). Calls to
 // different names may come from different threads.
 SinkOpener streams_into_memory(std::map<std::string, std::string>& files);

@@ -126,11 +126,15 @@ std::string payloads_script(const ProductDescription& p, const std::vector<Paylo
         << "// One payload stream per manifest entry, named as the entry's ResourceName.\n"
         << "// Each statement opens with LANGUAGE (English, United States, every compiler's default),\n"
         << "// so that no compiler joins one statement's file name and the next one's name as\n"
-        << "// adjacent strings; the names stay quoted, out of reach of the headers' macros.\n";
+        << "// adjacent strings; the names stay quoted, out of reach of the headers' macros.\n"
+        << "// tarrowin-build links the streams from their files itself, a piece at a time, and\n"
+        << "// defines " << PAYLOADS_APART << "; a resource compiler that reads files whole takes them here.\n"
+        << "#ifndef " << PAYLOADS_APART << "\n";
     for (std::size_t i = 0; i < p.entries.size(); ++i)
         out << "LANGUAGE 9, 1\n"
             << script_text(p.entries[i].resource_name.text) << " RCDATA "
             << script_text(join(output_dir.empty() ? "." : output_dir, payloads[i].stream_file)) << "\n";
+    out << "#endif\n";
     return out.str();
 }
 
@@ -400,7 +404,9 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
     for (std::size_t i = 0; i < product.entries.size(); ++i) {
         out.inputs.push_back(sources[i]);
         Payload payload{static_cast<std::uint32_t>(sizes[i]), stream_sizes[i], product.entries[i].resource_name.text + ".lzh"};
-        out.payloads.push_back({product.entries[i].resource_name.text, payload.stream_file, payload.compressed_size});
+        const EntryDescription& e = product.entries[i];
+        out.payloads.push_back({e.resource_name.text, e.resource_name.given() ? e.resource_name.line : e.line,
+                                payload.stream_file, payload.compressed_size});
         payloads.push_back(payload);
     }
     out.files[MANIFEST_SOURCE] = manifest_source(product, texts, payloads);

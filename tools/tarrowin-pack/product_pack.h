@@ -37,6 +37,7 @@ struct PackOptions {
 // One entry's compressed stream, as the program's payload resource.
 struct PayloadFile {
     std::string resource_name;  // as the description spells it
+    int line = 0;               // of the description, where the entry names it
     std::string stream_file;    // name in the output folder
     std::uint32_t compressed_size = 0;
 };
@@ -54,6 +55,8 @@ inline const char* const PAYLOADS_SCRIPT = "payloads.rc";
 inline const char* const PRODUCT_HEADER = "product.rh";
 inline const char* const LICENSE_FILE = "product-license.txt";
 inline const char* const BANNER_FILE = "default-banner.bmp";
+// Defined for the resource script when the payload streams are linked apart from it.
+inline const char* const PAYLOADS_APART = "PAYLOADS_LINKED_APART";
 
 // Throws PackError for a malformed description, an unreadable file or a broken constraint;
 // a source too large for the record is refused before any source is read. The output is
