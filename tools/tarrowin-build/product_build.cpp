@@ -86,16 +86,36 @@ std::vector<std::string> compile_command(const std::vector<std::string>& compile
     return command;
 }
 
-// Links the objects with the libraries into the program, the linker's output in the log.
-void link_program(const std::vector<std::string>& compiler, const std::vector<std::string>& link_flags,
-                  const std::vector<std::string>& objects, const std::vector<std::string>& libraries,
-                  const std::string& program, const std::string& log) {
+// The linker's command that links the objects with the libraries into the program.
+std::vector<std::string> link_command(const std::vector<std::string>& compiler, const std::vector<std::string>& link_flags,
+                                      const std::vector<std::string>& objects, const std::vector<std::string>& libraries,
+                                      const std::string& program) {
     std::vector<std::string> link = compiler;
     link.insert(link.end(), link_flags.begin(), link_flags.end());
     link.insert(link.end(), objects.begin(), objects.end());
     link.insert(link.end(), libraries.begin(), libraries.end());
     link.insert(link.end(), {"-o", program});
-    if (run_together({link}, {log}).front() != 0) throw BuildError("linking " + program + " failed:\n" + read_text(log));
+    return link;
+}
+
+// A command of the build, its output kept in a log that a failure shows.
+struct Step {
+    std::vector<std::string> command;
+    std::string log;
+    std::string failure;  // what failed, for the message
+};
+
+// Runs the steps side by side; throws for the first that failed.
+void run_steps(const std::vector<Step>& steps) {
+    std::vector<std::vector<std::string>> commands;
+    std::vector<std::string> logs;
+    for (const Step& step : steps) {
+        commands.push_back(step.command);
+        logs.push_back(step.log);
+    }
+    const std::vector<int> statuses = run_together(commands, logs);
+    for (std::size_t i = 0; i < statuses.size(); ++i)
+        if (statuses[i] != 0) throw BuildError(steps[i].failure + " failed:\n" + read_text(steps[i].log));
 }
 
 // The product's resources: the installer's script compiled with the product's header, and
@@ -133,44 +153,41 @@ std::vector<std::string> write_host_resources(const BuildKit& kit, const rc::Com
     return {table, generated + "/" + RESOURCE_DATA};
 }
 
-// Compiles the record and the resource table side by side, then links the program with the
-// resources' data. No build identifier: computing one reads the whole of each section.
-void compile_and_link(const BuildKit& kit, const Staging& staging, const std::vector<std::string>& sources,
-                      const std::string& data_object, const std::string& program) {
+// Both programs at once: the winsim program's record and resource table and the Windows
+// program's record compiled side by side, then both linked side by side. The winsim program
+// gets no build identifier: computing one reads the whole of each section.
+void compile_and_link(const BuildKit& kit, const Staging& staging, const std::string& generated,
+                      const std::vector<std::string>& host_resources, const std::string& windows_resources) {
     require_tool(kit.compiler.front(), "the C++ compiler");
-    std::vector<std::vector<std::string>> compiles;
-    std::vector<std::string> logs, objects;
-    for (const std::string& source : sources) {
+    const std::string record = generated + "/" + pack::MANIFEST_SOURCE;
+    std::vector<Step> compiles, links;
+    std::vector<std::string> host_objects;
+    for (const std::string& source : {record, host_resources[0]}) {
         const std::string object = source + ".o";
-        compiles.push_back(compile_command(kit.compiler, kit.compile_flags, source, object));
-        logs.push_back(object + ".log");
-        objects.push_back(object);
+        compiles.push_back({compile_command(kit.compiler, kit.compile_flags, source, object), object + ".log",
+                            "compiling " + source});
+        host_objects.push_back(object);
     }
-    std::vector<int> statuses = run_together(compiles, logs);
-    for (std::size_t i = 0; i < statuses.size(); ++i)
-        if (statuses[i] != 0) throw BuildError("compiling " + sources[i] + " failed:\n" + read_text(logs[i]));
-
-    objects.push_back(data_object);
+    host_objects.push_back(host_resources[1]);
     std::vector<std::string> link_flags = kit.link_flags;
     link_flags.push_back("-Wl,--build-id=none");
-    link_program(kit.compiler, link_flags, objects, kit.libraries, program, staging.path("link.log"));
-}
+    links.push_back({link_command(kit.compiler, link_flags, host_objects, kit.libraries, staging.path("setup")),
+                     staging.path("link.log"), "linking " + staging.path("setup")});
 
-// The Windows program: the record compiled by the cross compiler and the resources as an
-// object of our own, linked with the installer's objects compiled for Windows.
-void build_windows_program(const WindowsKit& kit, const Staging& staging, const rc::CompiledScript& resources,
-                           const std::string& generated, const std::string& program) {
-    require_tool(kit.compiler.back(), "the Windows cross compiler");
-    const std::string resource_object = staging.path("resources.win32.o");
-    const std::string record = staging.path("manifest.win32.o");
-    write_coff_resource_object(resource_object, resources.resources);
-    const std::string log = record + ".log";
-    if (run_together({compile_command(kit.compiler, kit.compile_flags, generated + "/" + pack::MANIFEST_SOURCE, record)},
-                     {log})
-            .front() != 0)
-        throw BuildError(kit.compiler.back() + " failed for the Windows program:\n" + read_text(log));
-    link_program(kit.compiler, kit.link_flags, {record, resource_object}, kit.libraries, program,
-                 staging.path("link-windows.log"));
+    // The Windows program: the record compiled by the cross compiler and the resources as an
+    // object of our own, linked with the installer's objects compiled for Windows.
+    if (!windows_resources.empty()) {
+        const WindowsKit& windows = kit.windows;
+        require_tool(windows.compiler.back(), "the Windows cross compiler");
+        const std::string object = staging.path("manifest.win32.o");
+        compiles.push_back({compile_command(windows.compiler, windows.compile_flags, record, object), object + ".log",
+                            windows.compiler.back() + " for the Windows program"});
+        links.push_back({link_command(windows.compiler, windows.link_flags, {object, windows_resources},
+                                      windows.libraries, staging.path("setup.exe")),
+                         staging.path("link-windows.log"), "linking " + staging.path("setup.exe")});
+    }
+    run_steps(compiles);
+    run_steps(links);
 }
 
 }  // namespace
@@ -200,9 +217,14 @@ void build_product(const std::string& ini, const std::string& out_dir, const Bui
 
     const std::string record = generated + "/" + pack::MANIFEST_SOURCE;
     const std::vector<std::string> host_resources = write_host_resources(kit, resources, generated);
-    compile_and_link(kit, staging, {record, host_resources[0]}, host_resources[1], staging.path("setup"));
-    if (kit.windows.present()) build_windows_program(kit.windows, staging, resources, generated, staging.path("setup.exe"));
-    else messages << "tarrowin-build: note: this build tree has no Windows build of the installer; only setup was written\n";
+    std::string windows_resources;
+    if (kit.windows.present()) {
+        windows_resources = staging.path("resources.win32.o");
+        write_coff_resource_object(windows_resources, resources.resources);
+    } else {
+        messages << "tarrowin-build: note: this build tree has no Windows build of the installer; only setup was written\n";
+    }
+    compile_and_link(kit, staging, generated, host_resources, windows_resources);
 
     if (!options.keep_dir.empty()) {
         fs::create_directories(options.keep_dir);

@@ -1,5 +1,6 @@
 #include "product_pack.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -257,7 +258,8 @@ std::uint64_t compress_source(const ProductDescription& p, std::size_t i, const 
 
 // Compresses every entry's source on `threads` threads, each stream into its sink as it
 // grows. Each result lands at its entry's index, so the output does not depend on which
-// thread took which file; of several faults the first entry's is reported.
+// thread took which file; of several faults the first entry's is reported. The largest
+// files go first, so that no large one is left to a thread alone at the end.
 std::vector<std::uint32_t> compress_sources(const ProductDescription& p, const std::vector<std::string>& sources,
                                             const std::vector<std::uint64_t>& sizes, const PackOptions& options,
                                             const SourceOpener& open_source, const SinkOpener& streams) {
@@ -290,9 +292,12 @@ std::vector<std::uint32_t> compress_sources(const ProductDescription& p, const s
         }
         if (!errors[i].empty()) failed = true;
     };
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
     auto work = [&]() {
-        for (std::size_t i = next++; i < count; i = next++) {
-            if (!failed) compress(i);
+        for (std::size_t k = next++; k < count; k = next++) {
+            if (!failed) compress(order[k]);
             if (++done == count) {
                 std::lock_guard<std::mutex> lock(mutex);
                 finished.notify_all();
