@@ -182,12 +182,15 @@ void compile_and_link(const BuildKit& kit, const Staging& staging, const std::st
         const std::string object = staging.path("manifest.win32.o");
         compiles.push_back({compile_command(windows.compiler, windows.compile_flags, record, object), object + ".log",
                             windows.compiler.back() + " for the Windows program"});
-        links.push_back({link_command(windows.compiler, windows.link_flags, {object, windows_resources},
+        std::vector<std::string> windows_link_flags = windows.link_flags;
+        windows_link_flags.push_back(std::string("-Wl,--require-defined=") + RESOURCE_DIRECTORY_SYMBOL);
+        links.push_back({link_command(windows.compiler, windows_link_flags, {object, windows_resources},
                                       windows.libraries, staging.path("setup.exe")),
                          staging.path("link-windows.log"), "linking " + staging.path("setup.exe")});
     }
     run_steps(compiles);
     run_steps(links);
+    if (!windows_resources.empty()) adopt_resource_section(staging.path("setup.exe"));
 }
 
 }  // namespace
