@@ -135,7 +135,9 @@ TEST(Encoder, StretchesGiveTheStreamOfTheWholeInput) {
         for (lzhuf::Setting setting : all_settings) {
             SCOPED_TRACE(testing::Message() << "stretches of " << stretch << ", " << name_of(setting));
             const Bytes stream = lzhuf::encode(input, {setting, stretch});
-            if (setting != lzhuf::Setting::best) EXPECT_EQ(stream, lzhuf::encode(input, {setting}));
+            if (setting != lzhuf::Setting::best) {
+                EXPECT_EQ(stream, lzhuf::encode(input, {setting}));
+            }
             EXPECT_EQ(reference::decode(stream, input.size()), input);
             InstallerDecoding installed = decode_with_installer(stream, std::uint32_t(input.size()));
             EXPECT_TRUE(installed.bytes == input);

@@ -113,7 +113,7 @@ void StreamEncoder::write(std::span<const std::uint8_t> input) {
 void StreamEncoder::finish() {
     if (text_.size() > stretch_.first) code_stretch(true);
     const std::vector<std::uint8_t> rest = out_.finish();
-    sink_(rest);
+    if (!rest.empty()) sink_(rest);
 }
 
 // Codes the stretch at stretch_ (the rest of the input when `last`), hands on the whole bytes

@@ -84,7 +84,7 @@ public:
     FileSink& operator=(const FileSink&) = delete;
 
     void write(std::span<const std::uint8_t> bytes) override {
-        if (ok_ && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) ok_ = false;
+        if (ok_ && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) ok_ = false;
     }
     bool finish() override {
         if (file_ && std::fclose(file_) != 0) ok_ = false;
