@@ -7,6 +7,7 @@
 #include "core/manifest.h"
 #include "core/path_helpers.h"
 #include "core/payload_decoder.h"
+#include "core/payload_parts.h"
 
 static const char INSTALL_TITLE[] = "Tarrowin";
 static const char CREATE_FAILED_TEXT[] =
@@ -21,6 +22,8 @@ static const char FOLDER_FAILED_TEXT[] =
     "Unable to create destination folder!\r\nInstallation will now be aborted.";
 static const char DISK_FULL_TEXT[] =
     "Destination disk is full!\r\nInstallation will now be aborted.";
+static const char NO_MEMORY_TEXT[] =
+    "Not enough memory to unpack the installation data!\r\nInstallation will now be aborted.";
 
 // The decoder writes whole blocks of this size, the last one possibly shorter.
 const DWORD DECODER_BLOCK_SIZE = 1024;
@@ -142,10 +145,8 @@ static DWORD SumOfSizes(int fileCount)
 static int WriteEntry(HWND page, int index, LPCSTR destination, const FILETIME* stamp)
 {
     const ManifestEntry* entry = &Manifest.Entries[index];
-    HRSRC resource = FindResourceA(NULL, entry->ResourceName, RT_RCDATA);
-    HGLOBAL loaded = resource != NULL ? LoadResource(NULL, resource) : NULL;
-    const BYTE* stream = loaded != NULL ? (const BYTE*)LockResource(loaded) : NULL;
-    if (stream == NULL || SizeofResource(NULL, resource) < entry->CompressedSize) {
+    const BYTE* stream = FindEntryPayload(index);
+    if (stream == NULL) {
         return AbortInstallation(page, PAYLOAD_UNREADABLE_TEXT);
     }
     HANDLE file = CreateFileA(destination, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS,
@@ -162,10 +163,13 @@ static int WriteEntry(HWND page, int index, LPCSTR destination, const FILETIME* 
     PayloadCheck check;
     GetPayloadCheck(&check);
     LPCSTR failure = NULL;
-    if (StoredBytesOfFile != entry->UncompressedSize) {
-        failure = ShortWriteText();
-    } else if (check.InputMissing != 0) {
+    BOOL streamSound = check.InputMissing == 0 && check.InputLeftOver == 0 && !check.StreamDamaged;
+    if (check.MemoryMissing) {
+        failure = NO_MEMORY_TEXT;
+    } else if (!streamSound) {
         failure = PAYLOAD_UNREADABLE_TEXT;
+    } else if (StoredBytesOfFile != entry->UncompressedSize) {
+        failure = ShortWriteText();
     }
     if (failure != NULL) {
         CloseHandle(file);
@@ -174,6 +178,46 @@ static int WriteEntry(HWND page, int index, LPCSTR destination, const FILETIME* 
     }
     SetFileTime(file, stamp, stamp, stamp);
     CloseHandle(file);
+    return 1;
+}
+
+// Decodes past entry i's stream, whose file is not written, when the codec's stream runs
+// on into the next entries; 1, or -1 after the error box.
+static int PassOverEntry(HWND page, int index)
+{
+    const ManifestEntry* entry = &Manifest.Entries[index];
+    const BYTE* stream = FindEntryPayload(index);
+    if (stream == NULL || !SkipPayload(stream, entry->CompressedSize, entry->UncompressedSize)) {
+        PayloadCheck check;
+        GetPayloadCheck(&check);
+        return AbortInstallation(page, check.MemoryMissing ? NO_MEMORY_TEXT : PAYLOAD_UNREADABLE_TEXT);
+    }
+    AdvanceProgress(page, entry->UncompressedSize);
+    return 1;
+}
+
+// Writes or passes over every installed entry in the record's order.
+static int InstallEntries(HWND page, int fileCount, const FILETIME* stamp)
+{
+    for (int i = 0; i < fileCount; i++) {
+        const ManifestEntry* entry = &Manifest.Entries[i];
+        LPCSTR folder = (entry->Flags & ENTRY_TO_WINDOWS_DIR) != 0 ? InstallState.WindowsDir
+                                                                   : InstallState.ProgramDir;
+        if (!JoinedPathFits(folder, entry->FileName)) {
+            return AbortInstallation(page, PATH_TOO_LONG_TEXT);
+        }
+        char destination[INSTALL_PATH_SIZE];
+        JoinPath(destination, folder, entry->FileName, 0);
+        SetDlgItemTextA(page, IDC_DESTINATION, destination);
+        FormatThousands(page, IDC_CURRENT_FILE, (DWORD)(i + 1));
+        PumpMessagesFor(page, 500);
+
+        int written = ShouldWriteFile(destination, i) ? WriteEntry(page, i, destination, stamp)
+                                                      : PassOverEntry(page, i);
+        if (written != 1) {
+            return -1;
+        }
+    }
     return 1;
 }
 
@@ -190,26 +234,8 @@ int InstallFiles(HWND page)
     FormatThousands(page, IDC_TOTAL_SIZE, InstallState.TotalBytes);
     FormatThousands(page, IDC_TOTAL_FILES, (DWORD)fileCount);
 
-    for (int i = 0; i < fileCount; i++) {
-        const ManifestEntry* entry = &Manifest.Entries[i];
-        LPCSTR folder = (entry->Flags & ENTRY_TO_WINDOWS_DIR) != 0 ? InstallState.WindowsDir
-                                                                   : InstallState.ProgramDir;
-        if (!JoinedPathFits(folder, entry->FileName)) {
-            return AbortInstallation(page, PATH_TOO_LONG_TEXT);
-        }
-        char destination[INSTALL_PATH_SIZE];
-        JoinPath(destination, folder, entry->FileName, 0);
-        SetDlgItemTextA(page, IDC_DESTINATION, destination);
-        FormatThousands(page, IDC_CURRENT_FILE, (DWORD)(i + 1));
-        PumpMessagesFor(page, 500);
-
-        if (ShouldWriteFile(destination, i)) {
-            if (WriteEntry(page, i, destination, &stamp) != 1) {
-                return -1;
-            }
-        } else {
-            AdvanceProgress(page, entry->UncompressedSize);
-        }
-    }
-    return 1;
+    BeginPayloads();
+    int result = InstallEntries(page, fileCount, &stamp);
+    EndPayloads();
+    return result;
 }

@@ -2,6 +2,8 @@
 // one stream across the files, and that the programs in it went through the branch filter.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/lzma_stream.h"
 #include "liblzma_reference.h"
 #include "lzma_encoder.h"
@@ -37,7 +39,9 @@ Bytes program() {
 
 TEST(LzmaEncoder, OpensWithTheHeaderAndGivesEachFileItsPart) {
     const std::vector<Bytes> files = {english_text(9000, 1), {}, program(), random_bytes(3000, 2)};
-    const lzma_pack::SolidStream solid = lzma_pack::encode_solid(spans_of(files));
+    lzma_pack::Settings settings;
+    settings.branch_filter = lzma_pack::BranchFilter::always;
+    const lzma_pack::SolidStream solid = lzma_pack::encode_solid(spans_of(files), settings);
     ASSERT_EQ(solid.parts.size(), files.size());
     // The window is the whole product, which is smaller than the limit.
     const std::uint32_t total = 9000 + 0 + std::uint32_t(files[2].size()) + 3000;
@@ -108,7 +112,7 @@ TEST(LzmaEncoder, KeepsTheWindowWithinItsLimit) {
 
 TEST(LzmaEncoder, LeavesProgramsUnfilteredWhenAsked) {
     lzma_pack::Settings settings;
-    settings.filter_programs = false;
+    settings.branch_filter = lzma_pack::BranchFilter::never;
     const Bytes original = program();
     const lzma_pack::SolidStream solid = lzma_pack::encode_solid(spans_of({original}), settings);
     LzmaHeader header;
@@ -125,23 +129,27 @@ TEST(LzmaEncoder, LeavesProgramsUnfilteredWhenAsked) {
 
 namespace {
 
-// Packs files through the streaming interface, each read `at_most` bytes at a time.
+// Packs files through the streaming interface, each read `at_most` bytes at a time, the
+// programs filtered.
 lzma_pack::SolidStream pack_in_pieces(const std::vector<Bytes>& files, std::size_t at_most) {
     std::vector<std::uint64_t> sizes;
     for (const Bytes& f : files) sizes.push_back(f.size());
-    std::vector<std::size_t> done(files.size(), 0);
+    auto open = [&](std::size_t i) -> lzma_pack::FileReader {
+        return [&file = files[i], at_most, done = std::size_t(0)](std::span<std::uint8_t> room) mutable {
+            const std::size_t count = std::min({room.size(), at_most, file.size() - done});
+            std::copy_n(file.begin() + std::ptrdiff_t(done), count, room.begin());
+            done += count;
+            return count;
+        };
+    };
     lzma_pack::SolidStream solid;
     solid.parts.resize(files.size());
-    auto read = [&](std::size_t i, std::span<std::uint8_t> room) {
-        const std::size_t count = std::min({room.size(), at_most, files[i].size() - done[i]});
-        std::copy_n(files[i].begin() + std::ptrdiff_t(done[i]), count, room.begin());
-        done[i] += count;
-        return count;
-    };
     auto write = [&](std::size_t i, std::span<const std::uint8_t> bytes) {
         solid.parts[i].insert(solid.parts[i].end(), bytes.begin(), bytes.end());
     };
-    solid.dictionary_size = lzma_pack::encode_solid(sizes, read, write).dictionary_size;
+    lzma_pack::Settings settings;
+    settings.branch_filter = lzma_pack::BranchFilter::always;
+    solid.dictionary_size = lzma_pack::encode_solid(sizes, open, write, settings).dictionary_size;
     return solid;
 }
 
@@ -151,7 +159,9 @@ lzma_pack::SolidStream pack_in_pieces(const std::vector<Bytes>& files, std::size
 // piece: the stream is the same as from whole files.
 TEST(LzmaEncoder, GivesTheSameStreamWhateverPiecesTheFilesComeIn) {
     const std::vector<Bytes> files = {program(), english_text(3000, 9), program()};
-    const lzma_pack::SolidStream whole = lzma_pack::encode_solid(spans_of(files));
+    lzma_pack::Settings settings;
+    settings.branch_filter = lzma_pack::BranchFilter::always;
+    const lzma_pack::SolidStream whole = lzma_pack::encode_solid(spans_of(files), settings);
     for (std::size_t at_most : {1u, 3u, 7u, 4096u}) {
         SCOPED_TRACE(at_most);
         EXPECT_EQ(pack_in_pieces(files, at_most).parts, whole.parts);
@@ -170,7 +180,9 @@ TEST(LzmaEncoder, PacksFilesLongerThanAPiece) {
         }
     }
     const std::vector<Bytes> files = {large, english_text(1000, 10)};
-    const lzma_pack::SolidStream solid = lzma_pack::encode_solid(spans_of(files));
+    lzma_pack::Settings settings;
+    settings.branch_filter = lzma_pack::BranchFilter::always;
+    const lzma_pack::SolidStream solid = lzma_pack::encode_solid(spans_of(files), settings);
     LzmaSettings s;
     s.pb = 0;
     s.dictionary = solid.dictionary_size;
@@ -186,15 +198,54 @@ TEST(LzmaEncoder, PacksFilesLongerThanAPiece) {
 // A file that is not the size it was said to be when its packing began stops the packing.
 TEST(LzmaEncoder, RefusesAFileThatChangedSize) {
     const Bytes text = english_text(5000, 11);
-    auto read_as = [&](std::size_t length) {
-        return [&text, length, done = std::size_t(0)](std::size_t, std::span<std::uint8_t> room) mutable {
-            const std::size_t count = std::min(room.size(), length - done);
-            std::copy_n(text.begin() + std::ptrdiff_t(done), count, room.begin());
-            done += count;
-            return count;
+    auto open_as = [&](std::size_t length) {
+        return [&text, length](std::size_t) -> lzma_pack::FileReader {
+            return [&text, length, done = std::size_t(0)](std::span<std::uint8_t> room) mutable {
+                const std::size_t count = std::min(room.size(), length - done);
+                std::copy_n(text.begin() + std::ptrdiff_t(done), count, room.begin());
+                done += count;
+                return count;
+            };
         };
     };
     auto ignore = [](std::size_t, std::span<const std::uint8_t>) {};
-    EXPECT_THROW(lzma_pack::encode_solid({4000}, read_as(5000), ignore), lzma_pack::EncodeError);
-    EXPECT_THROW(lzma_pack::encode_solid({5000}, read_as(4000), ignore), lzma_pack::EncodeError);
+    EXPECT_THROW(lzma_pack::encode_solid({4000}, open_as(5000), ignore), lzma_pack::EncodeError);
+    EXPECT_THROW(lzma_pack::encode_solid({5000}, open_as(4000), ignore), lzma_pack::EncodeError);
+}
+
+namespace {
+
+// A program whose calls lead to a few functions from everywhere: as in real code, the
+// filter makes the calls to one function alike.
+Bytes program_calling(std::size_t calls) {
+    Bytes bytes = {'M', 'Z'};
+    std::mt19937 rng(12);
+    const std::uint32_t functions[] = {0x1000, 0x2340, 0x5678, 0x9000};
+    while (bytes.size() < calls * 16) {
+        for (int k = 0; k < 11; ++k) bytes.push_back(std::uint8_t(0x40 + rng() % 8));
+        const std::uint32_t relative = functions[rng() % 4] - std::uint32_t(bytes.size() + 5);
+        for (std::uint8_t b : {std::uint8_t(0xE8), std::uint8_t(relative), std::uint8_t(relative >> 8),
+                               std::uint8_t(relative >> 16), std::uint8_t(relative >> 24)})
+            bytes.push_back(b);
+    }
+    return bytes;
+}
+
+// A made-up program of one call copied everywhere: the filter would make the copies differ.
+Bytes program_repeating_one_call(std::size_t calls) {
+    Bytes bytes = {'M', 'Z'};
+    while (bytes.size() < calls * 16)
+        for (std::uint8_t b : {0x55, 0x8B, 0xEC, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0xE8, 0x10, 0x00, 0x00, 0x00})
+            bytes.push_back(b);
+    return bytes;
+}
+
+}  // namespace
+
+// The branch filter is taken when a fast trial says it pays on the product's programs.
+TEST(LzmaEncoder, FiltersProgramsWhenItPays) {
+    const Bytes text = english_text(20000, 13);
+    EXPECT_TRUE(lzma_pack::encode_solid(spans_of({program_calling(4000), text})).programs_filtered);
+    EXPECT_FALSE(lzma_pack::encode_solid(spans_of({program_repeating_one_call(4000), text})).programs_filtered);
+    EXPECT_FALSE(lzma_pack::encode_solid(spans_of({text})).programs_filtered) << "no program, no filter";
 }

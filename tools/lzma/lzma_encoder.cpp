@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,12 +25,12 @@ std::string liblzma_error(const char* what, lzma_ret ret) {
     return std::string("liblzma ") + what + " failed (lzma_ret " + std::to_string(int(ret)) + ")";
 }
 
-std::vector<std::uint8_t> header_bytes(const Settings& settings, std::uint32_t dictionary_size) {
+std::vector<std::uint8_t> header_bytes(const Settings& settings, std::uint32_t dictionary_size, bool programs_filtered) {
     const unsigned properties =
         (settings.position_bits * 5 + settings.literal_position_bits) * 9 + settings.literal_context_bits;
     return {std::uint8_t(properties),          std::uint8_t(dictionary_size),
             std::uint8_t(dictionary_size >> 8), std::uint8_t(dictionary_size >> 16),
-            std::uint8_t(dictionary_size >> 24), std::uint8_t(settings.filter_programs ? 1 : 0)};
+            std::uint8_t(dictionary_size >> 24), std::uint8_t(programs_filtered ? 1 : 0)};
 }
 
 struct TemporaryFile {
@@ -39,13 +40,16 @@ struct TemporaryFile {
     }
 };
 
-// liblzma's raw LZMA1 encoder at its strongest preset, with the window and properties given
-// and no end mark (the installer knows each file's size); its output goes to a file.
+using Output = std::function<void(std::span<const std::uint8_t>)>;
+
+// liblzma's raw LZMA1 encoder at a preset, with the window and properties given and no end
+// mark (the installer knows each file's size).
 class StreamWriter {
 public:
-    StreamWriter(const Settings& settings, std::uint32_t dictionary_size, std::FILE* out) : out_(out) {
+    StreamWriter(std::uint32_t preset, const Settings& settings, std::uint32_t dictionary_size, Output out)
+        : out_(std::move(out)) {
         lzma_options_lzma options;
-        if (lzma_lzma_preset(&options, 9 | LZMA_PRESET_EXTREME)) throw EncodeError("liblzma has no preset 9e");
+        if (lzma_lzma_preset(&options, preset)) throw EncodeError("liblzma has no preset " + std::to_string(preset));
         options.dict_size = dictionary_size;
         options.lc = settings.literal_context_bits;
         options.lp = settings.literal_position_bits;
@@ -74,14 +78,12 @@ private:
             stream_.avail_out = buffer_.size();
             const lzma_ret ret = lzma_code(&stream_, action);
             if (ret != LZMA_OK && ret != LZMA_STREAM_END) throw EncodeError(liblzma_error("encoding", ret));
-            const std::size_t produced = buffer_.size() - stream_.avail_out;
-            if (std::fwrite(buffer_.data(), 1, produced, out_) != produced)
-                throw EncodeError("cannot write the stream to a temporary file");
+            out_(std::span(buffer_.data(), buffer_.size() - stream_.avail_out));
             if (action == LZMA_FINISH ? ret == LZMA_STREAM_END : stream_.avail_in == 0 && stream_.avail_out != 0) return;
         }
     }
 
-    std::FILE* out_;
+    Output out_;
     lzma_stream stream_ = LZMA_STREAM_INIT;
     std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(piece);
 };
@@ -140,20 +142,60 @@ private:
     std::uint64_t offset_ = 0; // the file offset of buffer_[0]
 };
 
+// The strongest: liblzma's preset 9 with its extreme search.
+constexpr std::uint32_t strongest_preset = 9 | LZMA_PRESET_EXTREME;
+// The branch filter's trial: fast, and on these inputs it ranks filtered and plain as the
+// strongest preset does.
+constexpr std::uint32_t trial_preset = 1;
+constexpr std::uint32_t trial_window = 1u << 20;  // the preset's own
+
+// Whether the programs among the files come out smaller through the branch filter, in a fast
+// trial compression of the programs alone, each way.
+bool branch_filter_pays(const std::vector<std::uint64_t>& sizes, const OpenFile& open, const Settings& settings) {
+    std::uint64_t plain = 0, filtered = 0;
+    StreamWriter plain_writer(trial_preset, settings, trial_window,
+                              [&](std::span<const std::uint8_t> bytes) { plain += bytes.size(); });
+    StreamWriter filtered_writer(trial_preset, settings, trial_window,
+                                 [&](std::span<const std::uint8_t> bytes) { filtered += bytes.size(); });
+    bool any_program = false;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (sizes[i] < 2) continue;
+        FileReader read = open(i);
+        FilterPass filter(true, false);
+        for (bool end = false, first = true; !end; first = false) {
+            // Two bytes first: they say whether the file is a program at all.
+            std::span<std::uint8_t> room = filter.room(first ? 2 : piece);
+            const std::size_t got = std::min(read(room), room.size());
+            end = got == 0;
+            if (first && !is_program(room.subspan(0, got))) break;
+            any_program = true;
+            plain_writer.write(room.subspan(0, got));
+            filtered_writer.write(filter.take(got, end));
+            filter.advance();
+        }
+    }
+    plain_writer.finish();
+    filtered_writer.finish();
+    return any_program && filtered < plain;
+}
+
 // Pass one: the files through the filter into liblzma; answers each file's CRC-64.
-std::vector<std::uint64_t> compress_files(const std::vector<std::uint64_t>& sizes, const ReadFile& read,
-                                          const Settings& settings, std::uint32_t dictionary_size, std::FILE* out,
-                                          const Progress& progress) {
-    StreamWriter writer(settings, dictionary_size, out);
+std::vector<std::uint64_t> compress_files(const std::vector<std::uint64_t>& sizes, const OpenFile& open,
+                                          const Settings& settings, std::uint32_t dictionary_size,
+                                          bool programs_filtered, std::FILE* out, const Progress& progress) {
+    StreamWriter writer(strongest_preset, settings, dictionary_size, [out](std::span<const std::uint8_t> bytes) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+            throw EncodeError("cannot write the stream to a temporary file");
+    });
     std::vector<std::uint64_t> checks;
     std::uint64_t total_read = 0;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
-        FilterPass filter(settings.filter_programs, false);
+        FileReader read = open(i);
+        FilterPass filter(programs_filtered, false);
         std::uint64_t check = 0, done = 0;
         for (bool end = false; !end;) {
             std::span<std::uint8_t> room = filter.room(piece);
-            std::size_t got = read(i, room);
-            if (got > room.size()) got = room.size();
+            const std::size_t got = std::min(read(room), room.size());
             done += got;
             end = got == 0;
             if (done > sizes[i]) throw EncodeError("file " + std::to_string(i) + " grew while it was packed");
@@ -248,38 +290,45 @@ std::vector<std::uint64_t> split_by_file(const std::vector<std::uint8_t>& header
 
 }  // namespace
 
-SolidResult encode_solid(const std::vector<std::uint64_t>& sizes, const ReadFile& read, const WritePart& write,
+SolidResult encode_solid(const std::vector<std::uint64_t>& sizes, const OpenFile& open, const WritePart& write,
                          const Settings& settings, const Progress& progress) {
     std::uint64_t total = 0;
     for (std::uint64_t size : sizes) total += size;
     SolidResult result;
     result.dictionary_size =
         std::uint32_t(std::clamp<std::uint64_t>(total, dictionary_minimum, settings.dictionary_limit));
+    result.programs_filtered = settings.branch_filter == BranchFilter::always ||
+                               (settings.branch_filter == BranchFilter::when_it_pays &&
+                                branch_filter_pays(sizes, open, settings));
     TemporaryFile temporary;
     if (!temporary.file) throw EncodeError("cannot create a temporary file for the stream");
-    const std::vector<std::uint64_t> checks =
-        compress_files(sizes, read, settings, result.dictionary_size, temporary.file, progress);
+    const std::vector<std::uint64_t> checks = compress_files(sizes, open, settings, result.dictionary_size,
+                                                             result.programs_filtered, temporary.file, progress);
     std::rewind(temporary.file);
-    result.part_sizes = split_by_file(header_bytes(settings, result.dictionary_size), temporary.file, sizes, checks, write);
+    result.part_sizes = split_by_file(header_bytes(settings, result.dictionary_size, result.programs_filtered),
+                                      temporary.file, sizes, checks, write);
     return result;
 }
 
 SolidStream encode_solid(const std::vector<std::span<const std::uint8_t>>& files, const Settings& settings) {
     std::vector<std::uint64_t> sizes;
     for (const auto& file : files) sizes.push_back(file.size());
-    std::vector<std::size_t> read_so_far(files.size(), 0);
     SolidStream solid;
     solid.parts.resize(files.size());
-    auto read = [&](std::size_t index, std::span<std::uint8_t> room) {
-        const std::size_t count = std::min(room.size(), files[index].size() - read_so_far[index]);
-        std::memcpy(room.data(), files[index].data() + read_so_far[index], count);
-        read_so_far[index] += count;
-        return count;
+    auto open = [&](std::size_t index) -> FileReader {
+        return [file = files[index], done = std::size_t(0)](std::span<std::uint8_t> room) mutable {
+            const std::size_t count = std::min(room.size(), file.size() - done);
+            std::memcpy(room.data(), file.data() + done, count);
+            done += count;
+            return count;
+        };
     };
     auto write = [&](std::size_t index, std::span<const std::uint8_t> bytes) {
         solid.parts[index].insert(solid.parts[index].end(), bytes.begin(), bytes.end());
     };
-    solid.dictionary_size = encode_solid(sizes, read, write, settings).dictionary_size;
+    const SolidResult result = encode_solid(sizes, open, write, settings);
+    solid.dictionary_size = result.dictionary_size;
+    solid.programs_filtered = result.programs_filtered;
     return solid;
 }
 

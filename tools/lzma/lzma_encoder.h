@@ -14,6 +14,12 @@
 
 namespace lzma_pack {
 
+enum class BranchFilter {
+    when_it_pays,  // when a fast trial compression of the programs comes out smaller with it
+    always,
+    never,
+};
+
 struct Settings {
     // The model's properties. Measured on programs and documents alike: no position bits,
     // three bits of the previous byte.
@@ -23,12 +29,16 @@ struct Settings {
     // The window is the whole product, up to this; a larger product is compressed with a
     // window of this size, and the installer allocates that much.
     std::uint32_t dictionary_limit = 64u << 20;
-    // Programs (files that begin with "MZ") go through the x86 branch filter.
-    bool filter_programs = true;
+    // Whether programs (files that begin with "MZ") go through the x86 branch filter. It
+    // pays on real programs (some tenths of a percent); programs whose calls are not real
+    // ones, as made-up test files, can grow by a quarter.
+    BranchFilter branch_filter = BranchFilter::when_it_pays;
 };
 
-// Fills the front of `room` with the next bytes of file `index`; answers how many, 0 at its end.
-using ReadFile = std::function<std::size_t(std::size_t index, std::span<std::uint8_t> room)>;
+// Fills the front of `room` with the next bytes of a file; answers how many, 0 at its end.
+using FileReader = std::function<std::size_t(std::span<std::uint8_t> room)>;
+// Opens file `index` for reading from its start. A file may be opened twice.
+using OpenFile = std::function<FileReader(std::size_t index)>;
 // Takes the next bytes of file `index`'s part of the stream.
 using WritePart = std::function<void(std::size_t index, std::span<const std::uint8_t> bytes)>;
 // Told now and then of the bytes read from the files so far.
@@ -37,6 +47,7 @@ using Progress = std::function<void(std::uint64_t bytes_read)>;
 struct SolidResult {
     std::vector<std::uint64_t> part_sizes;  // one a file, in order
     std::uint32_t dictionary_size = 0;      // the window the installer allocates
+    bool programs_filtered = false;         // the programs went through the branch filter
 };
 
 // liblzma refused the settings or the input, a file was not the size it was said to be, the
@@ -46,17 +57,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Packs files of the given sizes, read in order. Deterministic: the same files and settings
-// give the same bytes. Every part is checked: the installer's decoding of it reads exactly
-// the part and gives its file back (compared by CRC-64). One packing at a time: the
-// installer's decoding it uses is a single one.
-SolidResult encode_solid(const std::vector<std::uint64_t>& sizes, const ReadFile& read, const WritePart& write,
+// Packs files of the given sizes, read in order (the programs also once before, for the
+// branch filter's trial). Deterministic: the same files and settings give the same bytes.
+// Every part is checked: the installer's decoding of it reads exactly the part and gives its
+// file back (compared by CRC-64). One packing at a time: the installer's decoding it uses is
+// a single one.
+SolidResult encode_solid(const std::vector<std::uint64_t>& sizes, const OpenFile& open, const WritePart& write,
                          const Settings& settings = {}, const Progress& progress = {});
 
 // The same for files in memory, the parts kept in memory.
 struct SolidStream {
     std::vector<std::vector<std::uint8_t>> parts;
     std::uint32_t dictionary_size = 0;
+    bool programs_filtered = false;
 };
 SolidStream encode_solid(const std::vector<std::span<const std::uint8_t>>& files, const Settings& settings = {});
 

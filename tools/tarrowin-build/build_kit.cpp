@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "build_error.h"
+#include "product_description.h"
 
 namespace build {
 
@@ -54,7 +55,7 @@ BuildKit read_build_kit(const std::string& path) {
     kit.windows.compile_flags = sections["windows-compile"];
     kit.windows.link_flags = sections["windows-link"];
     kit.windows.libraries = sections["windows-libraries"];
-    for (const char* codec : CODECS) {
+    for (const char* codec : {pack::CODEC_LZHUF, pack::CODEC_LZMA}) {
         kit.decoders[codec] = sections[std::string("decoder ") + codec];
         kit.windows.decoders[codec] = sections[std::string("windows-decoder ") + codec];
     }

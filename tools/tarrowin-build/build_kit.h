@@ -39,7 +39,5 @@ struct BuildKit {
 BuildKit read_build_kit(const std::string& path);
 std::string default_kit_path();
 
-// The codecs a product may choose.
-inline const char* const CODECS[] = {"lzhuf", "lzma"};
 
 }  // namespace build

@@ -239,8 +239,7 @@ void build_product(const std::string& ini, const std::string& out_dir, const Bui
     } else {
         messages << "tarrowin-build: note: this build tree has no Windows build of the installer; only setup was written\n";
     }
-    const std::string codec = "lzhuf";
-    compile_and_link(kit, staging, generated, host_resources, windows_resources, codec);
+    compile_and_link(kit, staging, generated, host_resources, windows_resources, packed.codec);
 
     if (!options.keep_dir.empty()) {
         fs::create_directories(options.keep_dir);

@@ -136,9 +136,28 @@ void check_destinations(const ProductDescription& product) {
 }
 
 
+void check_codec(const ProductDescription& product) {
+    const std::string& codec = product.codec.text;
+    if (product.codec.given() && codec != CODEC_LZHUF && codec != CODEC_LZMA)
+        broken(product, product.codec.line, "unknown codec",
+               "codec '" + codec + "' is none of " + CODEC_LZHUF + " (the default) and " + CODEC_LZMA);
+}
+
 // Resource names are compared without regard to case. Each also names its stream's file
-// in the build folder, so it keeps to characters any file system takes.
+// in the build folder, so it keeps to characters any file system takes. An LZMA product's
+// entries share the stream's one resource and name none of their own.
 void check_resource_names(const ProductDescription& product) {
+    if (product.lzma()) {
+        for (std::size_t i = 0; i < product.entries.size(); ++i) {
+            const EntryDescription& e = product.entries[i];
+            if (e.resource_named)
+                broken(product, e.resource_name.line, "resource name with the LZMA codec",
+                       entry_label(i, e) + " names resource \"" + e.resource_name.text +
+                           "\"; with codec = lzma every file is a part of one stream in one resource, so the "
+                           "entries name none");
+        }
+        return;
+    }
     std::set<std::string> seen;
     for (std::size_t i = 0; i < product.entries.size(); ++i) {
         const EntryDescription& e = product.entries[i];
@@ -258,6 +277,7 @@ void settle_counts(ProductDescription& product, std::vector<std::string>& warnin
 }
 
 void check_description(const ProductDescription& product) {
+    check_codec(product);
     check_counts(product);
     check_shortcut_range(product);
     check_text_fields(product);
@@ -267,6 +287,12 @@ void check_description(const ProductDescription& product) {
     check_resource_names(product);
     check_names_as_paths(product);
     check_timestamp(product);
+}
+
+void settle_codec(ProductDescription& product) {
+    if (!product.codec.given()) product.codec.text = CODEC_LZHUF;
+    if (product.lzma())
+        for (EntryDescription& e : product.entries) e.resource_name.text = LZMA_RESOURCE;
 }
 
 }  // namespace pack

@@ -49,7 +49,7 @@ PackWritten write_pack(const std::string& ini, const std::string& out_dir, const
         if (!write_if_changed(out_dir + "/" + name, bytes)) throw PackError("cannot write " + out_dir + "/" + name);
     if (!depfile.empty() && !write_if_changed(depfile, tools::depfile_text(out_dir + "/" + MANIFEST_SOURCE, output.inputs)))
         throw PackError("cannot write " + depfile);
-    return {output.inputs, output.payloads};
+    return {output.inputs, output.payloads, output.codec};
 }
 
 }  // namespace pack

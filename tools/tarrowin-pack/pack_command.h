@@ -16,6 +16,7 @@ namespace pack {
 struct PackWritten {
     std::vector<std::string> inputs;
     std::vector<PayloadFile> payloads;  // their stream files are in `out_dir`
+    std::string codec;                  // the payloads' codec
 };
 PackWritten write_pack(const std::string& ini, const std::string& out_dir, const std::string& depfile,
                        PackOptions options, std::ostream& messages);

@@ -25,11 +25,18 @@ struct CountValue {
 struct EntryDescription {
     TextValue file_name;
     std::uint32_t flags = 0;
-    TextValue resource_name;  // absent: FILE and the entry's number
+    TextValue resource_name;  // absent: FILE and the entry's number; with the LZMA codec, LZMA_RESOURCE
+    bool resource_named = false;  // the entry has a 'resource' key
     TextValue shortcut_name;  // absent: "-", no shortcut
     TextValue source;         // host path, relative to the description's folder; absent: the file name
     int line = 0;             // the [entry] heading
 };
+
+// The payload codecs: LZHUF streams a file each, in resources the entries name; one LZMA
+// stream of all the files, whose part for each file lies in one resource of this name.
+inline const char* const CODEC_LZHUF = "lzhuf";
+inline const char* const CODEC_LZMA = "lzma";
+inline const char* const LZMA_RESOURCE = "PAYLOADS";
 
 struct Timestamp {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, milliseconds = 0;
@@ -61,9 +68,12 @@ struct ProductDescription {
     TextValue footer_line;
     TextValue welcome_line;
     TextValue license;     // host path; absent: LICENSE.txt
+    TextValue codec;       // the payloads' codec, CODEC_LZHUF or CODEC_LZMA; absent: CODEC_LZHUF
     TextValue art[ART_COUNT];  // host paths
     int end_line = 0;          // the last line, where a missing key is reported
     std::vector<EntryDescription> entries;
+
+    bool lzma() const { return codec.text == CODEC_LZMA; }
 };
 
 }  // namespace pack

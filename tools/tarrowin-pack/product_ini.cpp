@@ -106,6 +106,8 @@ void read_product_key(ProductDescription& product, const std::string& key, const
         *text = TextValue{to_windows1252(value, path, line), line};
     } else if (key == "license") {
         product.license = TextValue{value, line};
+    } else if (key == "codec") {
+        product.codec = TextValue{value, line};
     } else if (key == "file_timestamp") {
         product.file_timestamp = parse_timestamp(value, path, line);
     } else if (key == "file_count") {
@@ -138,7 +140,10 @@ void read_entry_key(ProductDescription& product, const std::string& key, const s
         if (!entry.source.given()) entry.source.text = value;
     }
     else if (key == "flags") entry.flags = parse_flags(value, path, line);
-    else if (key == "resource") entry.resource_name = TextValue{to_windows1252(value, path, line), line};
+    else if (key == "resource") {
+        entry.resource_name = TextValue{to_windows1252(value, path, line), line};
+        entry.resource_named = true;
+    }
     else if (key == "shortcut") entry.shortcut_name = TextValue{to_windows1252(value, path, line), line};
     else if (key == "source") entry.source = TextValue{value, line};
     else fail_at(path, line, "unknown key '" + key + "' in [entry]");

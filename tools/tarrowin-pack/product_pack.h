@@ -44,7 +44,8 @@ struct PayloadFile {
 
 struct PackOutput {
     std::map<std::string, std::string> files;  // name in the output folder -> bytes
-    std::vector<PayloadFile> payloads;         // in the entries' order
+    std::vector<PayloadFile> payloads;         // in the entries' order; one for all of an LZMA product's
+    std::string codec;                         // the payloads' codec: CODEC_LZHUF or CODEC_LZMA
     std::vector<std::string> inputs;           // the description and every file read
     std::vector<std::string> warnings;         // "<file>:<line>: warning: ..."
 };
