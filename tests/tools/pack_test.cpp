@@ -14,6 +14,7 @@
 #include "pack_error.h"
 #include "picture_rules.h"
 #include "product_pack.h"
+#include "liblzma_reference.h"
 #include "reference_decoder.h"
 
 namespace {
@@ -52,8 +53,9 @@ struct Description {
         std::string out = "; test product\n[product]\n";
         for (const auto& [key, value] : product) out += key + " = " + value + "\n";
         for (const EntryText& e : entries)
-            out += "\n[entry]\nfile = " + e.file + "\nflags = " + e.flags + "\nresource = " + e.resource +
-                   "\nshortcut = " + e.shortcut + "\nsource = " + e.source + "\n";
+            out += "\n[entry]\nfile = " + e.file + "\nflags = " + e.flags +
+                   (e.resource.empty() ? "" : "\nresource = " + e.resource) + "\nshortcut = " + e.shortcut +
+                   "\nsource = " + e.source + "\n";
         return out;
     }
 };
@@ -185,6 +187,10 @@ TEST(PackConstraints, EachBrokenConstraintStopsThePackWithItsName) {
          ".*: text too long for its field: support_email .* has 64 characters; the field holds 63"},
         {"a date that does not exist", [](Description& d) { d.product["file_timestamp"] = "2005-02-29 03:06:00"; },
          ".*: timestamp not a valid time: .*"},
+        {"an unknown codec", [](Description& d) { d.product["codec"] = "zip"; },
+         ".*: unknown codec: codec 'zip' is none of lzhuf \\(the default\\) and lzma"},
+        {"a resource named with the LZMA codec", [](Description& d) { d.product["codec"] = "lzma"; },
+         ".*:\\d+: resource name with the LZMA codec: entry 0 \\(Remove.exe\\) names resource \"UINSTALL\"; .*"},
         {"missing source", [](Description& d) { d.entries[2].source = "none.bin"; },
          ".*: payload source unreadable: entry 2 \\(Prog.exe\\) reads 'dir/none.bin'"},
     };
@@ -195,6 +201,48 @@ TEST(PackConstraints, EachBrokenConstraintStopsThePackWithItsName) {
         const std::string message = pack_error(d);
         EXPECT_TRUE(std::regex_match(message, std::regex(c.message))) << message;
     }
+}
+
+// An LZMA product's files are parts of one stream in one resource: every entry names it, each
+// with the size of its part, and the parts together are the stream of the files in order.
+TEST(PackOutput, AnLzmaProductHasOneStreamInOneResource) {
+    Description d;
+    d.product["codec"] = "lzma";
+    for (EntryText& e : d.entries) e.resource.clear();
+    pack::PackOutput out = pack_memory(d.text());
+    EXPECT_EQ(out.codec, "lzma");
+    ASSERT_EQ(out.payloads.size(), 1u);
+    EXPECT_EQ(out.payloads[0].resource_name, "PAYLOADS");
+    const std::string& stream = out.files.at("PAYLOADS.lzma");
+    EXPECT_EQ(out.payloads[0].compressed_size, stream.size());
+    EXPECT_NE(out.files.at(pack::PAYLOADS_SCRIPT).find("\"PAYLOADS\" RCDATA \"PAYLOADS.lzma\"\n"), std::string::npos);
+    EXPECT_EQ(out.files.count("UINSTALL.lzh") + out.files.count("FILE0.lzh"), 0u);
+
+    // The record: each entry names PAYLOADS with its sizes; the parts add up to the stream.
+    const std::string& manifest = out.files.at(pack::MANIFEST_SOURCE);
+    const std::regex entry_line("\\{\"[^\"]*\", 0x[0-9a-f]+, \"PAYLOADS\", \"[^\"]*\", (\\d+), (\\d+)\\}");
+    std::uint64_t parts = 0, sizes = 0;
+    int entries = 0;
+    for (auto it = std::sregex_iterator(manifest.begin(), manifest.end(), entry_line); it != std::sregex_iterator(); ++it) {
+        sizes += std::stoull((*it)[1]);
+        parts += std::stoull((*it)[2]);
+        ++entries;
+    }
+    EXPECT_EQ(entries, 6);
+    EXPECT_EQ(parts, stream.size());
+    std::string files;
+    for (const EntryText& e : d.entries) files += e.source == "a.bin" ? sources_a : sources_b;
+    EXPECT_EQ(sizes, files.size());
+
+    codec_test::LzmaSettings settings;
+    settings.lc = std::uint8_t(stream[0]) % 9;
+    settings.lp = std::uint8_t(stream[0]) / 9 % 5;
+    settings.pb = std::uint8_t(stream[0]) / 45;
+    settings.dictionary = std::uint32_t(files.size());
+    const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(stream.data()) + 6, stream.size() - 6);
+    const codec_test::LiblzmaDecoding decoded = codec_test::liblzma_decode(raw, settings, files.size());
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), files);
 }
 
 TEST(PackConstraints, ShortcutNamesPastTheShortcutCountAreNeverChecked) {
