@@ -1,6 +1,7 @@
 // Building an installer as a publisher does, beside NSIS: the two products that
 // assemble-products makes from real Windows programs and documents, each built with
-// tarrowin-build and with makensis (zlib and lzma) in the same run; then a product with one
+// tarrowin-build (with the LZHUF codec and with the LZMA one) and with makensis (zlib, lzma,
+// and lzma solid) in the same run, with the size of each setup.exe; then a product with one
 // file of a gigabyte, built and installed on winsim. Every build is measured as a whole process
 // tree: wall time, CPU time (user and system, the children's included) and peak memory (the
 // sum of the tree's resident sizes, sampled every 10 ms), besides the largest single process.
@@ -37,6 +38,7 @@ struct Measured {
     double wall = 0, cpu = 0;    // seconds
     double tree_peak_mb = 0;     // the sampled sum over the process tree, 10^6 bytes
     double largest_mb = 0;       // the largest single process of the tree
+    std::uint64_t output_bytes = 0;  // the setup.exe made
 };
 
 // Resident bytes of every process in the process group `group`.
@@ -107,28 +109,40 @@ Measured run_measured(const std::vector<std::string>& command, const std::vector
 }
 
 void assemble_products() {
-    if (fs::exists(kProducts / "documents" / "nsis-lzma.nsi")) return;
+    if (fs::exists(kProducts / "documents" / "nsis-lzma-solid.nsi") && fs::exists(kProducts / "documents" / "product-lzma.ini"))
+        return;
     const std::string command = std::string(TARROWIN_SOURCE_DIR "/bench/build/assemble-products ") + kProducts.string();
     if (std::system(command.c_str()) != 0) throw std::runtime_error("assemble-products failed");
 }
 
-enum class Builder { tarrowin, nsis_zlib, nsis_lzma };
+enum class Builder { tarrowin, tarrowin_lzma, nsis_zlib, nsis_lzma, nsis_lzma_solid };
 const char* name_of(Builder b) {
-    return b == Builder::tarrowin ? "tarrowin-build" : b == Builder::nsis_zlib ? "makensis zlib" : "makensis lzma";
+    switch (b) {
+    case Builder::tarrowin: return "tarrowin-build";
+    case Builder::tarrowin_lzma: return "tarrowin-build lzma";
+    case Builder::nsis_zlib: return "makensis zlib";
+    case Builder::nsis_lzma: return "makensis lzma";
+    default: return "makensis lzma solid";
+    }
 }
+bool is_tarrowin(Builder b) { return b == Builder::tarrowin || b == Builder::tarrowin_lzma; }
 
 // Every measurement of the run, by product and builder, for the summary.
 std::map<std::string, std::map<Builder, std::vector<Measured>>> results;
 
 Measured build_once(const std::string& product, Builder builder) {
     const fs::path folder = kProducts / product;
-    const fs::path out = kWork / product / (builder == Builder::tarrowin ? "tarrowin" : name_of(builder));
+    const fs::path out = kWork / product / name_of(builder);
     fs::remove_all(out);
     fs::create_directories(out);
-    if (builder == Builder::tarrowin)
-        return run_measured({TARROWIN_BUILD, (folder / "product.ini").string(), (out / "setup").string()},
+    if (is_tarrowin(builder)) {
+        const char* description = builder == Builder::tarrowin ? "product.ini" : "product-lzma.ini";
+        return run_measured({TARROWIN_BUILD, (folder / description).string(), (out / "setup").string()},
                             {"CCACHE_DISABLE=1"}, out / "log.txt");
-    const std::string script = builder == Builder::nsis_zlib ? "nsis-zlib.nsi" : "nsis-lzma.nsi";
+    }
+    const std::string script = builder == Builder::nsis_zlib   ? "nsis-zlib.nsi"
+                               : builder == Builder::nsis_lzma ? "nsis-lzma.nsi"
+                                                               : "nsis-lzma-solid.nsi";
     return run_measured({"makensis", "-V1", "-DOUTFILE=" + (out / "setup.exe").string(), script}, {}, out / "log.txt",
                         folder);
 }
@@ -144,15 +158,16 @@ void report(benchmark::State& state, const Measured& m, std::uint64_t output_byt
 void BM_Build(benchmark::State& state, const std::string& product, Builder builder) {
     assemble_products();
     for (auto _ : state) {
-        const Measured m = build_once(product, builder);
+        Measured m = build_once(product, builder);
         if (m.status != 0) {
             state.SkipWithError((std::string(name_of(builder)) + " failed; see its log under " + kWork.string()).c_str());
             return;
         }
+        const fs::path out = kWork / product / name_of(builder);
+        const fs::path program = is_tarrowin(builder) ? out / "setup" / "setup.exe" : out / "setup.exe";
+        m.output_bytes = fs::exists(program) ? fs::file_size(program) : 0;
         results[product][builder].push_back(m);
-        const fs::path out = kWork / product / (builder == Builder::tarrowin ? "tarrowin" : name_of(builder));
-        const fs::path program = builder == Builder::tarrowin ? out / "setup" / "setup.exe" : out / "setup.exe";
-        report(state, m, fs::exists(program) ? fs::file_size(program) : 0);
+        report(state, m, m.output_bytes);
     }
 }
 
@@ -267,19 +282,29 @@ void print_summary() {
             }
             wall[builder] = median(w);
             cpu[builder] = median(c);
-            std::printf("  %-14s wall %6.2f s  cpu %6.2f s  peak %6.0f MB\n", name_of(builder), wall[builder], cpu[builder],
-                        median(p));
+            std::printf("  %-20s wall %6.2f s  cpu %6.2f s  peak %6.0f MB  setup.exe %10llu bytes\n", name_of(builder),
+                        wall[builder], cpu[builder], median(p),
+                        static_cast<unsigned long long>(runs.empty() ? 0 : runs.back().output_bytes));
         }
         for (Builder nsis : {Builder::nsis_zlib, Builder::nsis_lzma})
             if (wall.count(Builder::tarrowin) && wall.count(nsis) && wall[nsis] > 0)
                 std::printf("  tarrowin-build / %s: wall %.2f, cpu %.2f\n", name_of(nsis),
                             wall[Builder::tarrowin] / wall[nsis], cpu[Builder::tarrowin] / cpu[nsis]);
+        // The download: the LZMA codec's setup.exe beside NSIS's best.
+        const auto size = [&](Builder b) {
+            return builders.count(b) && !builders.at(b).empty() ? double(builders.at(b).back().output_bytes) : 0.0;
+        };
+        if (size(Builder::tarrowin_lzma) > 0 && size(Builder::nsis_lzma_solid) > 0)
+            std::printf("  setup.exe of tarrowin-build lzma / makensis lzma solid: %.4f; lzhuf / lzma solid: %.4f\n",
+                        size(Builder::tarrowin_lzma) / size(Builder::nsis_lzma_solid),
+                        size(Builder::tarrowin) / size(Builder::nsis_lzma_solid));
     }
 }
 
 void register_benchmarks() {
     for (const char* product : {"programs", "documents"})
-        for (Builder builder : {Builder::tarrowin, Builder::nsis_zlib, Builder::nsis_lzma}) {
+        for (Builder builder : {Builder::tarrowin, Builder::tarrowin_lzma, Builder::nsis_zlib, Builder::nsis_lzma,
+                                Builder::nsis_lzma_solid}) {
             std::string name = std::string("build/") + product + "/" + name_of(builder);
             std::replace(name.begin(), name.end(), ' ', '_');
             benchmark::RegisterBenchmark(name.c_str(), BM_Build, std::string(product), builder)

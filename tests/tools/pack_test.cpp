@@ -189,8 +189,6 @@ TEST(PackConstraints, EachBrokenConstraintStopsThePackWithItsName) {
          ".*: timestamp not a valid time: .*"},
         {"an unknown codec", [](Description& d) { d.product["codec"] = "zip"; },
          ".*: unknown codec: codec 'zip' is none of lzhuf \\(the default\\) and lzma"},
-        {"a resource named with the LZMA codec", [](Description& d) { d.product["codec"] = "lzma"; },
-         ".*:\\d+: resource name with the LZMA codec: entry 0 \\(Remove.exe\\) names resource \"UINSTALL\"; .*"},
         {"missing source", [](Description& d) { d.entries[2].source = "none.bin"; },
          ".*: payload source unreadable: entry 2 \\(Prog.exe\\) reads 'dir/none.bin'"},
     };
@@ -243,6 +241,23 @@ TEST(PackOutput, AnLzmaProductHasOneStreamInOneResource) {
     const codec_test::LiblzmaDecoding decoded = codec_test::liblzma_decode(raw, settings, files.size());
     ASSERT_TRUE(decoded.ok);
     EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), files);
+}
+
+// A description switched to the LZMA codec may keep its entries' resource names: each is
+// said to go unused, and every entry names the one resource of the stream.
+TEST(PackDescription, ResourceNamesOfAnLzmaProductWarnThatTheyGoUnused) {
+    Description d;
+    d.product["codec"] = "lzma";
+    const pack::PackOutput out = pack_memory(d.text());
+    ASSERT_EQ(out.warnings.size(), 6u);
+    EXPECT_TRUE(std::regex_match(out.warnings[0], std::regex("dir/product.ini:\\d+: warning: entry 0 \\(Remove.exe\\) names "
+                                                             "resource \"UINSTALL\", which the LZMA codec leaves "
+                                                             "unused: every file is a part of one stream in the "
+                                                             "resource PAYLOADS")))
+        << out.warnings[0];
+    ASSERT_EQ(out.payloads.size(), 1u);
+    EXPECT_EQ(out.payloads[0].resource_name, "PAYLOADS");
+    EXPECT_EQ(out.files.at(pack::MANIFEST_SOURCE).find("\"UINSTALL\""), std::string::npos);
 }
 
 TEST(PackConstraints, ShortcutNamesPastTheShortcutCountAreNeverChecked) {

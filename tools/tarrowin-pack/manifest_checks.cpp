@@ -145,19 +145,9 @@ void check_codec(const ProductDescription& product) {
 
 // Resource names are compared without regard to case. Each also names its stream's file
 // in the build folder, so it keeps to characters any file system takes. An LZMA product's
-// entries share the stream's one resource and name none of their own.
+// entries share the stream's one resource instead (settle_codec).
 void check_resource_names(const ProductDescription& product) {
-    if (product.lzma()) {
-        for (std::size_t i = 0; i < product.entries.size(); ++i) {
-            const EntryDescription& e = product.entries[i];
-            if (e.resource_named)
-                broken(product, e.resource_name.line, "resource name with the LZMA codec",
-                       entry_label(i, e) + " names resource \"" + e.resource_name.text +
-                           "\"; with codec = lzma every file is a part of one stream in one resource, so the "
-                           "entries name none");
-        }
-        return;
-    }
+    if (product.lzma()) return;
     std::set<std::string> seen;
     for (std::size_t i = 0; i < product.entries.size(); ++i) {
         const EntryDescription& e = product.entries[i];
@@ -289,10 +279,18 @@ void check_description(const ProductDescription& product) {
     check_timestamp(product);
 }
 
-void settle_codec(ProductDescription& product) {
+void settle_codec(ProductDescription& product, std::vector<std::string>& warnings) {
     if (!product.codec.given()) product.codec.text = CODEC_LZHUF;
-    if (product.lzma())
-        for (EntryDescription& e : product.entries) e.resource_name.text = LZMA_RESOURCE;
+    if (!product.lzma()) return;
+    for (std::size_t i = 0; i < product.entries.size(); ++i) {
+        EntryDescription& e = product.entries[i];
+        if (e.resource_named)
+            warnings.push_back(product.path + ":" + std::to_string(e.resource_name.line) + ": warning: " +
+                               entry_label(i, e) + " names resource \"" + e.resource_name.text +
+                               "\", which the LZMA codec leaves unused: every file is a part of one stream in "
+                               "the resource " + LZMA_RESOURCE);
+        e.resource_name.text = LZMA_RESOURCE;
+    }
 }
 
 }  // namespace pack

@@ -13,9 +13,10 @@ namespace pack {
 // them out, and warns of entries that a given FileCount leaves uninstalled.
 void settle_counts(ProductDescription& product, std::vector<std::string>& warnings);
 
-// Gives the codec its default, and an LZMA product's entries the stream's one resource.
-// After check_description, which refuses an unknown codec.
-void settle_codec(ProductDescription& product);
+// Gives the codec its default, and an LZMA product's entries the stream's one resource,
+// warning of resource names the description gives them. After check_description, which
+// refuses an unknown codec.
+void settle_codec(ProductDescription& product, std::vector<std::string>& warnings);
 
 // Throws PackError "<file>:<line>: <constraint>: <detail>" for the first broken
 // constraint. Payload sizes are checked where the streams are made.

@@ -407,7 +407,7 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
     ProductDescription product = parse_product_ini(*text, ini_path);
     settle_counts(product, out.warnings);
     check_description(product);
-    settle_codec(product);
+    settle_codec(product, out.warnings);
     const BuildTexts texts = make_build_texts(product);
     const std::string folder = folder_of(ini_path);
     auto output_path = [&](const std::string& name) { return join(options.output_dir.empty() ? "." : options.output_dir, name); };
