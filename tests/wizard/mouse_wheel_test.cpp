@@ -13,14 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::uint32_t WHITE = 0xFFFFFF;
-const std::uint32_t LINE = 0xF8F8FF;
-
-PixelBox PageOnWorkArea(const Screenshot& shot) {
-    int aboveTagline = shot.height() - shot.height() / 18 - 20;
-    return shot.bounds_without(PixelBox{150, 60, shot.width(), aboveTagline}, {WHITE, LINE});
-}
-
 // How many pixels the picture inside `box` of `before` moved up to make `after`: the
 // smallest shift at which the rows below match (a line of them at least); -1 when none does.
 int ScrolledUpBy(const Screenshot& before, const Screenshot& after, const PixelBox& box) {
