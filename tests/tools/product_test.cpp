@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <array>
-#include <cstring>
 #include <fstream>
 #include <numeric>
 #include <sstream>
