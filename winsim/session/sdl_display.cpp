@@ -96,6 +96,10 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(int width, int height, std::string&
     // GPU texture and, on X11, destroy and recreate the window as an OpenGL one on the first
     // frame, which flashes it and changes its identity under any tool that watches it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A click that brings the host window the focus is a click, as on Windows, where clicking
+    // an inactive window activates it and the click goes through. SDL drops it otherwise when
+    // it reads the focus and the click in one go, as a loaded machine makes it do.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_Rect usable{};
     SIZE room{0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) room = SIZE{usable.w, usable.h};
