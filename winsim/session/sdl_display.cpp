@@ -1,6 +1,7 @@
 #include "session/sdl_display.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include "gdi/leak_suppressions.h"
 #include "machine/code_page.h"
@@ -171,6 +172,18 @@ int SdlDisplay::screen_y(int window_y) const {
 }
 
 void SdlDisplay::show_title() { SDL_SetWindowTitle(window_, machine::ansi_to_utf8(title_).c_str()); }
+
+void SdlDisplay::show_window_list() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    ::Display* x = info.info.x11.display;
+    const Atom property = XInternAtom(x, "_WINSIM_WINDOWS", False);
+    const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+    XChangeProperty(x, info.info.x11.window, property, utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(window_list_.data()), static_cast<int>(window_list_.size()));
+    XFlush(x);
+}
 
 void SdlDisplay::show_iconic() {
     if (iconic_) {
