@@ -5,50 +5,10 @@
 set -uo pipefail
 tarrowin=$1 window_pixel=$2 source_dir=$3
 
-# What the run needs: missing tools fail the test, never skip it.
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "realwindow: FAILED: $tool is not installed (scripts/install-deps installs xvfb and xdotool)" >&2
-    exit 1
-  fi
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/tarrowin-realwindow.XXXXXX")
-machine="$work/machine"
-xvfb_pid="" app_pid="" passed=0
-# stop_process, start_private_x_server
-source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
-# wait_until, find_program_window, page_shown, picture_mostly, click, press ...
+# begin_run, start_program, wait_until, page_shown, picture_mostly, click, press ...
 source "$(dirname "${BASH_SOURCE[0]}")/winsim_window.sh"
-cleanup() {
-  [ -n "$app_pid" ] && stop_process "$app_pid"
-  [ -n "$xvfb_pid" ] && stop_process "$xvfb_pid"
-  if [ "$passed" = 1 ]; then
-    mv "$work/location.ppm" "$PWD/realwindow-location.ppm" 2>/dev/null &&
-      echo "realwindow: the location page as the X server showed it: $PWD/realwindow-location.ppm"
-    rm -rf "$work"
-  else
-    echo "realwindow: the run is kept in $work" >&2
-  fi
-}
-trap cleanup EXIT
-
-fail() {
-  echo "realwindow: FAILED: $*" >&2
-  if [ -n "${window:-}" ] && "$window_pixel" "$window" --ppm "$work/failed.ppm" 2>/dev/null; then
-    echo "realwindow: the screen at the failure is $work/failed.ppm" >&2
-    "$window_pixel" "$window" --windows 2>/dev/null | sed 's/^/  windows: /' >&2
-  fi
-  [ -f "$work/output.txt" ] && sed 's/^/  installer: /' "$work/output.txt" >&2
-  exit 1
-}
-
-start_private_x_server
-
-env -u WINSIM_SCRIPT -u WAYLAND_DISPLAY WINSIM_PREFIX="$machine" WINSIM_DISPLAY=sdl \
-  WINSIM_CLOCK=real "$tarrowin" >"$work/output.txt" 2>&1 &
-app_pid=$!
-find_program_window
+begin_run
+start_program "$tarrowin"
 
 c="$machine/drives/c"
 program_dir="$c/Orvane Tinkerware/Sweeplux"
@@ -123,5 +83,7 @@ expect_value 'HKEY_LOCAL_MACHINE\Software\Orvane Tinkerware' '"Sweeplux"="C:\\Or
 expect_value 'HKEY_LOCAL_MACHINE\Software\Orvane Tinkerware\Programs\Sweeplux\Current Version' \
   '"Program Version"="3.06"'
 
+mv "$work/location.ppm" "$PWD/realwindow-location.ppm" &&
+  echo "realwindow: the location page as the X server showed it: $PWD/realwindow-location.ppm"
 passed=1
 echo "realwindow: installed through the real window; all files, shortcuts and registry values present"

@@ -6,42 +6,15 @@
 set -uo pipefail
 tarrowin=$1 window_pixel=$2
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "realwindow: FAILED: $tool is not installed (scripts/install-deps installs xvfb and xdotool)" >&2
-    exit 1
-  fi
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/tarrowin-registry-box.XXXXXX")
-machine="$work/machine"
-xvfb_pid="" app_pid="" passed=0
-# stop_process, start_private_x_server
-source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
-# wait_until, find_program_window, page_shown, windows, press ...
+# begin_run, start_program, wait_until, page_shown, windows, press ...
 source "$(dirname "${BASH_SOURCE[0]}")/winsim_window.sh"
-cleanup() {
-  [ -n "$app_pid" ] && stop_process "$app_pid"
-  [ -n "$xvfb_pid" ] && stop_process "$xvfb_pid"
-  if [ "$passed" = 1 ]; then rm -rf "$work"; else echo "realwindow: the run is kept in $work" >&2; fi
-}
-trap cleanup EXIT
-fail() {
-  echo "realwindow: FAILED: $*" >&2
-  [ -n "${window:-}" ] && "$window_pixel" "$window" --windows 2>/dev/null | sed 's/^/  windows: /' >&2
-  [ -f "$work/output.txt" ] && sed 's/^/  program: /' "$work/output.txt" >&2
-  exit 1
-}
+begin_run
 
 mkdir -p "$machine"
 printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n"v"=dword:1\r\n' >"$machine/system.reg"
 cp "$machine/system.reg" "$work/system.reg.before"
 
-start_private_x_server
-env -u WINSIM_SCRIPT -u WAYLAND_DISPLAY WINSIM_PREFIX="$machine" WINSIM_DISPLAY=sdl \
-  WINSIM_CLOCK=real "$tarrowin" >"$work/output.txt" 2>&1 &
-app_pid=$!
-find_program_window
+start_program "$tarrowin"
 
 message="cannot read the registry: $machine/system.reg, line 4: a dword without eight hex digits. The file is left as it is; the program stops."
 wait_until "the message box" page_shown "winsim" "OK"

@@ -1,11 +1,52 @@
 # Shell helpers of the tests that act on a winsim program in its real window as a person
-# would; sourced, not run. The sourcing script defines fail MESSAGE (which must not return),
-# sets `window_pixel` to the screen reader and `app_pid` to the program's process, and calls
-# find_program_window before the rest.
+# would; sourced, not run, after setting `window_pixel` to the screen reader.
 #
 # What the person sees is found by what winsim publishes of its windows (window_pixel
 # --windows: the active window and its controls, with their rectangles and texts), never by
 # fixed points; every wait polls for its condition, with a limit meant only for failures.
+
+# stop_process, start_private_x_server (which call fail)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
+
+# The run: the tools it needs (missing ones fail the test, never skip it), a scratch folder
+# `work` with the simulated machine in `machine`, a private X server, and the clean-up.
+begin_run() {
+  local tool
+  for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "realwindow: FAILED: $tool is not installed (scripts/install-deps installs xvfb and xdotool)" >&2
+      exit 1
+    fi
+  done
+  work=$(mktemp -d "${TMPDIR:-/tmp}/tarrowin-realwindow.XXXXXX")
+  machine="$work/machine"
+  xvfb_pid="" app_pid="" passed=0 window=""
+  trap end_run EXIT
+  start_private_x_server
+}
+# The scratch folder goes once the test has passed; else it stays to be looked at.
+end_run() {
+  [ -n "$app_pid" ] && stop_process "$app_pid"
+  [ -n "$xvfb_pid" ] && stop_process "$xvfb_pid"
+  if [ "$passed" = 1 ]; then rm -rf "$work"; else echo "realwindow: the run is kept in $work" >&2; fi
+}
+fail() {
+  echo "realwindow: FAILED: $*" >&2
+  if [ -n "$window" ] && "$window_pixel" "$window" --ppm "$work/failed.ppm" 2>/dev/null; then
+    echo "realwindow: the screen at the failure is $work/failed.ppm" >&2
+    "$window_pixel" "$window" --windows 2>/dev/null | sed 's/^/  windows: /' >&2
+  fi
+  [ -f "$work/output.txt" ] && sed 's/^/  program: /' "$work/output.txt" >&2
+  exit 1
+}
+# PROGRAM: started on the run's machine in its real window, as a person starts it, on the
+# real clock; its output goes to $work/output.txt.
+start_program() {
+  env -u WINSIM_SCRIPT -u WAYLAND_DISPLAY WINSIM_PREFIX="$machine" WINSIM_DISPLAY=sdl \
+    WINSIM_CLOCK=real "$1" >"$work/output.txt" 2>&1 &
+  app_pid=$!
+  wait_until "the program's window" program_window_shown
+}
 
 patience=120
 
@@ -25,7 +66,6 @@ program_window_shown() {
   window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
   [ -n "$window" ]
 }
-find_program_window() { wait_until "the program's window" program_window_shown; }
 
 windows() { "$window_pixel" "$window" --windows 2>/dev/null; }
 # The active window's caption.

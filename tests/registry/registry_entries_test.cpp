@@ -1,14 +1,9 @@
 // What the installation records in the registry, and what the next run reads back.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "core/install_state.h"
 #include "core/manifest.h"
@@ -16,6 +11,7 @@
 #include "registration/registry_entries.h"
 #include "registry/regedit_format.h"
 #include "machine/prefix.h"
+#include "killed_writer.h"
 #include "scratch_machine.h"
 
 static const ManifestEntry Entries[] = {
@@ -220,39 +216,19 @@ TEST(RegisterProduct, RegistryFilesSurviveARunKilledWhileRecording) {
     SetState("C:\\Run start", "C:\\Windows", "Sweeplux");
     RegisterProduct();
     for (int round = 0; round < 8; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            StartNextRun();
-            for (unsigned i = 0;; ++i) {
-                std::string folder = "C:\\Run " + std::to_string(i);
-                SetState(folder.c_str(), "C:\\Windows", "Sweeplux");
-                RegisterProduct();
-                if (i == 0) {
-                    char recorded = 1;
-                    if (::write(ready[1], &recorded, 1) != 1) ::_exit(6);
-                    ::close(ready[1]);
-                }
-            }
-        }
-        ::close(ready[1]);
-        char recorded = 0;
-        ssize_t got = ::read(ready[0], &recorded, 1);
-        ::close(ready[0]);
-        if (got != 1) {
-            int status = 0;
-            ::waitpid(child, &status, 0);
-            FAIL() << "round " << round << ": the run ended before its first recording with " << status;
-        }
         // Staggered delays land the kill at different points of the rewrite.
-        std::this_thread::sleep_for(std::chrono::microseconds(300 + round * 1700));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended early with " << status;
+        const std::string failure = KillWriterOnceItHasWritten(
+            [](auto recorded) {
+                StartNextRun();
+                for (unsigned i = 0;; ++i) {
+                    std::string folder = "C:\\Run " + std::to_string(i);
+                    SetState(folder.c_str(), "C:\\Windows", "Sweeplux");
+                    RegisterProduct();
+                    if (i == 0) recorded();
+                }
+            },
+            std::chrono::microseconds(300 + round * 1700));
+        ASSERT_EQ(failure, "") << "round " << round;
         for (const char* file : {"system.reg", "user.reg"}) {
             auto parse = winsim::registry::parse_regedit(
                 read_host_file(root / file),
