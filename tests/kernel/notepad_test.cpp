@@ -16,12 +16,13 @@ struct NotepadRun {
 };
 
 // Runs winsim-notepad on the scratch machine from `folder` with `arguments` (already quoted
-// for the shell), headless unless `environment` says otherwise, within `limit` seconds.
+// for the shell), headless unless `environment` says otherwise; after two minutes it is
+// stopped (exit code 124).
 NotepadRun notepad(const ScratchMachine& machine, const std::string& folder, const std::string& arguments,
-                   const std::string& environment = "WINSIM_DISPLAY=headless", int limit = 120) {
+                   const std::string& environment = "WINSIM_DISPLAY=headless") {
     std::string command = "cd '" + folder + "' && env " + environment + " WINSIM_PREFIX='" +
-                          machine.root().string() + "' timeout " + std::to_string(limit) +
-                          " '" TARROWIN_BINARY_DIR "/bin/winsim-notepad' " + arguments + " 2>/dev/null";
+                          machine.root().string() + "' timeout 120 '" TARROWIN_BINARY_DIR "/bin/winsim-notepad' " +
+                          arguments + " 2>/dev/null";
     NotepadRun run{"", -1};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -61,7 +62,7 @@ TEST(Notepad, HeadlessWritesTheFileToStandardOutput) {
     const std::string program_folder = (machine.drive('c') / "Orvane Tinkerware" / "Sweeplux").string();
     const std::string on_display = "WINSIM_DISPLAY=sdl DISPLAY=" + server.name();
     NotepadRun scripted = notepad(machine, program_folder, "Swxguide.txt", on_display + " WINSIM_SCRIPT=run.script");
-    EXPECT_EQ(scripted.exit_code, 0) << "124: it opened a window and waited";
+    EXPECT_EQ(scripted.exit_code, 0) << "(124: it opened a window and waited)";
     EXPECT_EQ(scripted.output, text);
     const std::string watched = "cd '" + program_folder + "' || exit 9; env " + on_display + " WINSIM_PREFIX='" +
                                 machine.root().string() + "' '" TARROWIN_BINARY_DIR
