@@ -217,14 +217,16 @@ check_files() {
   [ "$(stat -c %Y "$windows_dir/Swxremov.exe")" = "$stamp" ] || fail "Swxremov.exe has not the manifest's time"
 }
 
-# WINDOWS_FOLDER: the five shortcuts with their targets, working folders and descriptions.
+# PROGRAM_FOLDER GROUP NAME|FILE|WHERE...: the group's shortcuts with their targets (in the
+# Windows or the program folder), working folders and descriptions.
 check_shortcuts() {
-  local program=$1 entry name file where target info
+  local program=$1 group=$2 entry name file where target info
+  shift 2
   [ -n "$programs_dir" ] || fail "no Start Menu\\Programs folder in the prefix"
-  for entry in "${shortcuts[@]}"; do
+  for entry in "$@"; do
     IFS='|' read -r name file where <<<"$entry"
-    local link="$programs_dir/Sweeplux/$name.lnk"
-    [ -f "$link" ] || fail "no shortcut $name.lnk in the group"
+    local link="$programs_dir/$group/$name.lnk"
+    [ -f "$link" ] || fail "no shortcut $name.lnk in the group $group"
     info=$(lnkinfo "$link" 2>&1) || fail "lnkinfo cannot read $name.lnk: $info"
     if [ "$where" = windows ]; then target="C:\\windows\\$file"; else target="$program\\$file"; fi
     local folder=${target%\\*}
@@ -309,7 +311,7 @@ install)
   expect_value "$uninstall" HelpLink 'http://www.orvane-tinkerware.example/sweeplux/'
   expect_value 'Software\Orvane Tinkerware' Sweeplux "$program"
   expect_value 'Software\Orvane Tinkerware\Programs\Sweeplux\Current Version' 'Program Version' 3.06
-  check_shortcuts "$program"
+  check_shortcuts "$program" Sweeplux "${shortcuts[@]}"
   echo "wine: installed: eight files with their times, the registry values, five shortcuts; exit code 1"
   ;;
 reinstall)
@@ -336,7 +338,7 @@ reinstall)
   [ ! -e "$folder/Old Data/run.log" ] || fail "Old Data\\run.log was not cleaned out"
   expect_value 'Software\Microsoft\Windows\CurrentVersion\Uninstall\Sweeplux' 'Program Path' 'C:\Tools\Sweeplux'
   expect_value 'Software\Orvane Tinkerware' Sweeplux 'C:\Tools\Sweeplux'
-  check_shortcuts 'C:\Tools\Sweeplux'
+  check_shortcuts 'C:\Tools\Sweeplux' Sweeplux "${shortcuts[@]}"
   echo "wine: reinstalled into the recorded folder: the keep-list files kept, the rest cleaned out, the files rewritten"
   ;;
 second)
@@ -377,9 +379,8 @@ second)
   expect_value "$uninstall" Publisher 'Hollowfen Labs'
   expect_value 'Software\Hollowfen Labs' Lumenwick "$program"
   expect_value 'Software\Hollowfen Labs\Programs\Lumenwick\Current Version' 'Program Version' 2.4.1
-  for name in "Uninstall Lumenwick" Lumenwick "Lumenwick Help" "Sync Notes"; do
-    [ -f "$programs_dir/Lumenwick/$name.lnk" ] || fail "no shortcut $name.lnk in the second product's group"
-  done
+  check_shortcuts "$program" Lumenwick "Uninstall Lumenwick|Lwuninst.exe|windows" "Lumenwick|Lumenwick.exe|program" \
+    "Lumenwick Help|Lumenwick.hlp|program" "Sync Notes|Lwsync.exe|program"
   echo "wine: the second product installed: twelve files with their time, its registry values, four shortcuts"
   ;;
 *)

@@ -9,6 +9,7 @@
 #include "gdi/display.h"
 #include "user/nonclient.h"
 #include "user/window.h"
+#include "user/window_list.h"
 #include "user/window_tree.h"
 
 namespace winsim::user::painting {
@@ -260,6 +261,7 @@ void present_if_changed() {
     gdi::display().present(layers);
     Window* active = find_window(tree.active);
     gdi::display().set_title(active ? active->text : std::string());
+    gdi::display().set_window_list(describe_active_window());
 }
 
 }  // namespace winsim::user::painting
