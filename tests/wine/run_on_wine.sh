@@ -10,6 +10,8 @@
 #   reinstall over user files in the recorded folder: kept, cleaned out, rewritten
 #   second    another product's program (EXE built by tarrowin-build from examples/lumenwick),
 #             every proposal accepted: its files, times, registry values and shortcuts
+#   bench     (make bench, not a test) NAME FOLDER RUNS after WORK_DIR: RUNS whole installations
+#             of the product NAME into C:\FOLDER, each proposal accepted, each timed
 # Screenshots of the pages land in WORK_DIR/screenshots.
 set -uo pipefail
 step=$1 exe=$2 window_pixel=$3 source_dir=$4 work=$5
@@ -276,7 +278,76 @@ find_farewell() {
   find_window "Tarrowin" not-backdrop && [ "$window" != "$previous" ] || { window=$previous; return 1; }
 }
 
+# ---- Timed installations, for the benchmark ----
+
+# CPU seconds (user and system) a running process has used so far, from /proc.
+process_cpu_seconds() {
+  sed 's/^.*) //' "/proc/$1/stat" | awk -v tick="$(getconf CLK_TCK)" '{ printf "%.2f", ($12 + $13) / tick }'
+}
+seconds_since() { awk -v from="$1" -v now="$EPOCHREALTIME" 'BEGIN { printf "%.2f", now - from }'; }
+# The installing page's coming and going, looked for more often than a person's wait does.
+await_caption() {
+  local limit=$((SECONDS + $2))
+  until find_window "$1"; do
+    [ "$SECONDS" -ge "$limit" ] && fail "waited $2 s in vain for \"$1\""
+    sleep 0.02
+  done
+}
+# RUN: one whole installation of the product NAME into FOLDER (under drive C), every proposal
+# accepted as a person accepts it; prints its wall time, the installing page's time and the
+# CPU time of the installer's process (user and system) and of the Wine server.
+timed_installation() {
+  local run=$1 name=$2 folder=$3 server_before start page_start page_time
+  rm -rf "$c/$folder" "$programs_dir/$name"
+  server_before=$(process_cpu_seconds "$server_pid")
+  start=$EPOCHREALTIME
+  ( wine "$exe" >"$app_log" 2>&1; status=$?; times >"$work/bench-times.txt"; exit $status ) &
+  app_pid=$!
+  wait_for "Tarrowin" not-backdrop
+  press Return
+  wait_for "$name License Agreement"
+  press Return
+  wait_for "$name Program Location"
+  press Return
+  await_caption "Installing $name Program Files" 120
+  page_start=$EPOCHREALTIME
+  await_caption "$name Program Group" 3600
+  page_time=$(seconds_since "$page_start")
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the group page"
+  click_dialog_unit 259 11
+  wait_until 600 "the read-me question" find_window "Tarrowin" not-backdrop
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the read-me question"
+  press n
+  wait_until 30 "the farewell" find_farewell
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the farewell"
+  press Return
+  # expect_exit_code waits for the server to end, which this one, kept alive, never does.
+  wait_until 30 "the installer to end" installer_ended
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 1 ] || fail "the installer ended with exit code $status, not 1"
+  # times: the shell's own line, then its children's (the installer's) user and system time.
+  local cpu server_after
+  cpu=$(sed -n 2p "$work/bench-times.txt" | awk '{ gsub(/[ms]/, " "); printf "%.2f s user %.2f s system", $1 * 60 + $2, $3 * 60 + $4 }')
+  server_after=$(process_cpu_seconds "$server_pid")
+  echo "bench: $name $run: wall $(seconds_since "$start") s, installing page $page_time s, installer cpu $cpu," \
+    "wineserver cpu $(awk -v a="$server_before" -v b="$server_after" 'BEGIN { printf "%.2f", b - a }') s"
+}
+
 case $step in
+bench)
+  name=$6 folder=$7 runs=$8
+  # One server for every run, kept alive, so that its start and Wine's own services come
+  # before the first run, which is timed as well and reported apart.
+  wineserver -k 2>/dev/null
+  wineserver -f -p >/dev/null 2>&1 &
+  server_pid=$!
+  timed_installation "first run (fresh server)" "$name" "$folder"
+  for ((run = 1; run <= runs; run++)); do
+    timed_installation "run $run" "$name" "$folder"
+  done
+  ;;
 refuse)
   start_installer
   wait_for "Tarrowin" not-backdrop
