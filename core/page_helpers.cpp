@@ -39,11 +39,12 @@ void PumpMessagesFor(HWND window, DWORD duration)
         if (elapsed >= duration) {
             return;
         }
-        if (!handled) {
-            // Sleeps until something new arrives or the time is up. Only what arrived since
-            // the look above wakes it, so messages left for the thread's other windows do not
-            // keep it awake.
-            MsgWaitForMultipleObjects(0, NULL, FALSE, duration - elapsed, QS_ALLINPUT);
+        // Sleeps until something new arrives or the time is up. Only what arrived since the
+        // look above wakes it, so messages left for the thread's other windows do not keep it
+        // awake. The wait's own timer ends the pause: the tick count moves in steps of about
+        // 16 ms, which would stretch a short pause to the next step.
+        if (!handled && MsgWaitForMultipleObjects(0, NULL, FALSE, duration - elapsed, QS_ALLINPUT) == WAIT_TIMEOUT) {
+            return;
         }
     }
 }

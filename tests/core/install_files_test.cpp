@@ -5,13 +5,16 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/file_install.h"
 #include "core/install_state.h"
 #include "file_stamps.h"
+#include "machine/clock.h"
 #include "scratch_machine.h"
 #include "test_page.h"
 #include "test_payloads.h"
@@ -121,6 +124,26 @@ TEST_F(InstallFilesTest, FreshDeepFolderReceivesEveryFileStampedWithTheManifestT
     EXPECT_EQ(page.text(IDC_DESTINATION), "C:\\Windows\\Swxhelp.txt");
 }
 
+// The counter is rewritten at most once a display frame between the bar's moves, so the last
+// blocks of a file may leave it behind; while the page pauses before the next file it shows
+// every byte of the files before (176,500 ends a file whose last block did not move the bar).
+TEST_F(InstallFilesTest, WhileThePagePausesTheCounterShowsTheEndOfTheFilesBefore) {
+    TestPage page;
+    ASSERT_EQ(InstallFiles(page.window), 1);
+    const std::vector<std::string>& painted = PaintedCurrentSizes();
+    for (const char* end : {"20,000", "170,000", "173,000", "175,000", "176,500", "177,499"})
+        EXPECT_NE(std::find(painted.begin(), painted.end(), end), painted.end()) << end;
+}
+
+TEST(PauseBeforeFile, HalfASecondForUpToEightFilesThenAShareOfFourSeconds) {
+    struct Case {
+        int files;
+        DWORD pause;
+    };
+    const Case cases[] = {{1, 500}, {8, 500}, {9, 444}, {30, 133}, {2000, 2}, {4000, 1}, {4001, 0}, {32767, 0}};
+    for (const Case& c : cases) EXPECT_EQ(PauseBeforeFile(c.files), c.pause) << c.files << " files";
+}
+
 TEST_F(InstallFilesTest, ReinstallSkipsReadableFilesAndRewritesUnreadableOnes) {
     std::strcpy(InstallState.PreviousProgramDir, kProgramDir);
     const std::string old_text = "from the earlier installation";
@@ -200,6 +223,24 @@ TEST_F(AdvanceProgressTest, TheCounterIsPaintedWithTheBarDownToTheLastStep) {
     EXPECT_EQ(PaintedHalfPercents().back(), 200);
     ASSERT_FALSE(PaintedCurrentSizes().empty());
     EXPECT_EQ(PaintedCurrentSizes().back(), "964,803");
+}
+
+// Between the bar's moves a person sees the counter change about once a display frame (16 ms
+// of the clock), however many blocks arrive meanwhile.
+TEST_F(AdvanceProgressTest, BetweenTheBarsMovesTheCounterIsPaintedAboutOnceAFrame) {
+    start(100000000);  // half a percent is 500,000 bytes: no move in what follows
+    PaintedCurrentSizes().clear();
+    DWORD begin = GetTickCount();
+    for (int block = 0; block < 400; ++block) {
+        AdvanceProgress(page.window, 1024);
+        winsim::machine::clock().advance(1);
+    }
+    DWORD frames = (GetTickCount() - begin) / 16;
+    EXPECT_TRUE(PaintedHalfPercents().empty());
+    EXPECT_GE(PaintedCurrentSizes().size() + 1, frames);
+    EXPECT_LE(PaintedCurrentSizes().size(), frames + 1);
+    ASSERT_FALSE(PaintedCurrentSizes().empty());
+    EXPECT_NE(PaintedCurrentSizes().back(), "409,600") << "the newest blocks wait for the next frame";
 }
 
 TEST_F(AdvanceProgressTest, ComputesWithoutOverflowAtTheLargestSizes) {

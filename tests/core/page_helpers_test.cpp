@@ -1,9 +1,12 @@
 // Showing counts in a page's controls and keeping the page responsive during long work.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/path_helpers.h"
 #include "scratch_machine.h"
 #include "test_page.h"
+#include "user/idle_actor.h"
 
 namespace {
 
@@ -26,14 +29,33 @@ TEST(FormatThousands, PutsACommaOnlyWhereMoreDigitsFollow) {
 }
 
 int page_messages = 0;
+int page_timers = 0;
 
 LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_APP) {
         ++page_messages;
         return 0;
     }
+    if (message == WM_TIMER) {
+        ++page_timers;
+        return 0;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
+
+// Counts how often the program looked at the queue and found nothing, or waited: a polling
+// pause does so once a millisecond of the clock, a sleeping one when something arrives.
+class LookCounter : public winsim::user::IdleActor {
+public:
+    LookCounter() { winsim::user::set_idle_actor(this); }
+    ~LookCounter() override { winsim::user::set_idle_actor(nullptr); }
+    bool on_idle(bool) override {
+        ++looks;
+        return false;
+    }
+    std::optional<std::uint32_t> wake_tick() const override { return std::nullopt; }
+    int looks = 0;
+};
 
 TEST(PumpMessagesFor, HandlesThePagesMessagesAndLeavesOthersQueued) {
     ScratchMachine machine;
@@ -56,6 +78,28 @@ TEST(PumpMessagesFor, HandlesThePagesMessagesAndLeavesOthersQueued) {
     MSG message;
     EXPECT_TRUE(PeekMessageA(&message, other.window, WM_APP, WM_APP, PM_REMOVE))
         << "a message for another window stays in the queue";
+}
+
+TEST(PumpMessagesFor, SleepsUntilThePageHasAMessageOrTheTimeIsUp) {
+    ScratchMachine machine;
+    TestPage page;
+    TestPage other;
+    SetWindowLongPtrA(page.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc));
+    page_timers = 0;
+    SetTimer(page.window, 1, 100, nullptr);
+    PostMessageA(other.window, WM_APP, 0, 0);
+    LookCounter counter;
+    DWORD start = GetTickCount();
+    PumpMessagesFor(page.window, 500);
+    DWORD elapsed = GetTickCount() - start;
+    EXPECT_GE(elapsed, 500u);
+    EXPECT_LE(elapsed, 502u);
+    EXPECT_EQ(page_timers, 5);
+    EXPECT_LT(counter.looks, 30) << "a pause that polled would look some 500 times";
+    KillTimer(page.window, 1);
+    MSG message;
+    EXPECT_TRUE(PeekMessageA(&message, other.window, WM_APP, WM_APP, PM_REMOVE))
+        << "the other window's message, which the pause passed over, stays in the queue";
 }
 
 }  // namespace
