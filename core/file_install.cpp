@@ -30,12 +30,13 @@ const DWORD DECODER_BLOCK_SIZE = 1024;
 const DWORD FILE_PAUSE_MS = 500;
 const DWORD ALL_FILE_PAUSES_MS = 4000;
 
-// The current-size counter is rewritten at most once a display frame between the moves of
-// the bar: a person sees no more, and each rewrite repaints it, which costs far more than
-// the block it counts.
-const DWORD COUNTER_FRAME_MS = 16;
+// Between the moves of the bar the current-size counter is rewritten once this many bytes
+// more are done, not after every block: each rewrite repaints it, which costs more than
+// decoding the block it counts, and even at tens of megabytes a second that is still
+// hundreds of times a second, more than a screen shows. Counting bytes, not reading the
+// clock, keeps it the same on every machine.
+const DWORD COUNTER_STEP_BYTES = 65536;
 static DWORD CounterShownBytes;  // DoneBytes as the counter shows it
-static DWORD CounterShownAt;     // tick count of its last rewrite
 
 // The file being written: the bytes it is to receive, the writes the decoder reported, the
 // bytes they stored, and GetLastError after the first write that stored too little
@@ -73,7 +74,6 @@ static void ShowCurrentSize(HWND page)
     FormatThousands(page, IDC_CURRENT_SIZE, InstallState.DoneBytes);
     UpdateWindow(GetDlgItem(page, IDC_CURRENT_SIZE));
     CounterShownBytes = InstallState.DoneBytes;
-    CounterShownAt = GetTickCount();
 }
 
 // Shows the bytes done so far if the counter was held back, so that it is exact while the
@@ -105,7 +105,7 @@ void AdvanceProgress(HWND page, DWORD bytes)
         InvalidateRect(percentBar, NULL, FALSE);
         UpdateWindow(percentBar);
         PumpMessagesFor(page, 10);
-    } else if (GetTickCount() - CounterShownAt >= COUNTER_FRAME_MS) {
+    } else if (InstallState.DoneBytes - CounterShownBytes >= COUNTER_STEP_BYTES) {
         ShowCurrentSize(page);
     }
 }

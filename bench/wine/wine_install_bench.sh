@@ -19,20 +19,26 @@ window_pixel="$build/tests/window_pixel"
 bytes_in() { cat "$1"/* | wc -c; }
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
+# A real-time priority where the system grants one, so that other work on the machine does
+# not stretch the wall times; the installer's waits sleep, so the runs take little from it.
+priority=()
+chrt -f 10 true 2>/dev/null && priority=(chrt -f 10)
+
 mkdir -p "$work"
 "$source_dir/bench/wine/make_bench_products" "$products"
 for product in heavy many; do
   "$build/bin/tarrowin-build" "$products/$product/product.ini" "$work/$product" >/dev/null
 done
 
-echo "wine_install_bench: load average $(load) on $(nproc) cores before the runs"
+echo "wine_install_bench: load average $(load) on $(nproc) cores before the runs;" \
+  "${priority[*]:-no real-time priority}"
 bash "$run_on_wine" boot "$build/win32/tarrowin.exe" "$window_pixel" "$source_dir" "$work" | sed 's/^/  /'
 
 # NAME FOLDER EXE RUNS TOTAL: the runs of one product, then their medians.
 measure() {
   local name=$1 folder=$2 exe=$3 count=$4 total=$5 log="$work/$1.txt"
-  bash "$run_on_wine" bench "$exe" "$window_pixel" "$source_dir" "$work" "$name" "$folder" "$count" "$total" \
-    >"$log" 2>&1 || { cat "$log" >&2; return 1; }
+  "${priority[@]}" bash "$run_on_wine" bench "$exe" "$window_pixel" "$source_dir" "$work" "$name" "$folder" \
+    "$count" "$total" >"$log" 2>&1 || { cat "$log" >&2; return 1; }
   grep '^bench:' "$log"
   # The first run, on a fresh server, is left out of the medians.
   grep '^bench:' "$log" | grep -v 'first run' | awk -v name="$name" '

@@ -14,7 +14,6 @@
 #include "core/file_install.h"
 #include "core/install_state.h"
 #include "file_stamps.h"
-#include "machine/clock.h"
 #include "scratch_machine.h"
 #include "test_page.h"
 #include "test_payloads.h"
@@ -124,8 +123,8 @@ TEST_F(InstallFilesTest, FreshDeepFolderReceivesEveryFileStampedWithTheManifestT
     EXPECT_EQ(page.text(IDC_DESTINATION), "C:\\Windows\\Swxhelp.txt");
 }
 
-// The counter is rewritten at most once a display frame between the bar's moves, so the last
-// blocks of a file may leave it behind; while the page pauses before the next file it shows
+// The counter is rewritten every 64 KiB between the bar's moves, so the last blocks of a file
+// may leave it behind; while the page pauses before the next file it shows
 // every byte of the files before (176,500 ends a file whose last block did not move the bar).
 TEST_F(InstallFilesTest, WhileThePagePausesTheCounterShowsTheEndOfTheFilesBefore) {
     TestPage page;
@@ -225,22 +224,16 @@ TEST_F(AdvanceProgressTest, TheCounterIsPaintedWithTheBarDownToTheLastStep) {
     EXPECT_EQ(PaintedCurrentSizes().back(), "964,803");
 }
 
-// Between the bar's moves a person sees the counter change about once a display frame (16 ms
-// of the clock), however many blocks arrive meanwhile.
-TEST_F(AdvanceProgressTest, BetweenTheBarsMovesTheCounterIsPaintedAboutOnceAFrame) {
+// Between the bar's moves the counter is painted each time 64 KiB more are done, not after
+// every block.
+TEST_F(AdvanceProgressTest, BetweenTheBarsMovesTheCounterIsPaintedEvery64KiB) {
     start(100000000);  // half a percent is 500,000 bytes: no move in what follows
     PaintedCurrentSizes().clear();
-    DWORD begin = GetTickCount();
-    for (int block = 0; block < 400; ++block) {
-        AdvanceProgress(page.window, 1024);
-        winsim::machine::clock().advance(1);
-    }
-    DWORD frames = (GetTickCount() - begin) / 16;
+    for (int block = 0; block < 400; ++block) AdvanceProgress(page.window, 1024);
     EXPECT_TRUE(PaintedHalfPercents().empty());
-    EXPECT_GE(PaintedCurrentSizes().size() + 1, frames);
-    EXPECT_LE(PaintedCurrentSizes().size(), frames + 1);
-    ASSERT_FALSE(PaintedCurrentSizes().empty());
-    EXPECT_NE(PaintedCurrentSizes().back(), "409,600") << "the newest blocks wait for the next frame";
+    const std::vector<std::string> every_64_kib = {"65,536", "131,072", "196,608", "262,144", "327,680", "393,216"};
+    EXPECT_EQ(PaintedCurrentSizes(), every_64_kib);
+    EXPECT_EQ(InstallState.DoneBytes, 409600u);
 }
 
 TEST_F(AdvanceProgressTest, ComputesWithoutOverflowAtTheLargestSizes) {
