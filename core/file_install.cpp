@@ -30,12 +30,11 @@ const DWORD DECODER_BLOCK_SIZE = 1024;
 const DWORD FILE_PAUSE_MS = 500;
 const DWORD ALL_FILE_PAUSES_MS = 4000;
 
-// Between the moves of the bar the current-size counter is rewritten once this many bytes
-// more are done, not after every block: each rewrite repaints it, which costs more than
-// decoding the block it counts, and even at tens of megabytes a second that is still
-// hundreds of times a second, more than a screen shows. Counting bytes, not reading the
-// clock, keeps it the same on every machine.
-const DWORD COUNTER_STEP_BYTES = 65536;
+// Between the moves of the bar the current-size counter is rewritten and repainted once this
+// many bytes more are done, not after every block: a repaint costs far more than decoding
+// the block it counts, and at tens of megabytes a second this is still more often than a
+// screen shows. Counting bytes rather than reading the clock keeps it the same everywhere.
+const DWORD COUNTER_STEP_BYTES = 262144;
 static DWORD CounterShownBytes;  // DoneBytes as the counter shows it
 
 // The file being written: the bytes it is to receive, the writes the decoder reported, the

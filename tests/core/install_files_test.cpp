@@ -123,7 +123,7 @@ TEST_F(InstallFilesTest, FreshDeepFolderReceivesEveryFileStampedWithTheManifestT
     EXPECT_EQ(page.text(IDC_DESTINATION), "C:\\Windows\\Swxhelp.txt");
 }
 
-// The counter is rewritten every 64 KiB between the bar's moves, so the last blocks of a file
+// The counter is rewritten every 256 KiB between the bar's moves, so the last blocks of a file
 // may leave it behind; while the page pauses before the next file it shows
 // every byte of the files before (176,500 ends a file whose last block did not move the bar).
 TEST_F(InstallFilesTest, WhileThePagePausesTheCounterShowsTheEndOfTheFilesBefore) {
@@ -224,16 +224,16 @@ TEST_F(AdvanceProgressTest, TheCounterIsPaintedWithTheBarDownToTheLastStep) {
     EXPECT_EQ(PaintedCurrentSizes().back(), "964,803");
 }
 
-// Between the bar's moves the counter is painted each time 64 KiB more are done, not after
+// Between the bar's moves the counter is painted each time 256 KiB more are done, not after
 // every block.
-TEST_F(AdvanceProgressTest, BetweenTheBarsMovesTheCounterIsPaintedEvery64KiB) {
-    start(100000000);  // half a percent is 500,000 bytes: no move in what follows
+TEST_F(AdvanceProgressTest, BetweenTheBarsMovesTheCounterIsPaintedEvery256KiB) {
+    start(1000000000);  // half a percent is 5,000,000 bytes: no move in what follows
     PaintedCurrentSizes().clear();
-    for (int block = 0; block < 400; ++block) AdvanceProgress(page.window, 1024);
+    for (int block = 0; block < 1200; ++block) AdvanceProgress(page.window, 1024);
     EXPECT_TRUE(PaintedHalfPercents().empty());
-    const std::vector<std::string> every_64_kib = {"65,536", "131,072", "196,608", "262,144", "327,680", "393,216"};
-    EXPECT_EQ(PaintedCurrentSizes(), every_64_kib);
-    EXPECT_EQ(InstallState.DoneBytes, 409600u);
+    const std::vector<std::string> every_256_kib = {"262,144", "524,288", "786,432", "1,048,576"};
+    EXPECT_EQ(PaintedCurrentSizes(), every_256_kib);
+    EXPECT_EQ(InstallState.DoneBytes, 1228800u);
 }
 
 TEST_F(AdvanceProgressTest, ComputesWithoutOverflowAtTheLargestSizes) {
