@@ -57,49 +57,52 @@ public:
     int looks = 0;
 };
 
-TEST(PumpMessagesFor, HandlesThePagesMessagesAndLeavesOthersQueued) {
+// A page whose procedure counts its WM_APP messages and timers, beside another window.
+class PumpMessagesFor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetWindowLongPtrA(page.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc));
+        page_messages = 0;
+        page_timers = 0;
+    }
+    void expect_other_message_still_queued() {
+        MSG message;
+        EXPECT_TRUE(PeekMessageA(&message, other.window, WM_APP, WM_APP, PM_REMOVE))
+            << "a message for another window stays in the queue";
+    }
     ScratchMachine machine;
     TestPage page;
     TestPage other;
-    SetWindowLongPtrA(page.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc));
-    page_messages = 0;
+};
+
+TEST_F(PumpMessagesFor, HandlesThePagesMessagesAndLeavesOthersQueued) {
     PostMessageA(page.window, WM_APP, 0, 0);
     PostMessageA(other.window, WM_APP, 0, 0);
 
-    PumpMessagesFor(page.window, 0);  // at least one pass runs
+    ::PumpMessagesFor(page.window, 0);  // at least one pass runs
     EXPECT_EQ(page_messages, 1);
 
     PostMessageA(page.window, WM_APP, 0, 0);
     DWORD start = GetTickCount();
-    PumpMessagesFor(page.window, 40);
+    ::PumpMessagesFor(page.window, 40);
     EXPECT_GE(GetTickCount() - start, 40u) << "returns only after the duration";
     EXPECT_EQ(page_messages, 2);
-
-    MSG message;
-    EXPECT_TRUE(PeekMessageA(&message, other.window, WM_APP, WM_APP, PM_REMOVE))
-        << "a message for another window stays in the queue";
+    expect_other_message_still_queued();
 }
 
-TEST(PumpMessagesFor, SleepsUntilThePageHasAMessageOrTheTimeIsUp) {
-    ScratchMachine machine;
-    TestPage page;
-    TestPage other;
-    SetWindowLongPtrA(page.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc));
-    page_timers = 0;
+TEST_F(PumpMessagesFor, SleepsUntilThePageHasAMessageOrTheTimeIsUp) {
     SetTimer(page.window, 1, 100, nullptr);
     PostMessageA(other.window, WM_APP, 0, 0);
     LookCounter counter;
     DWORD start = GetTickCount();
-    PumpMessagesFor(page.window, 500);
+    ::PumpMessagesFor(page.window, 500);
     DWORD elapsed = GetTickCount() - start;
     EXPECT_GE(elapsed, 500u);
     EXPECT_LE(elapsed, 502u);
     EXPECT_EQ(page_timers, 5);
     EXPECT_LT(counter.looks, 30) << "a pause that polled would look some 500 times";
     KillTimer(page.window, 1);
-    MSG message;
-    EXPECT_TRUE(PeekMessageA(&message, other.window, WM_APP, WM_APP, PM_REMOVE))
-        << "the other window's message, which the pause passed over, stays in the queue";
+    expect_other_message_still_queued();
 }
 
 }  // namespace

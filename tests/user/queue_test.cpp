@@ -41,6 +41,50 @@ void pump_messages_for(HWND hwnd, DWORD duration) {
     } while (now - start < duration);
 }
 
+// The same pause sleeping between messages, as the installer's pauses do; counts its looks.
+void sleep_messages_for(HWND hwnd, DWORD duration, int& looks) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        ++looks;
+        BOOL handled = PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE);
+        if (handled) DispatchMessageA(&msg);
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= duration) return;
+        if (!handled && MsgWaitForMultipleObjects(0, nullptr, FALSE, duration - elapsed, QS_ALLINPUT) == WAIT_TIMEOUT)
+            return;
+    }
+}
+
+struct PauseOutcome {
+    DWORD elapsed;    // milliseconds of the clock the pause took
+    int page_timers;  // WM_TIMER messages the page handled
+};
+
+// A page and a backdrop with a 50 ms timer each and a message posted to the backdrop; `pause`
+// runs on the page for 500 ms. Nothing of the backdrop's is handled meanwhile, and its message
+// is still first in the queue afterwards.
+PauseOutcome pause_on_page(const std::function<void(HWND, DWORD)>& pause) {
+    HWND backdrop = popup();
+    HWND page = popup();
+    SetTimer(page, 200, 50, nullptr);
+    SetTimer(backdrop, 100, 50, nullptr);
+    PostMessageA(backdrop, WM_USER, 0, 0);
+    log().clear();
+    DWORD before = GetTickCount();
+    pause(page, 500);
+    PauseOutcome outcome{GetTickCount() - before, 0};
+    for (const Logged& l : log()) {
+        EXPECT_NE(l.hwnd, backdrop) << "message " << l.message;
+        if (l.hwnd == page && l.message == WM_TIMER) ++outcome.page_timers;
+    }
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, backdrop);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
+    return outcome;
+}
+
 }  // namespace
 
 TEST(TimerTable, DueTimersComeEarliestFirstAndRestartFromWhenTaken) {
@@ -145,28 +189,11 @@ TEST_F(Queue, WindowFilterTakesTheWindowAndItsChildrenAndLeavesTheRest) {
 }
 
 TEST_F(Queue, PollingHandlesOnlyItsWindowAndItsTimersWhileTheClockMoves) {
-    HWND backdrop = popup();
-    HWND page = popup();
-    SetTimer(page, 200, 50, nullptr);
-    SetTimer(backdrop, 100, 50, nullptr);
-    PostMessageA(backdrop, WM_USER, 0, 0);
-    log().clear();
-    DWORD before = GetTickCount();
-    pump_messages_for(page, 500);
-    DWORD elapsed = GetTickCount() - before;
-    EXPECT_GE(elapsed, 500u);
-    EXPECT_LT(elapsed, 520u);
-    int page_timers = 0;
-    for (const Logged& l : log()) {
-        EXPECT_NE(l.hwnd, backdrop) << "message " << l.message;
-        if (l.hwnd == page && l.message == WM_TIMER) ++page_timers;
-    }
-    EXPECT_GE(page_timers, 9);
-    EXPECT_LE(page_timers, 10);
-    MSG msg;
-    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(msg.hwnd, backdrop);
-    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
+    PauseOutcome polled = pause_on_page(pump_messages_for);
+    EXPECT_GE(polled.elapsed, 500u);
+    EXPECT_LT(polled.elapsed, 520u);
+    EXPECT_GE(polled.page_timers, 9);
+    EXPECT_LE(polled.page_timers, 10);
 }
 
 TEST_F(Queue, TickCountStandsStillWhileSomethingCanBeDelivered) {
@@ -366,29 +393,12 @@ TEST_F(Queue, WaitingForMessagesAndObjects) {
     CloseHandle(process.hThread);
 }
 
-// A pump that sleeps between messages, as the installer's pauses do: the clock jumps from one
-// event to the next instead of moving a millisecond a look.
-TEST_F(Queue, ASleepingPumpHandlesItsWindowsTimersAndLooksOnlyWhenWoken) {
-    HWND backdrop = popup();
-    HWND page = popup();
-    SetTimer(page, 200, 50, nullptr);
-    SetTimer(backdrop, 100, 50, nullptr);
-    PostMessageA(backdrop, WM_USER, 0, 0);
-    log().clear();
-    DWORD start = GetTickCount();
+// A pause that sleeps: the clock jumps from one event to the next instead of moving a
+// millisecond a look.
+TEST_F(Queue, ASleepingPauseHandlesOnlyItsWindowAndLooksOnlyWhenWoken) {
     int looks = 0;
-    for (;;) {
-        MSG msg;
-        ++looks;
-        BOOL handled = PeekMessageA(&msg, page, 0, 0, PM_REMOVE);
-        if (handled) DispatchMessageA(&msg);
-        DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= 500) break;
-        if (!handled && MsgWaitForMultipleObjects(0, nullptr, FALSE, 500 - elapsed, QS_ALLINPUT) == WAIT_TIMEOUT) break;
-    }
-    EXPECT_EQ(GetTickCount() - start, 500u);
-    std::vector<UINT> page_messages = messages_for(page);
-    EXPECT_EQ(std::count(page_messages.begin(), page_messages.end(), static_cast<UINT>(WM_TIMER)), 10);
+    PauseOutcome slept = pause_on_page([&](HWND page, DWORD duration) { sleep_messages_for(page, duration, looks); });
+    EXPECT_EQ(slept.elapsed, 500u);
+    EXPECT_EQ(slept.page_timers, 10);
     EXPECT_LE(looks, 2 * 10 + 2) << "a look for each timer and one after it, not one a millisecond";
-    EXPECT_TRUE(messages_for(backdrop).empty());
 }

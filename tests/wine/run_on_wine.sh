@@ -278,6 +278,17 @@ find_farewell() {
   local previous=$window
   find_window "Tarrowin" not-backdrop && [ "$window" != "$previous" ] || { window=$previous; return 1; }
 }
+# From the group page, which has the keyboard, to the end: Continue clicked (see above), No
+# to the read-me question, Enter on the farewell.
+leave_from_group_page() {
+  click_dialog_unit 259 11
+  wait_until 60 "the read-me question" find_window "Tarrowin" not-backdrop
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the read-me question"
+  press n
+  wait_until 30 "the farewell" find_farewell
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the farewell"
+  press Return
+}
 
 # ---- Timed installations, for the benchmark ----
 
@@ -329,13 +340,7 @@ timed_installation() {
   page_cpus=$(echo "$page_cpus $(three_cpus)" |
     awk '{ printf "the installer %.2f s, the server %.2f s, X %.2f s", $4 - $1, $5 - $2, $6 - $3 }')
   xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the group page"
-  click_dialog_unit 259 11
-  wait_until 600 "the read-me question" find_window "Tarrowin" not-backdrop
-  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the read-me question"
-  press n
-  wait_until 30 "the farewell" find_farewell
-  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the farewell"
-  press Return
+  leave_from_group_page
   # expect_exit_code waits for the server to end, which this one, kept alive, never does.
   wait_until 30 "the installer to end" installer_ended
   local status=0
@@ -443,13 +448,7 @@ second)
   wait_until 60 "the installing page" find_window "Installing Lumenwick Program Files"
   wait_for "Lumenwick Program Group"
   shot 12-second-group "the second product's group page"
-  click_dialog_unit 259 11
-  wait_until 60 "the read-me question" find_window "Tarrowin" not-backdrop
-  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the read-me question"
-  press n
-  wait_until 30 "the farewell" find_farewell
-  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the farewell"
-  press Return
+  leave_from_group_page
   expect_exit_code 1
   stamp=$(expected_stamp '2004-06-15 14:41:20')
   for f in Lumenwick.exe Lumenwick.hlp Lwsync.exe ReadMe.txt Lwcore.dll Lwspell.dll Dictionary.dat Templates.dat \
