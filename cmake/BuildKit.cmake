@@ -66,7 +66,7 @@ function(tarrowin_build_product target)
   endif()
   set(keep)
   if(ARG_KEEP)
-    list(APPEND outputs ${ARG_KEEP}/manifest.cpp ${ARG_KEEP}/resources.cpp)
+    list(APPEND outputs ${ARG_KEEP}/manifest.cpp ${ARG_KEEP}/resources.cpp ${ARG_KEEP}/resources.data.o)
     set(keep --keep ${ARG_KEEP})
   endif()
   add_custom_command(
