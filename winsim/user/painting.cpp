@@ -17,6 +17,7 @@ namespace winsim::user::painting {
 namespace {
 
 bool screen_changed = true;
+std::uint64_t requests = 0;  // see paint_requests()
 
 struct OpenDc {
     HWND hwnd;
@@ -96,6 +97,7 @@ void invalidate(Window* window, const RECT* rect, bool erase) {
     RECT client{0, 0, window->client_width(), window->client_height()};
     RECT area = rect ? gdi::rect_intersection(*rect, client) : client;
     if (gdi::rect_empty(area)) return;
+    if (window->update.empty()) ++requests;
     window->update.unite(area);
     if (erase) window->erase_pending = true;
     if (window->style & WS_CLIPCHILDREN) return;
@@ -231,6 +233,8 @@ Window* next_to_paint(const std::function<bool(const Window*)>& accept) {
         if (walk(top)) break;
     return found;
 }
+
+std::uint64_t paint_requests() { return requests; }
 
 void fit_surface(Window* window) {
     if (!window->is_top_level()) return;
