@@ -25,7 +25,7 @@ foreach(library ${kit_winsim})
   list(APPEND kit_libraries $<TARGET_FILE:${library}>)
 endforeach()
 list(APPEND kit_libraries -Wl,--end-group)
-pkg_check_modules(KIT_HOST REQUIRED freetype2 fontconfig sdl2 libpng)
+pkg_check_modules(KIT_HOST REQUIRED freetype2 fontconfig sdl2 x11 libpng)
 list(APPEND kit_libraries ${KIT_HOST_LINK_LIBRARIES} ${KIT_HOST_LDFLAGS_OTHER} -pthread)
 
 # The payload decoder of each codec. tarrowin_core holds the LZHUF one, which a program takes
