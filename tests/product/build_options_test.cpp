@@ -1,5 +1,5 @@
 // The one command's promises beyond a plain build, made through the command itself on the
-// second example product: --best packs with the encoder's best setting, -j N gives the same
+// second example product, packed with the LZHUF codec, whose streams the options shape: --best packs with the encoder's best setting, -j N gives the same
 // output whatever N, a terminal sees the packing's progress, and a tree without the Windows
 // build writes setup only and says so.
 #include <gtest/gtest.h>
@@ -18,6 +18,18 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "' "; }
+
+// A copy of the second example in `folder` whose description leaves the codec to its
+// default, LZHUF; its description's path.
+fs::path LzhufCopyOfProduct(const fs::path& folder) {
+    const fs::path copy = folder / "product";
+    fs::copy(PRODUCT, copy, fs::copy_options::recursive);
+    std::string description = ReadBytes(PRODUCT / "product.ini");
+    const std::size_t codec = description.find("\ncodec = lzma\n");
+    if (codec != std::string::npos) description.erase(codec, std::string("\ncodec = lzma").size());
+    std::ofstream(copy / "product.ini", std::ios::binary | std::ios::trunc) << description;
+    return copy / "product.ini";
+}
 
 // The compressed size of each file as the record kept by --keep gives it.
 std::map<std::string, long> CompressedSizes(const fs::path& kept) {
@@ -65,7 +77,7 @@ std::map<std::string, std::string> FilesOf(const fs::path& folder) {
 TEST(BuildOptions, BestPacksEveryFileWithTheEncodersBestSettingAndItInstalls) {
     const fs::path folder = FreshFolder("options-best");
     const BuildCommand build =
-        RunTarrowinBuild("--best " + Quoted(PRODUCT / "product.ini") + Quoted(folder / "out") + "--keep " +
+        RunTarrowinBuild("--best " + Quoted(LzhufCopyOfProduct(folder)) + Quoted(folder / "out") + "--keep " +
                          Quoted(folder / "kept"));
     ASSERT_EQ(build.status, 0) << build.output;
 
@@ -91,7 +103,7 @@ TEST(BuildOptions, BestPacksEveryFileWithTheEncodersBestSettingAndItInstalls) {
 
 TEST(BuildOptions, AnyThreadCountGivesTheSameOutputAndATerminalSeesThePacking) {
     const fs::path folder = FreshFolder("options-threads");
-    const std::string product = Quoted(PRODUCT / "product.ini");
+    const std::string product = Quoted(LzhufCopyOfProduct(folder));
     const BuildCommand one = RunTarrowinBuild(product + Quoted(folder / "one") + "-j 1 --keep " + Quoted(folder / "kept-one"));
     ASSERT_EQ(one.status, 0) << one.output;
     EXPECT_EQ(one.output.find("packing:"), std::string::npos) << "progress in a log: " << one.output;
