@@ -45,8 +45,9 @@ const BYTE* FindEntryPayload(int index)
         FoundIndex = -1;
         return NULL;
     }
-    BOOL alone = !SharesResourceWithPrevious(index) && !SharesResourceWithPrevious(index + 1);
-    if (alone && entries[index].CompressedSize != FoundResourceSize) {
+    // The resource's last entry ends with it: no byte of a resource goes unaccounted.
+    BOOL lastOfResource = !SharesResourceWithPrevious(index + 1);
+    if (lastOfResource && FoundOffset + entries[index].CompressedSize != FoundResourceSize) {
         FoundIndex = -1;
         return NULL;
     }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 // The stream of entry `index`, its CompressedSize bytes; NULL when its resource is missing
-// or does not hold it (a resource of one entry holds exactly its stream). Entries are found
-// fastest in order.
+// or does not hold it, or when the installed entries that share a resource do not fill it
+// exactly (a resource of one entry holds exactly its stream). Entries are found fastest in
+// order.
 const BYTE* FindEntryPayload(int index);

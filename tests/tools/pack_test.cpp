@@ -400,6 +400,43 @@ TEST(PackDescription, AFileCountBelowTheEntriesWarnsOfTheEntriesLeftOut) {
     EXPECT_TRUE(pack_memory(Description().text()).warnings.empty());
 }
 
+// The LZMA stream ends with the last installed file, so that the program can hold the
+// resource to the parts it reads: the entries left out get no part.
+TEST(PackOutput, AnLzmaStreamHoldsTheInstalledEntriesOnly) {
+    Description d;
+    d.product["codec"] = "lzma";
+    d.product["file_count"] = "5";
+    for (EntryText& e : d.entries) e.resource.clear();
+    const pack::PackOutput out = pack_memory(d.text());
+    ASSERT_EQ(out.warnings.size(), 1u);
+    EXPECT_NE(out.warnings[0].find("entry 5 (Extra.dat) and those after it are neither packed nor installed"),
+              std::string::npos)
+        << out.warnings[0];
+    const std::string& manifest = out.files.at(pack::MANIFEST_SOURCE);
+    const std::regex entry_line("\\{\"[^\"]*\", 0x[0-9a-f]+, \"PAYLOADS\", \"[^\"]*\", (\\d+), (\\d+)");
+    std::vector<std::uint64_t> parts;
+    for (auto it = std::sregex_iterator(manifest.begin(), manifest.end(), entry_line); it != std::sregex_iterator(); ++it)
+        parts.push_back(std::stoull((*it)[2]));
+    ASSERT_EQ(parts.size(), 6u) << manifest;
+    EXPECT_EQ(parts[5], 0u);
+    const std::string& stream = out.files.at("PAYLOADS.lzma");
+    EXPECT_EQ(parts[0] + parts[1] + parts[2] + parts[3] + parts[4], stream.size());
+
+    // liblzma finds the five installed files in it and nothing after them.
+    std::string files;
+    for (std::size_t i = 0; i < 5; ++i) files += d.entries[i].source == "a.bin" ? sources_a : sources_b;
+    codec_test::LzmaSettings settings;
+    settings.lc = std::uint8_t(stream[0]) % 9;
+    settings.lp = std::uint8_t(stream[0]) / 9 % 5;
+    settings.pb = std::uint8_t(stream[0]) / 45;
+    settings.dictionary = std::uint32_t(files.size());
+    const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(stream.data()) + 6, stream.size() - 6);
+    const codec_test::LiblzmaDecoding decoded = codec_test::liblzma_decode(raw, settings, files.size());
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), files);
+    EXPECT_EQ(decoded.input_used, raw.size());
+}
+
 TEST(PackDescription, AShortcutAfterTheLeadingOnesWarnsThatItIsDropped) {
     Description d;
     d.entries[5].shortcut = "Extra";

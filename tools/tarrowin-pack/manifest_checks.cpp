@@ -261,8 +261,9 @@ void settle_counts(ProductDescription& product, std::vector<std::string>& warnin
                            std::to_string(product.file_count.value) + " installs only the first " +
                            std::to_string(first) + " of the " + std::to_string(entries) + " entries; " +
                            entry_label(first, product.entries[first]) +
-                           " and those after it are packed but never installed (leave file_count out to "
-                           "install every entry)");
+                           (product.lzma() ? " and those after it are neither packed nor installed"
+                                           : " and those after it are packed but never installed") +
+                           " (leave file_count out to install every entry)");
     }
 }
 

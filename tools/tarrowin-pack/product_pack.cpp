@@ -461,7 +461,12 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
     if (product.lzma()) {
         const std::string name = std::string(LZMA_RESOURCE) + ".lzma";
         std::unique_ptr<StreamSink> sink = streams(name);
-        stream_sizes = compress_solid(product, sources, sizes, options, open_source, *sink);
+        // The installed entries only: the program reads no further, so a stream that ends
+        // with the last installed file lets it check the resource to its last byte.
+        const std::size_t installed = std::min(sizes.size(), static_cast<std::size_t>(product.file_count.value));
+        const std::vector<std::uint64_t> streamed(sizes.begin(), sizes.begin() + std::ptrdiff_t(installed));
+        stream_sizes = compress_solid(product, sources, streamed, options, open_source, *sink);
+        stream_sizes.resize(sizes.size(), 0);
         if (!sink->finish()) throw PackError("cannot write the payload stream " + name);
         std::uint64_t total = 0;
         for (std::uint32_t part : stream_sizes) total += part;
