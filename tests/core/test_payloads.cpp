@@ -4,6 +4,7 @@
 #include <deque>
 #include <span>
 
+#include "core/crc32.h"
 #include "lzhuf_encoder.h"
 #include "winsim/resource_table.h"
 
@@ -31,6 +32,7 @@ ManifestEntry TestEntry(const char* file_name, DWORD flags, const TestPayload& p
     std::strcpy(entry.ShortcutName, "-");
     entry.UncompressedSize = static_cast<DWORD>(payload.plain.size());
     entry.CompressedSize = static_cast<DWORD>(payload.packed.size());
+    entry.PayloadCrc = Crc32(0, payload.packed.data(), entry.CompressedSize);
     return entry;
 }
 

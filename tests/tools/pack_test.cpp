@@ -1,7 +1,9 @@
 // tarrowin-pack: every broken manifest constraint stops it with a message naming the
 // constraint; a sound description gives streams that decode to the files.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -259,7 +261,12 @@ TEST(PackOutput, StreamsDecodeToTheirSourcesAndTheScriptNamesThem) {
             source.size());
         EXPECT_EQ(std::string(decoded.begin(), decoded.end()), source);
         const std::string row = "{\"" + e.file + "\", ";
-        const std::string sizes = ", " + std::to_string(source.size()) + ", " + std::to_string(stream.size()) + "},";
+        // Both sizes and the CRC of the stream as stored, as zlib computes it.
+        char crc[16];
+        std::snprintf(crc, sizeof crc, "0x%lx",
+                      crc32(0, reinterpret_cast<const Bytef*>(stream.data()), uInt(stream.size())));
+        const std::string sizes =
+            ", " + std::to_string(source.size()) + ", " + std::to_string(stream.size()) + ", " + crc + "},";
         const std::size_t at = manifest.find(row);
         ASSERT_NE(at, std::string::npos);
         EXPECT_EQ(manifest.substr(manifest.find('\n', at) - sizes.size(), sizes.size()), sizes);
