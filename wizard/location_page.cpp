@@ -28,7 +28,7 @@ const DWORD_PTR ITEM_FOLDER = 4;
 
 static const char PATH_INVALID_PREFIX[] = "Path Invalid!\r\n\r\n";
 static const char NO_ROOM_FORMAT[] =
-    "Not enough free space on drive %c:!\r\n\r\nSpace needed: %s bytes\r\nSpace free: %s bytes";
+    "Drive %c: does not have enough free space!\r\n\r\nSpace needed: %s bytes\r\nSpace free: %s bytes";
 const int SPACE_MESSAGE_SIZE = 160;
 // Characters no folder name may hold, besides the control characters.
 static const char NOT_IN_FOLDER_NAMES[] = "<>:\"|?*";

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <fstream>
 #include <set>
 
 #include "build_command.h"
@@ -66,7 +67,7 @@ const ProductFile FILES[] = {
     {"Lwuninst.exe", "C:\\WINDOWS"},     {"Lumenwick.exe", PROGRAM_DIR},  {"Lumenwick.hlp", PROGRAM_DIR},
     {"Lwsync.exe", PROGRAM_DIR},         {"ReadMe.txt", PROGRAM_DIR},     {"Lwcore.dll", PROGRAM_DIR},
     {"Lwspell.dll", PROGRAM_DIR},        {"Dictionary.dat", PROGRAM_DIR}, {"Templates.dat", PROGRAM_DIR},
-    {"Themes.ini", PROGRAM_DIR},         {"Shortcuts.txt", PROGRAM_DIR},  {"Changes.txt", PROGRAM_DIR},
+    {"Themes.dat", PROGRAM_DIR},         {"Shortcuts.txt", PROGRAM_DIR},  {"Changes.txt", PROGRAM_DIR},
 };
 
 std::string Utf16(const std::string& text) {
@@ -153,6 +154,24 @@ TEST(SecondProduct, MakesTheShortcutsOfItsLeadingEntries) {
         EXPECT_EQ(info.field("Local path"), link.target);
         EXPECT_EQ(info.field("Working directory"), link.folder);
     }
+}
+
+// As its description says: the user's themes survive a reinstallation, while the rest of
+// what the user left in the product's own folder is cleaned out.
+TEST(SecondProduct, TheUsersThemesSurviveAReinstallation) {
+    InstallerRun run("lumenwick-themes");
+    run.set_program(LumenwickSetup());
+    ASSERT_EQ(run.run(INSTALL_SCRIPT), 1) << run.output();
+    const std::string themes = std::string(PROGRAM_DIR) + "\\Themes.dat";
+    const std::string themes_of_the_user = "[Midnight]\r\nPaper=0,0,40\r\nInk=200,200,255\r\n";
+    std::ofstream(run.host_path(themes), std::ios::binary) << themes_of_the_user;
+    std::ofstream(run.host_path(std::string(PROGRAM_DIR) + "\\scratch.txt")) << "left by the user";
+
+    ASSERT_EQ(run.run(INSTALL_SCRIPT), 1) << run.output();
+    EXPECT_EQ(ReadBytes(run.host_path(themes)), themes_of_the_user);
+    EXPECT_FALSE(fs::exists(run.host_path(std::string(PROGRAM_DIR) + "\\scratch.txt")));
+    EXPECT_TRUE(ReadBytes(run.host_path(std::string(PROGRAM_DIR) + "\\Lumenwick.exe")) ==
+                ReadBytes(PRODUCT / "files" / "Lumenwick.exe"));
 }
 
 TEST(SecondProduct, ShowsItsOwnTextsAndItsPublishersBanner) {

@@ -366,7 +366,7 @@ second)
   expect_exit_code 1
   stamp=$(expected_stamp '2004-06-15 14:41:20')
   for f in Lumenwick.exe Lumenwick.hlp Lwsync.exe ReadMe.txt Lwcore.dll Lwspell.dll Dictionary.dat Templates.dat \
-           Themes.ini Shortcuts.txt Changes.txt; do
+           Themes.dat Shortcuts.txt Changes.txt; do
     cmp -s "$product/files/$f" "$folder/$f" || fail "$folder/$f differs from its source or is missing"
     [ "$(stat -c %Y "$folder/$f")" = "$stamp" ] || fail "$f has not the second product's time"
   done

@@ -269,9 +269,14 @@ TEST_F(InstallPageTest, DestinationThatCannotBeCreatedStopsTheRunAndKeepsEarlier
     EXPECT_EQ(shown["text400"], program_dir + "\\Swxplugs.dat");
 }
 
+// The last defence behind the location page's check of the free space: a disk that fills
+// up all the same is named.
 TEST_F(InstallPageTest, FullDiskIsAFailureAndLeavesNoPartFile) {
     make_machine("[drives]\nC = fixed\nD = fixed, 100K\n");
     program_dir = "D:\\Sweeplux";
+    ASSERT_EQ(run("wait \"Installing\"\nwait \"Tarrowin\"\nexpect #65535 \"(read the error)\"\n"), 70);
+    EXPECT_EQ(WarningText(output), "Destination disk is full!\r\nInstallation will now be aborted.");
+    make_machine("[drives]\nC = fixed\nD = fixed, 100K\n");
     ASSERT_EQ(run(kErrorBoxScript), 0) << "the error box appeared and was closed";
     EXPECT_EQ(shown["result"], "-1");
     EXPECT_TRUE(read(in_program("Swxupdt.exe")) == Contents(1));
