@@ -11,7 +11,7 @@
 
 #include "core/crc32.h"
 #include "core/install_data.h"
-#include "core/record_checksum.h"
+#include "test_payloads.h"
 #include "winsim/resource_table.h"
 
 namespace {
@@ -41,15 +41,7 @@ InstallManifest MakeManifest() {
         Resources.push_back(winsim::Resource{{10, nullptr}, {0, Names[i].c_str()}, Streams[i].data(), PAYLOAD_SIZE});
     }
     winsim::register_module_resources(winsim::ResourceTable{Resources.data(), Resources.size()});
-    InstallManifest manifest = {};
-    std::strcpy(manifest.ProductName, "Hundred");
-    std::strcpy(manifest.ProductVersion, "1.0");
-    manifest.FileTimestamp = {2005, 11, 1, 28, 3, 6, 0, 0};
-    manifest.Entries = BenchEntries.data();
-    manifest.FileCount = PAYLOAD_COUNT;
-    manifest.RecordCrc = ChecksumRecord(&manifest);
-    manifest.EntriesCrc = ChecksumEntries(&manifest);
-    return manifest;
+    return TestManifest(BenchEntries.data(), PAYLOAD_COUNT, 0);
 }
 
 }  // namespace

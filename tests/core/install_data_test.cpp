@@ -18,12 +18,6 @@ namespace {
 ManifestEntry TestEntries[6];
 
 InstallManifest MakeManifest() {
-    InstallManifest manifest = {};
-    manifest.Entries = TestEntries;
-    std::strcpy(manifest.ProductName, "Sweeplux");
-    std::strcpy(manifest.ProductVersion, "3.06");
-    std::strcpy(manifest.PublisherName, "Orvane Tinkerware");
-    manifest.FileTimestamp = {2005, 11, 1, 28, 3, 6, 0, 0};
     TestEntries[0] = TestEntry("Swxremov.exe", 0x12, AddTestPayload("UINSTALL", 20000, 1));
     TestEntries[1] = TestEntry("Sweeplux.exe", 0x11, AddTestPayload("PROGRAM", 150000, 2));
     TestEntries[2] = TestEntry("Swxguide.txt", 0x11, AddTestPayload("README", 3000, 3));
@@ -32,11 +26,7 @@ InstallManifest MakeManifest() {
     // Past FileCount: never installed, never read.
     TestEntries[5] = TestEntry("Unused.bin", 0x01, AddTestPayload("UNUSED", 10, 6));
     std::strcpy(TestEntries[5].ResourceName, "NOSUCHRES");
-    manifest.FileCount = 5;
-    manifest.ShortcutCount = 2;
-    manifest.RecordCrc = ChecksumRecord(&manifest);
-    manifest.EntriesCrc = ChecksumEntries(&manifest);
-    return manifest;
+    return TestManifest(TestEntries, 5, 2);
 }
 
 }  // namespace

@@ -23,21 +23,13 @@ namespace {
 ManifestEntry TestEntries[6];
 
 InstallManifest MakeManifest() {
-    InstallManifest manifest = {};
-    manifest.Entries = TestEntries;
-    std::strcpy(manifest.ProductName, "Sweeplux");
-    std::strcpy(manifest.ProductVersion, "3.06");
-    std::strcpy(manifest.PublisherName, "Orvane Tinkerware");
-    manifest.FileTimestamp = {2005, 11, 1, 28, 3, 6, 0, 0};
     TestEntries[0] = TestEntry("Swxremov.exe", 0x12, AddTestPayload("UINSTALL", 20000, 1));
     TestEntries[1] = TestEntry("Sweeplux.exe", 0x11, AddTestPayload("PROGRAM", 150000, 2));
     TestEntries[2] = TestEntry("Swxplugs.dat", 0x11, AddTestPayload("PLUGINS", 3000, 3));
     TestEntries[3] = TestEntry("Settings.dat", 0x01, AddTestPayload("SETTINGS", 2000, 4));
     TestEntries[4] = TestEntry("Serial.key", 0x01, AddTestPayload("SERIAL", 1500, 5));
     TestEntries[5] = TestEntry("Swxhelp.txt", 0x02, AddTestPayload("HELPTEXT", 999, 6));
-    manifest.FileCount = 6;
-    manifest.ShortcutCount = 0;
-    return manifest;
+    return TestManifest(TestEntries, 6, 0);
 }
 
 }  // namespace

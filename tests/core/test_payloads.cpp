@@ -5,6 +5,7 @@
 #include <span>
 
 #include "core/crc32.h"
+#include "core/record_checksum.h"
 #include "lzhuf_encoder.h"
 #include "winsim/resource_table.h"
 
@@ -45,4 +46,18 @@ void RegisterTestPayloads() {
                                          payload.packed.data(),
                                          static_cast<std::uint32_t>(payload.packed.size())});
     winsim::register_module_resources(winsim::ResourceTable{items.data(), items.size()});
+}
+
+InstallManifest TestManifest(const ManifestEntry* entries, SHORT fileCount, SHORT shortcutCount) {
+    InstallManifest manifest = {};
+    std::strcpy(manifest.ProductName, "Sweeplux");
+    std::strcpy(manifest.ProductVersion, "3.06");
+    std::strcpy(manifest.PublisherName, "Orvane Tinkerware");
+    manifest.FileTimestamp = {2005, 11, 1, 28, 3, 6, 0, 0};
+    manifest.Entries = entries;
+    manifest.FileCount = fileCount;
+    manifest.ShortcutCount = shortcutCount;
+    manifest.RecordCrc = ChecksumRecord(&manifest);
+    manifest.EntriesCrc = ChecksumEntries(&manifest);
+    return manifest;
 }

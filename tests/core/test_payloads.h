@@ -27,3 +27,7 @@ ManifestEntry TestEntry(const char* file_name, DWORD flags, const TestPayload& p
 
 // Makes every payload added so far the resources of the program's own module.
 void RegisterTestPayloads();
+
+// The example's product, Sweeplux 3.06 by Orvane Tinkerware with its file time, over these
+// entries, with the record's checksums as the build computes them.
+InstallManifest TestManifest(const ManifestEntry* entries, SHORT fileCount, SHORT shortcutCount);
