@@ -37,24 +37,40 @@ BOOL IsTemporaryOf(LPCSTR name, LPCSTR fileName)
     return SameLettersIgnoringCase(name, temporary);
 }
 
+// Removes from the folder the temporary files of the entries that are written into it,
+// found in one listing.
+static void RemoveLeftoversIn(LPCSTR folder, DWORD windowsFlag)
+{
+    char pattern[INSTALL_PATH_SIZE];
+    if (!JoinedPathFits(folder, "*.partial")) {
+        return;
+    }
+    JoinPath(pattern, folder, "*.partial", 0);
+    WIN32_FIND_DATAA found;
+    HANDLE listing = FindFirstFileA(pattern, &found);
+    if (listing == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !JoinedPathFits(folder, found.cFileName)) {
+            continue;
+        }
+        for (int i = 0; i < Manifest.FileCount; i++) {
+            const ManifestEntry* entry = &Manifest.Entries[i];
+            if ((entry->Flags & ENTRY_TO_WINDOWS_DIR) == windowsFlag && IsTemporaryOf(found.cFileName, entry->FileName)) {
+                char temporary[INSTALL_PATH_SIZE];
+                JoinPath(temporary, folder, found.cFileName, 0);
+                SetFileAttributesA(temporary, FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(temporary);
+                break;
+            }
+        }
+    } while (FindNextFileA(listing, &found));
+    FindClose(listing);
+}
+
 void RemoveLeftoverTemporaries(void)
 {
-    for (int i = 0; i < Manifest.FileCount; i++) {
-        char destination[INSTALL_PATH_SIZE];
-        char temporary[INSTALL_PATH_SIZE];
-        LPCSTR folder = EntryFolder(i);
-        if (!JoinedPathFits(folder, Manifest.Entries[i].FileName)) {
-            continue;
-        }
-        JoinPath(destination, folder, Manifest.Entries[i].FileName, 0);
-        if (!MakeTemporaryPath(temporary, destination)) {
-            continue;
-        }
-        DWORD attributes = GetFileAttributesA(temporary);
-        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            continue;
-        }
-        SetFileAttributesA(temporary, FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(temporary);
-    }
+    RemoveLeftoversIn(InstallState.ProgramDir, 0);
+    RemoveLeftoversIn(InstallState.WindowsDir, ENTRY_TO_WINDOWS_DIR);
 }
