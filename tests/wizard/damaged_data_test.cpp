@@ -68,10 +68,11 @@ TEST(DamagedData, IsFoundBeforeTheWelcomeBoxAndNothingIsWritten) {
     }
 }
 
-// Of twenty bits of the payloads chosen at random, every one is found.
+// Bits of the payloads chosen at random, each in a program of its own: every one is found
+// (the check itself meets forty more in core_install_data_test).
 TEST(DamagedData, AnyBitOfAnyPayloadIsFound) {
     InstallerRun run("damaged-random");
-    for (int seed = 1; seed <= 20; ++seed) {
+    for (int seed = 1; seed <= 5; ++seed) {
         const fs::path copy = run.folder() / "setup";
         const std::string damaged = MakeDamagedCopy(copy, "random " + std::to_string(seed));
         SCOPED_TRACE(damaged);
