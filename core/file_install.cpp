@@ -3,11 +3,11 @@
 
 #include <string.h>
 
+#include "core/install_data.h"
 #include "core/install_state.h"
 #include "core/manifest.h"
 #include "core/path_helpers.h"
 #include "core/payload_decoder.h"
-#include "core/payload_parts.h"
 
 static const char INSTALL_TITLE[] = "Tarrowin";
 static const char CREATE_FAILED_TEXT[] =
@@ -41,11 +41,12 @@ const DWORD COUNTER_STEP_BYTES = 262144;
 static DWORD CounterShownBytes;  // DoneBytes as the counter shows it
 
 // The file being written: the bytes it is to receive, the writes the decoder reported, the
-// bytes they stored, and GetLastError after the first write that stored too little
-// (ERROR_SUCCESS while none has).
+// bytes they stored, whether a write stored too little, and GetLastError after the first
+// one that did.
 static DWORD SizeOfFile;
 static DWORD WritesOfFile;
 static DWORD StoredBytesOfFile;
+static BOOL WriteFellShort;
 static DWORD ShortWriteError;
 
 BOOL ShouldWriteFile(LPCSTR destination, int index)
@@ -123,7 +124,8 @@ static void ReportStoredBytes(HWND page, DWORD storedBytes)
     if (due > SizeOfFile) {
         due = SizeOfFile;
     }
-    if (ShortWriteError == ERROR_SUCCESS && StoredBytesOfFile < due) {
+    if (!WriteFellShort && StoredBytesOfFile < due) {
+        WriteFellShort = TRUE;
         ShortWriteError = error;
     }
     AdvanceProgress(page, storedBytes);
@@ -144,10 +146,12 @@ static int AbortInstallation(HWND page, LPCSTR text)
     return -1;
 }
 
-// Empties an earlier installation out of the program folder, or creates the folder; 1 when
-// the folder is there afterwards, else -1 after the error box, before any file is written.
+// Decides whose the program folder is, then empties an earlier installation out of it, or
+// creates it; 1 when the folder is there afterwards, else -1 after the error box, before
+// any file is written.
 static int PrepareProgramFolder(HWND page)
 {
+    DecideProgramDirOwner();
     if (!PathExists(InstallState.ProgramDir)) {
         MakeDirectoryChain(InstallState.ProgramDir);
     } else if (ShouldCleanOutFolder(InstallState.ProgramDir)) {
@@ -177,58 +181,78 @@ static DWORD SumOfSizes(int fileCount)
     return total > 0xFFFFFFFFull ? 0xFFFFFFFFu : (DWORD)total;
 }
 
-// Decodes entry i into the destination and stamps it; 1, or -1 after the error box. A file
-// that did not receive every byte, or whose stream ran out early, is removed again, so that
-// no later run skips it.
+// Decodes the entry's payload into the open file; NULL when every byte arrived and the
+// stream was whole, else the text of the error box.
+static LPCSTR DecodeEntry(HWND page, const ManifestEntry* entry, const BYTE* stream, HANDLE file)
+{
+    SizeOfFile = entry->UncompressedSize;
+    WritesOfFile = 0;
+    StoredBytesOfFile = 0;
+    WriteFellShort = FALSE;
+    ShortWriteError = ERROR_SUCCESS;
+    BOOL whole = DecodePayload(page, stream, entry->CompressedSize, entry->UncompressedSize, file,
+                               ReportStoredBytes);
+    if (WriteFellShort) {
+        return ShortWriteText();
+    }
+    if (!whole) {
+        PayloadCheck check;
+        GetPayloadCheck(&check);
+        return check.MemoryMissing ? NO_MEMORY_TEXT : PAYLOAD_UNREADABLE_TEXT;
+    }
+    return StoredBytesOfFile == entry->UncompressedSize ? NULL : WRITE_FAILED_TEXT;
+}
+
+// Decodes entry i beside the destination and stamps it, then puts it in place under its own
+// name in one step; 1, or -1 after the error box. Until then the destination keeps what it
+// held, so that a run that fails or is killed never leaves a part of a file there for a later
+// run to skip; a failure removes the part.
 static int WriteEntry(HWND page, int index, LPCSTR destination, const FILETIME* stamp)
 {
     const ManifestEntry* entry = &Manifest.Entries[index];
-    const BYTE* stream = FindEntryPayload(index);
+    const BYTE* stream = FindPayload(index);
     if (stream == NULL) {
         return AbortInstallation(page, PAYLOAD_UNREADABLE_TEXT);
     }
-    HANDLE file = CreateFileA(destination, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS,
+    char temporary[INSTALL_PATH_SIZE];
+    if (!MakeTemporaryPath(temporary, destination)) {
+        return AbortInstallation(page, PATH_TOO_LONG_TEXT);
+    }
+    HANDLE file = CreateFileA(temporary, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, NULL);
     if (file == INVALID_HANDLE_VALUE) {
         return AbortInstallation(page, CREATE_FAILED_TEXT);
     }
-    SizeOfFile = entry->UncompressedSize;
-    WritesOfFile = 0;
-    StoredBytesOfFile = 0;
-    ShortWriteError = ERROR_SUCCESS;
-    DecodePayload(page, stream, entry->CompressedSize, entry->UncompressedSize, file,
-                  ReportStoredBytes);
-    PayloadCheck check;
-    GetPayloadCheck(&check);
-    LPCSTR failure = NULL;
-    BOOL streamSound = check.InputMissing == 0 && check.InputLeftOver == 0 && !check.StreamDamaged;
-    if (check.MemoryMissing) {
-        failure = NO_MEMORY_TEXT;
-    } else if (!streamSound) {
-        failure = PAYLOAD_UNREADABLE_TEXT;
-    } else if (StoredBytesOfFile != entry->UncompressedSize) {
-        failure = ShortWriteText();
+    LPCSTR failure = DecodeEntry(page, entry, stream, file);
+    if (failure == NULL) {
+        SetFileTime(file, stamp, stamp, stamp);
+    }
+    CloseHandle(file);
+    if (failure == NULL && !MoveFileExA(temporary, destination, MOVEFILE_REPLACE_EXISTING)) {
+        failure = CREATE_FAILED_TEXT;
     }
     if (failure != NULL) {
-        CloseHandle(file);
-        DeleteFileA(destination);
+        DeleteFileA(temporary);
         return AbortInstallation(page, failure);
     }
-    SetFileTime(file, stamp, stamp, stamp);
-    CloseHandle(file);
     return 1;
 }
 
-// Decodes past entry i's stream, whose file is not written, when the codec's stream runs
-// on into the next entries; 1, or -1 after the error box.
+// Counts entry i, whose file is not written, as done; decodes past its stream first when the
+// stream runs on into the next entry. 1, or -1 after the error box.
 static int PassOverEntry(HWND page, int index)
 {
     const ManifestEntry* entry = &Manifest.Entries[index];
-    const BYTE* stream = FindEntryPayload(index);
-    if (stream == NULL || !SkipPayload(stream, entry->CompressedSize, entry->UncompressedSize)) {
-        PayloadCheck check;
-        GetPayloadCheck(&check);
-        return AbortInstallation(page, check.MemoryMissing ? NO_MEMORY_TEXT : PAYLOAD_UNREADABLE_TEXT);
+    if (PayloadRunsOn(index)) {
+        const BYTE* stream = FindPayload(index);
+        if (stream == NULL) {
+            return AbortInstallation(page, PAYLOAD_UNREADABLE_TEXT);
+        }
+        if (!SkipPayload(stream, entry->CompressedSize, entry->UncompressedSize)) {
+            PayloadCheck check;
+            GetPayloadCheck(&check);
+            return AbortInstallation(page, check.MemoryMissing ? NO_MEMORY_TEXT : PAYLOAD_UNREADABLE_TEXT);
+        }
     }
     AdvanceProgress(page, entry->UncompressedSize);
     return 1;
@@ -239,8 +263,7 @@ static int InstallEntries(HWND page, int fileCount, const FILETIME* stamp)
 {
     for (int i = 0; i < fileCount; i++) {
         const ManifestEntry* entry = &Manifest.Entries[i];
-        LPCSTR folder = (entry->Flags & ENTRY_TO_WINDOWS_DIR) != 0 ? InstallState.WindowsDir
-                                                                   : InstallState.ProgramDir;
+        LPCSTR folder = EntryFolder(i);
         if (!JoinedPathFits(folder, entry->FileName)) {
             return AbortInstallation(page, PATH_TOO_LONG_TEXT);
         }
@@ -265,6 +288,7 @@ int InstallFiles(HWND page)
     if (PrepareProgramFolder(page) != 1) {
         return -1;
     }
+    RemoveLeftoverTemporaries();
     FILETIME stamp;
     MakeFileStamp(&stamp);
 

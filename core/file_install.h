@@ -23,15 +23,42 @@ DWORD PauseBeforeFile(int fileCount);
 
 BOOL PathExists(LPCSTR path);
 
+// True when the two names are the same file name: letters of the ANSI code page compared
+// without regard to case, as the file system matches them.
+BOOL SameLettersIgnoringCase(LPCSTR a, LPCSTR b);
+
+// The folder entry i is written into: WindowsDir or ProgramDir, by its flags.
+LPCSTR EntryFolder(int index);
+
+// The file an entry is decoded into until it is whole: the destination with ".partial"
+// after it, in the same folder. False when that would not fit INSTALL_PATH_SIZE bytes.
+BOOL MakeTemporaryPath(LPSTR output, LPCSTR destination);
+
+// True when the bare name is that of the temporary file of fileName.
+BOOL IsTemporaryOf(LPCSTR name, LPCSTR fileName);
+
+// Removes the temporary files that a failed or killed run left beside the destinations.
+void RemoveLeftoverTemporaries(void);
+
+// Decides before anything is written whether the program folder is the user's: the folder
+// recorded as the user's by an earlier installation, or one that already holds anything but
+// the product's own files. The user's folder is never emptied.
+void DecideProgramDirOwner(void);
+
 // True when JoinPath of folder and name fits a buffer of INSTALL_PATH_SIZE bytes.
 BOOL JoinedPathFits(LPCSTR folder, LPCSTR name);
 
 // Creates every missing level of an absolute path X:\..., from the top down.
 void MakeDirectoryChain(LPCSTR path);
 
+// True when the folder is the one an earlier installation recorded (PreviousProgramDir),
+// compared in their plain forms.
+BOOL IsRecordedProgramFolder(LPCSTR folder);
+
 // True when the clean-out may empty the folder: it is the folder an earlier installation
-// recorded (PreviousProgramDir), is no drive root, holds neither the Windows folder, the
-// system folder nor the Programs folder, and reaches no link on its way.
+// recorded (PreviousProgramDir), that installation did not find it holding the user's files,
+// it is no drive root, holds neither the Windows folder, the system folder nor the Programs
+// folder, and reaches no link on its way.
 BOOL ShouldCleanOutFolder(LPCSTR folder);
 
 // Deletes every file beneath the folder except those on the keep list; folders stay.

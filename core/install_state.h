@@ -11,6 +11,11 @@ struct InstallStateRecord {
     // The folder an earlier installation recorded, made plain: the only folder the clean-out
     // may empty. Empty when there is none.
     char PreviousProgramDir[STATE_DIR_SIZE];
+    // The earlier installation found PreviousProgramDir holding files of the user's own.
+    BOOL PreviousDirBelongsToUser;
+    // ProgramDir held files of the user's own before this product was first installed into
+    // it: it is recorded so, and never emptied.
+    BOOL ProgramDirBelongsToUser;
     char WindowsDir[STATE_DIR_SIZE];   // the Windows directory, prettified
     char ProgramsDir[STATE_DIR_SIZE];  // the Start Menu Programs folder, prettified
     char GroupName[GROUP_NAME_SIZE];   // the Start Menu group

@@ -142,7 +142,7 @@ void EndPayloads(void)
     d.StreamStarted = FALSE;
 }
 
-void DecodePayload(HWND page, const BYTE* stream, DWORD streamLength, DWORD outputLength,
+BOOL DecodePayload(HWND page, const BYTE* stream, DWORD streamLength, DWORD outputLength,
                    HANDLE outputFile, ProgressReportProc progressReport)
 {
     LzmaPayloadState& d = LzmaPayload;
@@ -153,7 +153,7 @@ void DecodePayload(HWND page, const BYTE* stream, DWORD streamLength, DWORD outp
     d.OutputFill = 0;
     d.FileOffset = 0;
     d.FilterNext = 0;
-    if (!TakeStream(stream, streamLength)) return;
+    if (!TakeStream(stream, streamLength)) return FALSE;
     d.Filter = d.ProgramsFiltered ? FILTER_UNDECIDED : FILTER_OFF;
 
     // The first entry reads the range decoder's opening bytes even when its file is empty.
@@ -176,6 +176,9 @@ void DecodePayload(HWND page, const BYTE* stream, DWORD streamLength, DWORD outp
         }
     }
     NoteResult(result);
+    // The stream runs on into the next file, so a match that reaches past this one is not
+    // damage; a part with bytes over is.
+    return result == LZMA_DONE && d.InputLeftOver == 0;
 }
 
 BOOL SkipPayload(const BYTE* stream, DWORD streamLength, DWORD outputLength)
@@ -194,6 +197,7 @@ void GetPayloadCheck(PayloadCheck* check)
     // The range decoder takes bytes one at a time: one was wanted that was not there.
     check->InputMissing = d.InputMissing ? 1 : 0;
     check->InputLeftOver = d.InputLeftOver;
+    check->OutputOverrun = 0;
     check->OutputStored = d.OutputStored;
     check->UsedSse2 = FALSE;
     check->StreamDamaged = d.StreamDamaged;

@@ -27,6 +27,7 @@ struct ManifestEntry {
     char ShortcutName[ENTRY_SHORTCUT_NAME_SIZE];  // link file name without .lnk, and its description
     DWORD UncompressedSize;                       // bytes the stream decodes to
     DWORD CompressedSize;                         // bytes of the stream, the resource's size
+    DWORD PayloadCrc;                             // CRC-32 of those bytes as stored
 };
 
 struct InstallManifest {
@@ -39,6 +40,10 @@ struct InstallManifest {
     const ManifestEntry* Entries;  // as many as the build has; FileCount of them installed
     SHORT FileCount;      // entries installed, from the first
     SHORT ShortcutCount;  // leading entries that get a shortcut
+    // Set by the build, compared before the first page (core/record_checksum.h): a damaged
+    // byte must not become a wrong file, a wrong size or a wrong destination.
+    DWORD RecordCrc;   // the texts, the file time and the counts
+    DWORD EntriesCrc;  // the entries in use, each with its PayloadCrc
 };
 
 // The one record of the build, generated from resources/product.ini.

@@ -1,12 +1,9 @@
 // Helpers that act on a page: showing counts in its controls and keeping it responsive.
 #include "core/path_helpers.h"
 
-const int THOUSANDS_TEXT_SIZE = 16;  // 4,294,967,295 is 13 characters
-
-void FormatThousands(HWND dialog, int controlId, DWORD value)
+void FormatThousandsText(LPSTR text, ULONGLONG value)
 {
     char reversed[THOUSANDS_TEXT_SIZE];
-    char text[THOUSANDS_TEXT_SIZE];
     int length = 0;
     int digitsInGroup = 0;
     do {
@@ -22,6 +19,12 @@ void FormatThousands(HWND dialog, int controlId, DWORD value)
         text[i] = reversed[length - 1 - i];
     }
     text[length] = '\0';
+}
+
+void FormatThousands(HWND dialog, int controlId, DWORD value)
+{
+    char text[THOUSANDS_TEXT_SIZE];
+    FormatThousandsText(text, value);
     SetDlgItemTextA(dialog, controlId, text);
 }
 

@@ -26,6 +26,12 @@ BOOL MakePlainPath(LPSTR output, int outputSize, LPCSTR path);
 // The last full stop of the name, or NULL when it has none.
 LPCSTR FindExtension(LPCSTR name);
 
+// Room for any 64-bit count with its commas: 18,446,744,073,709,551,615 and the terminator.
+const int THOUSANDS_TEXT_SIZE = 27;
+
+// The value with a comma between groups of three digits, into THOUSANDS_TEXT_SIZE bytes.
+void FormatThousandsText(LPSTR text, ULONGLONG value);
+
 // Shows the value with a comma between groups of three digits in the dialog's control.
 void FormatThousands(HWND dialog, int controlId, DWORD value);
 

@@ -92,6 +92,7 @@ struct PayloadDecoderState {
     ULONGLONG InputPadding;       // zero bytes taken after the stream ran out
     DWORD StreamLength;           // the stream's length in bytes
     DWORD OutputRemaining;        // bytes still to produce; never below 0
+    DWORD OutputOverrun;          // bytes the last match reached past the output's end
     HWND Page;                    // handed to ProgressReport
     HANDLE OutputFile;            // the destination, open for writing
     ProgressReportProc ProgressReport;  // told of every write; may be NULL
@@ -184,6 +185,14 @@ static inline UINT ReadBit(BitWindow& bits)
     UINT bit = PeekBits(bits, 1);
     DropBits(bits, 1);
     return bit;
+}
+
+// True once the codes have taken any of the zero bits that stand in for bytes past the
+// stream's end: the symbol just read is not the stream's.
+static inline bool RanPastInput(const BitWindow& bits)
+{
+    ULONGLONG padding = PayloadDecoder.InputPadding;
+    return padding != 0 && padding * 8 > bits.Count;
 }
 
 // ---- The adaptive code ----
@@ -447,7 +456,7 @@ static inline void CopyMatch(DWORD distance, DWORD length)
 
 // ---- The stream ----
 
-void DecodePayload(HWND page, const BYTE* stream, DWORD streamLength, DWORD outputLength,
+BOOL DecodePayload(HWND page, const BYTE* stream, DWORD streamLength, DWORD outputLength,
                    HANDLE outputFile, ProgressReportProc progressReport)
 {
     PayloadDecoderState& d = PayloadDecoder;
@@ -456,6 +465,7 @@ void DecodePayload(HWND page, const BYTE* stream, DWORD streamLength, DWORD outp
     d.InputPadding = 0;
     d.StreamLength = streamLength;
     d.OutputRemaining = outputLength;
+    d.OutputOverrun = 0;
     d.Page = page;
     d.OutputFile = outputFile;
     d.ProgressReport = progressReport;
@@ -464,7 +474,7 @@ void DecodePayload(HWND page, const BYTE* stream, DWORD streamLength, DWORD outp
     d.BitBuffer = 0;
     d.BitCount = 0;
     d.UseSse2 = DecoderSse2Allowed && IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE);
-    if (outputLength == 0) return;
+    if (outputLength == 0) return streamLength == 0;
 
     ResetHuffmanTree();
     // The ring before the first byte: positions 4036 to 4095 (zeros here, so that a damaged
@@ -479,16 +489,28 @@ void DecodePayload(HWND page, const BYTE* stream, DWORD streamLength, DWORD outp
     UINT s = FindSymbol(bits);
     // Each symbol's tree update comes after its output and just before the next code is
     // found (measured faster, most of all on text); the last symbol's would change nothing.
+    BOOL ranOut = FALSE;
     for (;;) {
         DWORD produced;
         if (s < 256) {
+            if (RanPastInput(bits)) {
+                ranOut = TRUE;
+                break;
+            }
             d.Window[d.WindowPosition++] = (BYTE)s;
             produced = 1;
         } else {
             DWORD distance = DecodeMatchPosition(bits) + 1;
+            if (RanPastInput(bits)) {
+                ranOut = TRUE;
+                break;
+            }
             produced = s - 256 + MATCH_THRESHOLD + 1;
             // A damaged stream may end on a match longer than what is still owed.
-            if (produced > d.OutputRemaining) produced = d.OutputRemaining;
+            if (produced > d.OutputRemaining) {
+                d.OutputOverrun = produced - d.OutputRemaining;
+                produced = d.OutputRemaining;
+            }
             CopyMatch(distance, produced);
         }
         d.OutputRemaining -= produced;
@@ -505,10 +527,15 @@ void DecodePayload(HWND page, const BYTE* stream, DWORD streamLength, DWORD outp
     }
     d.BitBuffer = bits.Buffer;
     d.BitCount = bits.Count;
+    // Out of input: the bytes decoded so far are not written, nothing more is.
+    if (ranOut) return FALSE;
     if (d.OutputFill > 0) {
         WriteOutput(d.OutputFill);
         d.OutputFill = 0;
     }
+    PayloadCheck check;
+    GetPayloadCheck(&check);
+    return check.InputLeftOver == 0 && check.OutputOverrun == 0;
 }
 
 void GetPayloadCheck(PayloadCheck* check)
@@ -521,6 +548,7 @@ void GetPayloadCheck(PayloadCheck* check)
     ULONGLONG missing = used - check->InputUsed;
     check->InputMissing = missing > 0xFFFFFFFFu ? 0xFFFFFFFFu : (DWORD)missing;
     check->InputLeftOver = d.StreamLength - check->InputUsed;
+    check->OutputOverrun = d.OutputOverrun;
     check->OutputStored = d.OutputStored;
     check->UsedSse2 = d.UseSse2;
     check->StreamDamaged = FALSE;

@@ -13,24 +13,31 @@ typedef void (*ProgressReportProc)(HWND page, DWORD storedBytes);
 void BeginPayloads(void);
 void EndPayloads(void);
 
-void DecodePayload(HWND page, const BYTE* stream, DWORD streamLength, DWORD outputLength,
+// TRUE when the stream decoded to exactly outputLength bytes and was used up exactly. The
+// signs of a damaged stream are what it answers FALSE for: the stream ran out before the
+// output was complete (decoding stops there, and what needed the missing input is not
+// written), bytes are left over after the file's last code, the last match reaches past the
+// output's end, or (LZMA) the stream breaks a rule of its format or its window cannot be
+// had. Writes that store less are not its concern: the progress report and OutputStored
+// tell of them.
+BOOL DecodePayload(HWND page, const BYTE* stream, DWORD streamLength, DWORD outputLength,
                    HANDLE outputFile, ProgressReportProc progressReport);
 
-// Decodes past the entry's stream without writing; FALSE when it is not sound (it runs out,
-// is left with bytes over, or is damaged).
+// Decodes past the entry's stream without writing; FALSE when it is not sound, as for
+// DecodePayload.
 BOOL SkipPayload(const BYTE* stream, DWORD streamLength, DWORD outputLength);
 
-// What the last DecodePayload found about its stream. The format has no end mark, so input
-// that runs out before the output is complete, or bytes left over after it, are the only
-// signs of a damaged stream.
+// What the last DecodePayload or SkipPayload found about its stream.
 struct PayloadCheck {
-    DWORD InputUsed;     // stream bytes that held bits of the codes, 0 to streamLength
-    DWORD InputMissing;  // bytes the codes needed beyond the stream's end, read as zero bits
-    DWORD InputLeftOver; // stream bytes after the last one used, 0 to streamLength
-    DWORD OutputStored;  // sum of the counts the writes reported as stored
-    BOOL UsedSse2;       // decoded with the processor's SSE2 instructions
-    BOOL StreamDamaged;  // the stream broke a rule of its format; decoding stopped there
-    BOOL MemoryMissing;  // the memory the stream needs could not be had; nothing was decoded
+    DWORD InputUsed;      // stream bytes that held bits of the codes, 0 to streamLength
+    DWORD InputMissing;   // bytes the last code needed beyond the stream's end; decoding
+                          // stopped at it
+    DWORD InputLeftOver;  // stream bytes after the last one used, 0 to streamLength
+    DWORD OutputOverrun;  // bytes the last match reached past the output's end, cut off
+    DWORD OutputStored;   // sum of the counts the writes reported as stored
+    BOOL UsedSse2;        // decoded with the processor's SSE2 instructions
+    BOOL StreamDamaged;   // the stream broke a rule of its format; decoding stopped there
+    BOOL MemoryMissing;   // the memory the stream needs could not be had; nothing was decoded
 };
 
 void GetPayloadCheck(PayloadCheck* check);

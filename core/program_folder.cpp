@@ -36,7 +36,7 @@ static unsigned char FoldPathCharacter(unsigned char c)
     return c;
 }
 
-static BOOL SameLettersIgnoringCase(LPCSTR a, LPCSTR b)
+BOOL SameLettersIgnoringCase(LPCSTR a, LPCSTR b)
 {
     for (;; a++, b++) {
         unsigned char x = FoldPathCharacter((unsigned char)*a);
@@ -162,16 +162,22 @@ static BOOL PassesThroughLink(LPCSTR folder)
     }
 }
 
-BOOL ShouldCleanOutFolder(LPCSTR folder)
+BOOL IsRecordedProgramFolder(LPCSTR folder)
 {
     char plain[INSTALL_PATH_SIZE];
     char recorded[INSTALL_PATH_SIZE];
+    return InstallState.PreviousProgramDir[0] != '\0' && MakePlainPath(plain, INSTALL_PATH_SIZE, folder) &&
+           MakePlainPath(recorded, INSTALL_PATH_SIZE, InstallState.PreviousProgramDir) &&
+           IsAtOrAbove(plain, recorded) && IsAtOrAbove(recorded, plain);
+}
+
+BOOL ShouldCleanOutFolder(LPCSTR folder)
+{
+    char plain[INSTALL_PATH_SIZE];
     if (!MakePlainPath(plain, INSTALL_PATH_SIZE, folder) || !IsDriveLetterPath(plain)) {
         return FALSE;
     }
-    if (InstallState.PreviousProgramDir[0] == '\0' ||
-        !MakePlainPath(recorded, INSTALL_PATH_SIZE, InstallState.PreviousProgramDir) ||
-        !IsAtOrAbove(plain, recorded) || !IsAtOrAbove(recorded, plain)) {
+    if (!IsRecordedProgramFolder(plain) || InstallState.PreviousDirBelongsToUser) {
         return FALSE;
     }
     return !HoldsSystemFolders(plain) && !PassesThroughLink(plain);

@@ -14,7 +14,12 @@ static const char MACHINE_RUN_KEY[] = "Software\\Microsoft\\Windows\\CurrentVers
 static const char SERVICES_RUN_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\RunServices";
 static const char USER_RUN_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
+// Beside the recorded folder, named after the product: 1 when the folder held files of the
+// user's own before the product was first installed into it, 0 when it did not.
+static const char USER_FOLDER_SUFFIX[] = " User Folder";
+
 const int VERSION_KEY_SIZE = PUBLISHER_KEY_SIZE + VERSION_KEY_SUFFIX_SIZE;
+const int USER_FOLDER_VALUE_SIZE = PRODUCT_NAME_SIZE + sizeof(USER_FOLDER_SUFFIX) - 1;
 const int DISPLAY_VERSION_SIZE = 1 + PRODUCT_VERSION_SIZE;  // "v" and the version
 // Room for the longest Windows directory, a backslash and the longest file name.
 const int UNINSTALL_COMMAND_SIZE = STATE_DIR_SIZE + ENTRY_FILE_NAME_SIZE;
@@ -33,6 +38,12 @@ static BOOL CreateMachineKey(LPCSTR path, HKEY* key)
                            KEY_ALL_ACCESS, NULL, key, &disposition) == ERROR_SUCCESS;
 }
 
+static void MakeUserFolderValueName(LPSTR name)
+{
+    strcpy(name, Manifest.ProductName);
+    strcat(name, USER_FOLDER_SUFFIX);
+}
+
 static void RecordProgramDir(void)
 {
     HKEY key;
@@ -40,6 +51,10 @@ static void RecordProgramDir(void)
         return;
     }
     SetTextValue(key, Manifest.ProductName, InstallState.ProgramDir);
+    char userFolderName[USER_FOLDER_VALUE_SIZE];
+    MakeUserFolderValueName(userFolderName);
+    DWORD belongsToUser = InstallState.ProgramDirBelongsToUser ? 1 : 0;
+    RegSetValueExA(key, userFolderName, 0, REG_DWORD, (const BYTE*)&belongsToUser, sizeof(belongsToUser));
     RegCloseKey(key);
 }
 
@@ -130,4 +145,20 @@ BOOL LookupPreviousProgramDir(LPSTR buffer)
         buffer[size] = '\0';
     }
     return TRUE;
+}
+
+BOOL LookupPreviousDirBelongsToUser(void)
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, PublisherKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return FALSE;
+    }
+    char userFolderName[USER_FOLDER_VALUE_SIZE];
+    MakeUserFolderValueName(userFolderName);
+    DWORD belongsToUser = 0;
+    DWORD size = sizeof(belongsToUser);
+    DWORD type = REG_NONE;
+    LONG status = RegQueryValueExA(key, userFolderName, NULL, &type, (LPBYTE)&belongsToUser, &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof(belongsToUser) && belongsToUser != 0;
 }

@@ -14,3 +14,8 @@ void RegisterProduct(void);
 // Fills the buffer of PREVIOUS_DIR_SIZE bytes with the program folder that an earlier
 // installation recorded; false when there is none, it is not a string, or it does not fit.
 BOOL LookupPreviousProgramDir(LPSTR buffer);
+
+// True when the earlier installation recorded that its folder held files of the user's own
+// before the product was first installed into it. An installation that recorded nothing
+// about it (one made before this was recorded) answers false: its folder was the product's.
+BOOL LookupPreviousDirBelongsToUser(void);

@@ -16,6 +16,12 @@
 
 const int GROUP_NAME_LIMIT = GROUP_NAME_SIZE - 1;
 
+static const char GROUP_OUTSIDE_TEXT[] = "Group must be a folder within the Programs folder!";
+static const char GROUP_CHARACTERS_TEXT[] = "Group may not contain < > : \" / | ? * or control characters!";
+// Characters no folder name may hold, besides the control characters; "/" would also part
+// the name into levels.
+static const char NOT_IN_GROUP_NAMES[] = "<>:\"/|?*";
+
 // True once the installing page has recorded the Programs folder: a path from a drive root.
 static BOOL ProgramsFolderKnown(void) {
     const char* dir = InstallState.ProgramsDir;
@@ -48,10 +54,40 @@ static void ResetGroupName(HWND page) {
     SetDlgItemTextA(page, IDC_GROUP_BOX, InstallState.GroupName);
 }
 
+// True for a level of the group's path that names no folder of its own below the one
+// before: an empty one (a backslash at the start or end, or two together), "." or "..", or
+// any other run of full stops alone, which the system shortens to one of those.
+static BOOL LevelLeavesFolder(const char* start, const char* end) {
+    for (const char* p = start; p < end; p++)
+        if (*p != '.') return FALSE;
+    return TRUE;
+}
+
+// The warning for a group name that would not be a folder within the Programs folder, or
+// NULL. A backslash between two names is a group within a group.
+static const char* GroupNameProblem(const char* name) {
+    if (name[1] == ':') return GROUP_OUTSIDE_TEXT;
+    for (const char* level = name;;) {
+        const char* end = level;
+        while (*end != 0 && *end != '\\') end++;
+        if (LevelLeavesFolder(level, end)) return GROUP_OUTSIDE_TEXT;
+        if (*end == 0) break;
+        level = end + 1;
+    }
+    for (const char* p = name; *p != 0; p++)
+        if ((unsigned char)*p < ' ' || strchr(NOT_IN_GROUP_NAMES, *p) != NULL) return GROUP_CHARACTERS_TEXT;
+    return NULL;
+}
+
 static void ConfirmGroup(HWND page) {
     GetDlgItemTextA(page, IDC_GROUP_BOX, InstallState.GroupName, GROUP_NAME_SIZE);
     if (InstallState.GroupName[0] == 0) {
         MessageBoxA(page, "Group may not be empty!", "Tarrowin", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const char* problem = GroupNameProblem(InstallState.GroupName);
+    if (problem != NULL) {
+        MessageBoxA(page, problem, "Tarrowin", MB_OK | MB_ICONWARNING);
         return;
     }
     SetStep(STEP_SHORTCUTS);

@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include "core/disk_space.h"
 #include "core/install_state.h"
 #include "core/manifest.h"
 #include "core/path_helpers.h"
@@ -26,6 +27,9 @@ const DWORD_PTR ITEM_DRIVE = 2;
 const DWORD_PTR ITEM_FOLDER = 4;
 
 static const char PATH_INVALID_PREFIX[] = "Path Invalid!\r\n\r\n";
+static const char NO_ROOM_FORMAT[] =
+    "Drive %c: does not have enough free space!\r\n\r\nSpace needed: %s bytes\r\nSpace free: %s bytes";
+const int SPACE_MESSAGE_SIZE = 160;
 // Characters no folder name may hold, besides the control characters.
 static const char NOT_IN_FOLDER_NAMES[] = "<>:\"|?*";
 
@@ -188,9 +192,11 @@ static const char* FolderTextProblem(const char* text) {
 static void MakeProposal(char* proposal) {
     char recorded[PREVIOUS_DIR_SIZE];
     InstallState.PreviousProgramDir[0] = 0;
+    InstallState.PreviousDirBelongsToUser = FALSE;
     if (LookupPreviousProgramDir(recorded) && FolderTextProblem(recorded) == NULL &&
         MakePlainPath(proposal, STATE_DIR_SIZE, recorded) && FolderTextProblem(proposal) == NULL) {
         strcpy(InstallState.PreviousProgramDir, proposal);
+        InstallState.PreviousDirBelongsToUser = LookupPreviousDirBelongsToUser();
         return;
     }
     JoinPath(proposal, ProgramFolderBase, Manifest.ProductName, 0);
@@ -224,6 +230,24 @@ static BOOL WarnInvalidPath(HWND page, const char* format) {
     return FALSE;
 }
 
+// FALSE after the error box when the drive of the folder, or that of the Windows folder,
+// lacks room for the product's files: the user may choose another before anything is written.
+static BOOL CheckFreeSpace(HWND page, const char* folder) {
+    char windowsDir[MAX_PATH];
+    UINT length = GetWindowsDirectoryA(windowsDir, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) windowsDir[0] = 0;
+    SpaceShortfall shortfall;
+    if (!FindSpaceShortfall(folder, windowsDir, &shortfall)) return TRUE;
+    char needed[THOUSANDS_TEXT_SIZE];
+    char free[THOUSANDS_TEXT_SIZE];
+    char message[SPACE_MESSAGE_SIZE];
+    FormatThousandsText(needed, shortfall.Needed);
+    FormatThousandsText(free, shortfall.Free);
+    wsprintfA(message, NO_ROOM_FORMAT, shortfall.Drive, needed, free);
+    MessageBoxA(page, message, "Tarrowin", MB_OK | MB_ICONERROR);
+    return FALSE;
+}
+
 static BOOL ValidateProgramFolder(HWND page) {
     char typed[STATE_DIR_SIZE];
     char text[STATE_DIR_SIZE];
@@ -236,15 +260,18 @@ static BOOL ValidateProgramFolder(HWND page) {
     problem = FolderTextProblem(text);
     if (problem != NULL) return WarnInvalidPath(page, problem);
 
+    char chosen[STATE_DIR_SIZE];
     if (ContainsProductName(text)) {
-        strcpy(InstallState.ProgramDir, text);
+        strcpy(chosen, text);
     } else {
         int length = (int)strlen(text);
         int separator = text[length - 1] == '\\' ? 0 : 1;
         if (length + separator + (int)strlen(Manifest.ProductName) > STATE_DIR_SIZE - 1)
             return WarnInvalidPath(page, "%sPath is too long!");
-        JoinPath(InstallState.ProgramDir, text, Manifest.ProductName, 0);
+        JoinPath(chosen, text, Manifest.ProductName, 0);
     }
+    if (!CheckFreeSpace(page, chosen)) return FALSE;
+    strcpy(InstallState.ProgramDir, chosen);
     ShowFolder(page, InstallState.ProgramDir, FALSE);
     return TRUE;
 }

@@ -1,7 +1,8 @@
-// The entry point: the welcome page on its own, then the backdrop and the message loop
-// that carries the rest of the run.
+// The entry point: the check of the installation data, the welcome page on its own, then
+// the backdrop and the message loop that carries the rest of the run.
 #include "wizard/wizard_main.h"
 
+#include "core/install_data.h"
 #include "wizard/backdrop_window.h"
 #include "wizard/pages.h"
 
@@ -11,6 +12,8 @@ int ScreenHeight;
 
 static const char BACKDROP_CLASS[] = "InstallApp";
 static const char WELCOME_CLASS[] = "InstallDlg";
+static const char DAMAGED_DATA_TEXT[] =
+    "The installation data is damaged.\r\nPlease get a new copy of this setup program.";
 
 static HICON LoadSmallInstallerIcon(void) {
     return (HICON)LoadImageA(AppInstance, MAKEINTRESOURCEA(IDI_SETUP), IMAGE_ICON, 16, 16,
@@ -73,6 +76,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     (void)previousInstance;
     (void)commandLine;
     AppInstance = instance;
+    // Nothing is shown or written from data the program cannot vouch for.
+    if (!VerifyInstallData()) {
+        MessageBoxA(NULL, DAMAGED_DATA_TEXT, "Tarrowin", MB_OK | MB_ICONERROR);
+        return 1;
+    }
     ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
     ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
     RegisterWelcomeClass();

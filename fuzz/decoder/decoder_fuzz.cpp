@@ -1,6 +1,7 @@
 // Any bytes as a payload stream, decoded for any output size up to 64 KiB: the decoder must
-// write exactly that many bytes, the same ones the plain algorithm gives, and say how much
-// of the stream it used without claiming more than there was.
+// write exactly that many bytes, the same ones the plain algorithm gives, or, where the
+// stream runs out first, stop there having written only whole blocks of them; and say how
+// much of the stream it used without claiming more than there was.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -28,17 +29,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<unsigned char> out;
     HANDLE handle = winsim::kernel::open_memory_output(out);
-    DecodePayload(NULL, stream.data(), DWORD(stream.size()), output_length, handle, NULL);
+    const BOOL whole = DecodePayload(NULL, stream.data(), DWORD(stream.size()), output_length, handle, NULL);
     CloseHandle(handle);
-    require(out.size() == output_length);
 
     PayloadCheck check;
     GetPayloadCheck(&check);
-    require(check.OutputStored == output_length);
+    require(check.OutputStored == out.size());
     require(check.InputUsed + check.InputLeftOver == stream.size());
-    require(check.InputMissing == 0 || check.InputUsed == stream.size());
+    require(whole == (check.InputMissing == 0 && check.InputLeftOver == 0 && check.OutputOverrun == 0));
 
     const std::vector<std::uint8_t> expected = reference::decode(stream, output_length);
-    require(std::equal(out.begin(), out.end(), expected.begin(), expected.end()));
+    if (check.InputMissing > 0) {
+        // Stopped where the stream ran out: the whole blocks decoded before, nothing more.
+        require(check.InputUsed == stream.size() && check.InputLeftOver == 0);
+        require(out.size() < output_length && out.size() % 1024 == 0);
+        require(std::equal(out.begin(), out.end(), expected.begin()));
+    } else {
+        require(out.size() == output_length);
+        require(std::equal(out.begin(), out.end(), expected.begin(), expected.end()));
+    }
     return 0;
 }

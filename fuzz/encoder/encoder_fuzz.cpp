@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<unsigned char> out;
     HANDLE handle = winsim::kernel::open_memory_output(out);
-    DecodePayload(NULL, stream.data(), DWORD(stream.size()), DWORD(input.size()), handle, NULL);
+    const BOOL whole = DecodePayload(NULL, stream.data(), DWORD(stream.size()), DWORD(input.size()), handle, NULL);
     CloseHandle(handle);
-    if (out != input) std::abort();
+    if (out != input || !whole) std::abort();
     PayloadCheck check;
     GetPayloadCheck(&check);
     if (check.InputUsed != stream.size() || check.InputMissing != 0) std::abort();

@@ -81,7 +81,12 @@ TEST_F(LzhufCommand, ReportsStreamsThatRunOutOrLeaveBytesOver) {
     EXPECT_NE(shorter.errors.find("ran out"), std::string::npos) << shorter.errors;
     auto written = read_file(path("short.txt"));
     ASSERT_TRUE(written);
-    EXPECT_EQ(written->size(), 30000u);
+    // Decoding stopped where the input did: whole blocks of the right bytes, nothing made up.
+    EXPECT_LT(written->size(), 30000u);
+    EXPECT_EQ(written->size() % 1024, 0u);
+    EXPECT_TRUE(std::equal(written->begin(), written->end(), original.begin()));
+    EXPECT_NE(shorter.errors.find(std::to_string(written->size()) + " of 30000 bytes written"), std::string::npos)
+        << shorter.errors;
 
     CommandResult left = run("d " + path("long.lzh") + " " + path("long.txt") + " 30000");
     EXPECT_NE(left.exit_code, 0);

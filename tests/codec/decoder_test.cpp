@@ -21,6 +21,7 @@ namespace {
 HWND const kPage = reinterpret_cast<HWND>(0x4321);
 std::vector<DWORD> reports;
 bool report_saw_other_page = false;
+BOOL whole = FALSE;  // what the last decode answered
 
 void RecordProgress(HWND page, DWORD storedBytes) {
     if (page != kPage) report_saw_other_page = true;
@@ -33,7 +34,7 @@ Bytes decode(const Bytes& stream, DWORD output_length) {
     report_saw_other_page = false;
     Bytes out;
     HANDLE handle = winsim::kernel::open_memory_output(out);
-    DecodePayload(kPage, stream.data(), DWORD(stream.size()), output_length, handle, RecordProgress);
+    whole = DecodePayload(kPage, stream.data(), DWORD(stream.size()), output_length, handle, RecordProgress);
     CloseHandle(handle);
     EXPECT_FALSE(report_saw_other_page);
     return out;
@@ -76,6 +77,7 @@ TEST(DecodePayload, SharedVectorsDecodeExactlyAndUseTheWholeStream) {
         auto stream = read_file(*folder / (std::string(name) + ".lzh"));
         ASSERT_TRUE(original && stream);
         EXPECT_EQ(decode(*stream, DWORD(original->size())), *original);
+        EXPECT_TRUE(whole);
         PayloadCheck check = last_check();
         EXPECT_EQ(check.InputUsed, stream->size());
         EXPECT_EQ(check.InputMissing, 0u);
@@ -121,6 +123,7 @@ TEST(DecodePayload, PlainAndSse2PathsDecodeTheSameBytes) {
         EXPECT_EQ(last_check().UsedSse2, sse2);
         EXPECT_EQ(plain, input.original);
         EXPECT_EQ(fast, input.original);
+        EXPECT_TRUE(whole);
     }
 }
 
@@ -169,41 +172,55 @@ TEST(DecodePayload, MatchesReachTheWholeRingAcrossWindowMoves) {
     EXPECT_EQ(decode(stream, DWORD(original.size())), original);
 }
 
-TEST(DecodePayload, TruncatedStreamEndsAtTheOutputCountWithZeroBits) {
+// The stream has no end mark: input that runs out before the output is complete is damage.
+// Decoding stops before the symbol that would take the missing bits, and what it had not
+// yet written stays unwritten.
+TEST(DecodePayload, TruncatedStreamStopsWhereItsInputEnds) {
     Bytes original = english_text(20000, 5);
     Bytes stream = lzhuf::encode(original);
-    for (std::size_t keep : {stream.size() / 2, std::size_t{1}, std::size_t{0}}) {
+    for (std::size_t keep : {stream.size() - 1, stream.size() / 2, std::size_t{1}, std::size_t{0}}) {
         SCOPED_TRACE(keep);
         Bytes cut(stream.begin(), stream.begin() + keep);
         Bytes out = decode(cut, DWORD(original.size()));
-        ASSERT_EQ(out.size(), original.size());
-        EXPECT_EQ(out, reference::decode(cut, original.size()));
-        if (keep > 1) {
-            EXPECT_TRUE(std::equal(out.begin(), out.begin() + 1000, original.begin()));
-        }
+        EXPECT_FALSE(whole);
+        EXPECT_LT(out.size(), original.size());
+        EXPECT_EQ(out.size() % 1024, 0u) << "only the blocks completed before the end were written";
+        EXPECT_TRUE(std::equal(out.begin(), out.end(), original.begin()));
         PayloadCheck check = last_check();
         EXPECT_EQ(check.InputUsed, keep);
         EXPECT_GT(check.InputMissing, 0u);
         EXPECT_EQ(check.InputLeftOver, 0u);
     }
+    // A count far beyond the stream, as a damaged size field gives, costs no more than the
+    // stream holds: a few bytes past its real end at most, and none of them written.
+    Bytes out = decode(stream, 300000000);
+    EXPECT_FALSE(whole);
+    EXPECT_LE(out.size(), original.size());
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), original.begin()));
+    EXPECT_GT(last_check().InputMissing, 0u);
 }
 
-TEST(DecodePayload, ReportsBytesLeftOverAfterTheLastCode) {
+TEST(DecodePayload, BytesLeftOverAfterTheLastCodeAreDamage) {
     Bytes original = english_text(5000, 6);
     Bytes stream = lzhuf::encode(original);
     std::size_t exact = stream.size();
     stream.insert(stream.end(), {0x12, 0x34, 0x56});
     EXPECT_EQ(decode(stream, DWORD(original.size())), original);
+    EXPECT_FALSE(whole);
     PayloadCheck check = last_check();
     EXPECT_EQ(check.InputUsed, exact);
     EXPECT_EQ(check.InputLeftOver, 3u);
     EXPECT_EQ(check.InputMissing, 0u);
 }
 
-TEST(DecodePayload, OverrunningLastMatchIsCutAtTheOutputCount) {
+TEST(DecodePayload, OverrunningLastMatchIsCutAtTheOutputCountAndIsDamage) {
     Bytes stream = stream_of({{1, 'q'}, {60, 1}});
     EXPECT_EQ(decode(stream, 10), text_of("qqqqqqqqqq"));
     EXPECT_EQ(reports, std::vector<DWORD>{10});
+    EXPECT_FALSE(whole);
+    EXPECT_EQ(last_check().OutputOverrun, 51u);
+    EXPECT_EQ(decode(stream, 61), text_of(std::string(61, 'q')));
+    EXPECT_TRUE(whole) << "the same stream, whole at its own length";
     // Cut exactly at a block's end: one full write and nothing more.
     Bytes long_stream = stream_of({{1, 'r'}, {60, 1}, {60, 1}, {60, 1}, {60, 1}, {60, 1},
                                    {60, 1}, {60, 1}, {60, 1}, {60, 1}, {60, 1}, {60, 1},
@@ -218,6 +235,9 @@ TEST(DecodePayload, SizeZeroWritesNothing) {
     EXPECT_TRUE(out.empty());
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(last_check().InputUsed, 0u);
+    EXPECT_FALSE(whole) << "a stream for nothing has no bytes";
+    EXPECT_TRUE(decode(lzhuf::encode(Bytes()), 0).empty());
+    EXPECT_TRUE(whole);
 }
 
 TEST(DecodePayload, DecodingAgainGivesTheSameBytes) {
@@ -246,13 +266,28 @@ TEST(DecodePayload, DataThatChangesKindMidStreamDecodesExactly) {
 }
 
 TEST(DecodePayload, AgreesWithThePlainAlgorithmOnArbitraryStreams) {
-    // Random bits exercise every symbol, long codes, tree rebuilds and odd positions.
+    // Random bits exercise every symbol, long codes, tree rebuilds and odd positions. Where
+    // they run out first, the decoder has written the beginning of what the plain algorithm
+    // makes up with zero bits, in whole blocks; else all of it.
+    int ran_out = 0;
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         Bytes stream = random_bytes(seed * 1500, seed);
         DWORD length = seed * 9000 + seed % 7;
-        EXPECT_EQ(decode(stream, length), reference::decode(stream, length));
+        Bytes out = decode(stream, length);
+        Bytes expected = reference::decode(stream, length);
+        if (last_check().InputMissing > 0) {
+            ++ran_out;
+            EXPECT_FALSE(whole);
+            EXPECT_EQ(out.size() % 1024, 0u);
+            EXPECT_LT(out.size(), expected.size());
+            EXPECT_TRUE(std::equal(out.begin(), out.end(), expected.begin()));
+        } else {
+            EXPECT_EQ(out, expected);
+        }
     }
+    EXPECT_GT(ran_out, 0) << "some of the streams run out, some do not";
+    EXPECT_LT(ran_out, 40);
 }
 
 namespace {

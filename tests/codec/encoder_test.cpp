@@ -69,6 +69,7 @@ TEST(Encoder, EverySettingsStreamsDecodeToTheirInputWithBothDecoders) {
             EXPECT_TRUE(installed.bytes == input.bytes);
             EXPECT_EQ(installed.input_used, stream.size()) << "the stream ends in bytes no code uses";
             EXPECT_EQ(installed.input_missing, 0u);
+            EXPECT_TRUE(installed.whole);
         }
     }
 }

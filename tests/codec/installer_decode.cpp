@@ -8,7 +8,7 @@ namespace codec_test {
 InstallerDecoding decode_with_installer(const std::vector<std::uint8_t>& stream, std::uint32_t output_length) {
     InstallerDecoding result{};
     HANDLE handle = winsim::kernel::open_memory_output(result.bytes);
-    DecodePayload(NULL, stream.data(), DWORD(stream.size()), output_length, handle, NULL);
+    result.whole = DecodePayload(NULL, stream.data(), DWORD(stream.size()), output_length, handle, NULL) != FALSE;
     CloseHandle(handle);
     PayloadCheck check;
     GetPayloadCheck(&check);

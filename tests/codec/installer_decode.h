@@ -10,6 +10,7 @@ struct InstallerDecoding {
     std::vector<std::uint8_t> bytes;  // what it wrote
     std::uint32_t input_used;         // stream bytes it read
     std::uint32_t input_missing;      // bytes it needed beyond the stream's end
+    bool whole;                       // what DecodePayload answered: the stream decoded exactly
 };
 
 InstallerDecoding decode_with_installer(const std::vector<std::uint8_t>& stream, std::uint32_t output_length);

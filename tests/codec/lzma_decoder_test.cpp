@@ -29,6 +29,7 @@ void RecordProgress(HWND page, DWORD storedBytes) {
 struct Decoded {
     Bytes bytes;
     PayloadCheck check;
+    BOOL whole = FALSE;  // DecodePayload's answer
 };
 
 // One entry's stream decoded into memory; `reports` then holds the call's progress reports.
@@ -36,7 +37,7 @@ Decoded decode_entry(const Bytes& stream, std::size_t size) {
     reports.clear();
     Decoded out;
     HANDLE handle = winsim::kernel::open_memory_output(out.bytes);
-    DecodePayload(kPage, stream.data(), DWORD(stream.size()), DWORD(size), handle, RecordProgress);
+    out.whole = DecodePayload(kPage, stream.data(), DWORD(stream.size()), DWORD(size), handle, RecordProgress);
     CloseHandle(handle);
     GetPayloadCheck(&out.check);
     return out;
@@ -61,6 +62,7 @@ Bytes installer_stream(const Bytes& input, const LzmaSettings& settings) {
 }
 
 void expect_sound(const Decoded& d, const Bytes& stream) {
+    EXPECT_TRUE(d.whole);
     EXPECT_EQ(d.check.InputUsed, stream.size());
     EXPECT_EQ(d.check.InputLeftOver, 0u);
     EXPECT_EQ(d.check.InputMissing, 0u);
@@ -268,6 +270,7 @@ TEST(LzmaDecoder, RefusesDamagedStreamsAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Decoded d = decode_alone(c.stream, c.size);
+        EXPECT_FALSE(d.whole);
         EXPECT_EQ(d.check.InputMissing != 0, c.missing);
         EXPECT_EQ(d.check.StreamDamaged != 0, c.damaged);
         if (c.left_over) {
@@ -291,9 +294,12 @@ TEST(LzmaDecoder, StopsTheFilesAfterAFailedOne) {
     BeginPayloads();
     EXPECT_TRUE(decode_entry(solid.parts[0], files[0].size()).bytes == files[0]);
     const Bytes cut(solid.parts[1].begin(), solid.parts[1].end() - 1);
-    EXPECT_NE(decode_entry(cut, files[1].size()).check.InputMissing, 0u);
+    const Decoded short_part = decode_entry(cut, files[1].size());
+    EXPECT_FALSE(short_part.whole);
+    EXPECT_NE(short_part.check.InputMissing, 0u);
     EXPECT_FALSE(SkipPayload(solid.parts[2].data(), DWORD(solid.parts[2].size()), DWORD(files[2].size())));
     const Decoded next = decode_entry(solid.parts[3], files[3].size());
+    EXPECT_FALSE(next.whole);
     EXPECT_TRUE(next.check.StreamDamaged);
     EXPECT_TRUE(next.bytes.empty());
     EndPayloads();

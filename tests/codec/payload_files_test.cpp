@@ -24,7 +24,7 @@ TEST(PayloadFiles, EveryExampleFileCompressesAndDecodesBackExactly) {
 
         Bytes decoded;
         HANDLE handle = winsim::kernel::open_memory_output(decoded);
-        DecodePayload(NULL, stream.data(), DWORD(stream.size()), DWORD(original->size()), handle, NULL);
+        EXPECT_TRUE(DecodePayload(NULL, stream.data(), DWORD(stream.size()), DWORD(original->size()), handle, NULL));
         CloseHandle(handle);
         EXPECT_EQ(decoded.size(), original->size());
         EXPECT_TRUE(decoded == *original);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/disk_space.h"
 #include "core/file_install.h"
 #include "core/install_state.h"
 #include "file_stamps.h"
@@ -23,21 +24,13 @@ namespace {
 ManifestEntry TestEntries[6];
 
 InstallManifest MakeManifest() {
-    InstallManifest manifest = {};
-    manifest.Entries = TestEntries;
-    std::strcpy(manifest.ProductName, "Sweeplux");
-    std::strcpy(manifest.ProductVersion, "3.06");
-    std::strcpy(manifest.PublisherName, "Orvane Tinkerware");
-    manifest.FileTimestamp = {2005, 11, 1, 28, 3, 6, 0, 0};
     TestEntries[0] = TestEntry("Swxremov.exe", 0x12, AddTestPayload("UINSTALL", 20000, 1));
     TestEntries[1] = TestEntry("Sweeplux.exe", 0x11, AddTestPayload("PROGRAM", 150000, 2));
     TestEntries[2] = TestEntry("Swxplugs.dat", 0x11, AddTestPayload("PLUGINS", 3000, 3));
     TestEntries[3] = TestEntry("Settings.dat", 0x01, AddTestPayload("SETTINGS", 2000, 4));
     TestEntries[4] = TestEntry("Serial.key", 0x01, AddTestPayload("SERIAL", 1500, 5));
     TestEntries[5] = TestEntry("Swxhelp.txt", 0x02, AddTestPayload("HELPTEXT", 999, 6));
-    manifest.FileCount = 6;
-    manifest.ShortcutCount = 0;
-    return manifest;
+    return TestManifest(TestEntries, 6, 0);
 }
 
 }  // namespace
@@ -187,6 +180,111 @@ TEST(ShouldWriteFile, WritesAlwaysWriteEntriesAndWhatCannotBeRead) {
     EXPECT_TRUE(ShouldWriteFile("C:\\Absent.dat", 3));
     fs::create_directory(machine.host("C:\\Folder.dat"));
     EXPECT_TRUE(ShouldWriteFile("C:\\Folder.dat", 3)) << "a folder cannot be opened as a file";
+}
+
+// Each file is decoded beside its destination and takes its name only when whole; what a
+// failed or killed run left beside the destinations is removed by the next, and nothing else.
+TEST_F(InstallFilesTest, LeftoverPartsAreRemovedAndNoPartOutlivesARun) {
+    const std::vector<std::string> ours = {
+        program_file("Sweeplux.exe.partial"), program_file("SETTINGS.DAT.PARTIAL"),
+        windows_file("Swxremov.exe.partial")};
+    const std::vector<std::string> others = {program_file("notes.partial"), program_file("Sweeplux.partial"),
+                                             windows_file("Sweeplux.exe.partial"), windows_file("Other.exe.partial")};
+    for (const std::string& file : ours) write_host_file(machine.host(file), "a part");
+    for (const std::string& file : others) write_host_file(machine.host(file), "not ours");
+    write_host_file(machine.host(program_file("Settings.dat")), "kept: not always written");
+    write_host_file(machine.host(windows_file("Swxhelp.txt")), "kept: not always written");
+    fs::create_directories(machine.host(windows_file("Swxhelp.txt.partial")));
+    ASSERT_TRUE(SetFileAttributesA(program_file("Sweeplux.exe.partial").c_str(),
+                                   FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+
+    TestPage page;
+    ASSERT_EQ(InstallFiles(page.window), 1);
+    for (const std::string& file : ours) EXPECT_FALSE(fs::exists(machine.host(file))) << file;
+    for (const std::string& file : others) EXPECT_EQ(read(file), "not ours") << file;
+    EXPECT_TRUE(fs::is_directory(machine.host(windows_file("Swxhelp.txt.partial")))) << "a folder is no part";
+    EXPECT_EQ(read(program_file("Settings.dat")), "kept: not always written");
+    EXPECT_TRUE(read(program_file("Sweeplux.exe")) == Contents(1));
+    EXPECT_TRUE(read(program_file("Serial.key")) == Contents(4));
+}
+
+// Whose the program folder is, decided before anything is written into it.
+TEST(DecideProgramDirOwner, TheUsersFolderIsOneThatHeldAnythingButTheProductsFiles) {
+    ScratchMachine machine;
+    struct Case {
+        const char* what;
+        std::vector<std::string> present;  // under C:\Apps\Sweeplux; a trailing backslash makes a folder
+        const char* recorded;
+        BOOL recorded_as_users;
+        BOOL users;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", {}, "", FALSE, FALSE},
+        {"an empty folder", {""}, "", FALSE, FALSE},
+        {"the product's files and parts, in any case", {"SWEEPLUX.EXE", "Serial.key", "swxplugs.dat.PARTIAL"}, "",
+         FALSE, FALSE},
+        {"a file of the user's", {"Sweeplux.exe", "report.doc"}, "", FALSE, TRUE},
+        {"a folder of the user's", {"2004\\"}, "", FALSE, TRUE},
+        {"a file the product puts elsewhere", {"Swxremov.exe"}, "", FALSE, TRUE},
+        {"the recorded folder, the product's", {"report.doc"}, "c:\\apps\\sweeplux\\", FALSE, FALSE},
+        {"the recorded folder, the user's", {}, "C:\\Apps\\Sweeplux", TRUE, TRUE},
+        {"another folder recorded as the user's", {"Sweeplux.exe"}, "C:\\Other", TRUE, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(machine.host("C:\\Apps"));
+        for (const std::string& name : c.present) {
+            if (name.empty() || name.back() == '\\')
+                fs::create_directories(machine.host("C:\\Apps\\Sweeplux\\" + name));
+            else
+                write_host_file(machine.host("C:\\Apps\\Sweeplux\\" + name), "x");
+        }
+        std::strcpy(InstallState.ProgramDir, "C:\\Apps\\Sweeplux");
+        std::strcpy(InstallState.PreviousProgramDir, c.recorded);
+        InstallState.PreviousDirBelongsToUser = c.recorded_as_users;
+        InstallState.ProgramDirBelongsToUser = !c.users;
+        DecideProgramDirOwner();
+        EXPECT_EQ(InstallState.ProgramDirBelongsToUser, c.users);
+    }
+    InstallState.PreviousProgramDir[0] = '\0';
+    InstallState.PreviousDirBelongsToUser = FALSE;
+}
+
+// What the product's files need on their drives against what is free: 156,500 bytes go to
+// the program folder, 20,999 to the Windows folder.
+TEST(FindSpaceShortfall, NamesTheFirstDriveWithTooLittleRoom) {
+    ScratchMachine machine("[drives]\nC = fixed, 200K\nD = fixed, 150K\nE = fixed, 20K\n");
+    for (char drive : {'c', 'd', 'e'}) fs::create_directories(machine.drive(drive));
+    struct Case {
+        const char* program_dir;
+        const char* windows_dir;
+        bool short_of_room;
+        char drive;
+        ULONGLONG needed;
+        ULONGLONG free;
+    };
+    const Case cases[] = {
+        {"C:\\Apps\\Sweeplux", "C:\\WINDOWS", false, 0, 0, 0},  // 177,499 of 204,800
+        {"D:\\Sweeplux", "C:\\WINDOWS", true, 'D', 156500, 153600},
+        {"d:\\Sweeplux", "D:\\WINDOWS", true, 'D', 177499, 153600},
+        {"C:\\Sweeplux", "E:\\WINDOWS", true, 'E', 20999, 20480},
+        {"D:\\Sweeplux", "E:\\WINDOWS", true, 'D', 156500, 153600},  // the program folder's first
+        {"Q:\\Sweeplux", "C:\\WINDOWS", false, 0, 0, 0},  // a drive that is not there: not counted short
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program_dir);
+        SpaceShortfall shortfall = {};
+        EXPECT_EQ(FindSpaceShortfall(c.program_dir, c.windows_dir, &shortfall) != FALSE, c.short_of_room);
+        if (!c.short_of_room) continue;
+        EXPECT_EQ(shortfall.Drive, c.drive);
+        EXPECT_EQ(shortfall.Needed, c.needed);
+        EXPECT_EQ(shortfall.Free, c.free);
+    }
+    // Files already on the drive take from its room.
+    write_host_file(machine.drive('c') / "big.bin", std::string(30000, 'x'));
+    SpaceShortfall shortfall = {};
+    ASSERT_TRUE(FindSpaceShortfall("C:\\Apps\\Sweeplux", "C:\\WINDOWS", &shortfall));
+    EXPECT_EQ(shortfall.Free, 204800u - 30000u);
 }
 
 class AdvanceProgressTest : public ::testing::Test {

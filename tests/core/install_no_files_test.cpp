@@ -10,10 +10,11 @@
 #include "scratch_machine.h"
 #include "test_page.h"
 
-static const ManifestEntry Entries[] = {{"Swxremov.exe", 0x12, "UINSTALL", "-", 100, 50}};
+static const ManifestEntry Entries[] = {{"Swxremov.exe", 0x12, "UINSTALL", "-", 100, 50, 0}};
 
+// No checksums: the check before the welcome box is not part of this test.
 const InstallManifest Manifest = {
-    "Sweeplux", "3.06", "", "Orvane Tinkerware", "", {2005, 11, 1, 28, 3, 6, 0, 0}, Entries, 0, 0,
+    "Sweeplux", "3.06", "", "Orvane Tinkerware", "", {2005, 11, 1, 28, 3, 6, 0, 0}, Entries, 0, 0, 0, 0,
 };
 
 namespace {

@@ -171,6 +171,10 @@ TEST(ShouldCleanOutFolder, OnlyTheRecordedFolderAndNeverASystemFolderOrALink) {
     for (const Case& c : cases) {
         std::strcpy(InstallState.PreviousProgramDir, c.recorded);
         EXPECT_EQ(ShouldCleanOutFolder(c.folder) != FALSE, c.cleaned) << c.what;
+        // A folder the earlier installation found holding the user's files is never emptied.
+        InstallState.PreviousDirBelongsToUser = TRUE;
+        EXPECT_FALSE(ShouldCleanOutFolder(c.folder)) << c.what << ", the user's";
+        InstallState.PreviousDirBelongsToUser = FALSE;
     }
     InstallState.PreviousProgramDir[0] = '\0';
 }

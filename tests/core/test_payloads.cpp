@@ -4,6 +4,8 @@
 #include <deque>
 #include <span>
 
+#include "core/crc32.h"
+#include "core/record_checksum.h"
 #include "lzhuf_encoder.h"
 #include "winsim/resource_table.h"
 
@@ -31,6 +33,7 @@ ManifestEntry TestEntry(const char* file_name, DWORD flags, const TestPayload& p
     std::strcpy(entry.ShortcutName, "-");
     entry.UncompressedSize = static_cast<DWORD>(payload.plain.size());
     entry.CompressedSize = static_cast<DWORD>(payload.packed.size());
+    entry.PayloadCrc = Crc32(0, payload.packed.data(), entry.CompressedSize);
     return entry;
 }
 
@@ -43,4 +46,18 @@ void RegisterTestPayloads() {
                                          payload.packed.data(),
                                          static_cast<std::uint32_t>(payload.packed.size())});
     winsim::register_module_resources(winsim::ResourceTable{items.data(), items.size()});
+}
+
+InstallManifest TestManifest(const ManifestEntry* entries, SHORT fileCount, SHORT shortcutCount) {
+    InstallManifest manifest = {};
+    std::strcpy(manifest.ProductName, "Sweeplux");
+    std::strcpy(manifest.ProductVersion, "3.06");
+    std::strcpy(manifest.PublisherName, "Orvane Tinkerware");
+    manifest.FileTimestamp = {2005, 11, 1, 28, 3, 6, 0, 0};
+    manifest.Entries = entries;
+    manifest.FileCount = fileCount;
+    manifest.ShortcutCount = shortcutCount;
+    manifest.RecordCrc = ChecksumRecord(&manifest);
+    manifest.EntriesCrc = ChecksumEntries(&manifest);
+    return manifest;
 }

@@ -31,11 +31,13 @@ fs::path LzhufCopyOfProduct(const fs::path& folder) {
     return copy / "product.ini";
 }
 
-// The compressed size of each file as the record kept by --keep gives it.
+// The compressed size of each file as the record kept by --keep gives it (before the
+// stream's checksum).
 std::map<std::string, long> CompressedSizes(const fs::path& kept) {
     std::map<std::string, long> sizes;
     const std::string record = ReadBytes(kept / "manifest.cpp");
-    const std::regex entry("\\{\"([^\"]+)\", 0x[0-9a-fA-F]+, \"[^\"]*\", \"[^\"]*\", [0-9]+, ([0-9]+)\\}");
+    const std::regex entry(
+        "\\{\"([^\"]+)\", 0x[0-9a-fA-F]+, \"[^\"]*\", \"[^\"]*\", [0-9]+, ([0-9]+), 0x[0-9a-fA-F]+\\}");
     for (std::sregex_iterator it(record.begin(), record.end(), entry), end; it != end; ++it)
         sizes[(*it)[1]] = std::stol((*it)[2]);
     return sizes;

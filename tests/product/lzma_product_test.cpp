@@ -1,14 +1,18 @@
 // A product packed with the LZMA codec, built with the one command and installed on winsim:
 // every file byte for byte, again after a reinstallation that passes over a file the user
 // kept; its programs holding the LZMA decoder and not the LZHUF one; the Windows program's
-// one stream of all the files.
+// one stream of all the files; a copy with its stream or its parts damaged refused before
+// the welcome box.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <regex>
 
 #include "build_command.h"
 #include "installer_run.h"
+#include "location_steps.h"
 #include "liblzma_reference.h"
 #include "pe_image.h"
 #include "test_inputs.h"
@@ -70,7 +74,8 @@ const fs::path& ProductFolder() {
             if (file.shortcut) ini << "shortcut = " << file.shortcut << "\n";
         }
         ini.close();
-        const BuildCommand build = RunTarrowinBuild("'" + (f / "product.ini").string() + "' '" + (f / "out").string() + "'");
+        const BuildCommand build = RunTarrowinBuild("'" + (f / "product.ini").string() + "' '" + (f / "out").string() +
+                                                    "' --keep '" + (f / "kept").string() + "'");
         EXPECT_EQ(build.status, 0) << build.output;
         return f;
     }();
@@ -82,6 +87,18 @@ const char* const INSTALL_SCRIPT =
     "wait \"Quillmere Program Location\"\nclick \"Continue\"\nwait \"Installing Quillmere Program Files\"\n"
     "wait \"Quillmere Program Group\"\nclick \"Continue\"\nwait \"Tarrowin\"\nclick \"No\"\nwait \"Tarrowin\"\n"
     "click \"OK\"\n";
+
+// The Windows program's PAYLOADS resource: the whole stream, as the winsim program holds it
+// too; empty when the tree has no Windows build.
+std::vector<std::uint8_t> WindowsStream() {
+    if (!TreeBuildsWindowsPrograms()) return {};
+    const std::string program = ReadBytes(ProductFolder() / "out" / "setup.exe");
+    const pe::ReadResult read = pe::read_image(std::vector<std::uint8_t>(program.begin(), program.end()));
+    if (!read.image) return {};
+    for (const pe::ResourceEntry& e : read.image->resources)
+        if (e.type.id == 10 && e.name.text && *e.name.text == "PAYLOADS") return e.data;
+    return {};
+}
 
 fs::path Installed(const InstallerRun& run, const ProductFile& file) {
     return run.host_path(std::string(file.folder) + "\\" + file.name);
@@ -172,4 +189,67 @@ TEST(LzmaProduct, WindowsProgramHoldsOneStreamOfAllTheFiles) {
     ASSERT_TRUE(decoded.ok);
     EXPECT_EQ(decoded.input_used, stream.size() - 6);
     EXPECT_TRUE(AsString(decoded.bytes) == expected);
+}
+
+// Damage on the way to the user, in the stream or in the record's parts of it, is found by the
+// check before the welcome box: the box says so and nothing of the product is written.
+TEST(LzmaProduct, ADamagedStreamOrPartIsRefusedBeforeTheWelcomeBox) {
+    const std::vector<std::uint8_t> stream = WindowsStream();
+    if (stream.empty()) GTEST_SKIP() << "this tree has no Windows build to read the stream from";
+    const std::string program = ReadBytes(ProductFolder() / "out" / "setup");
+    const std::string stream_bytes(stream.begin(), stream.end());
+    const std::size_t stream_at = program.find(stream_bytes);
+    ASSERT_NE(stream_at, std::string::npos) << "the winsim program does not hold the stream";
+
+    // Each entry's sizes and CRC, as the record holds them side by side.
+    const std::string record = ReadBytes(ProductFolder() / "kept" / "manifest.cpp");
+    const std::regex entry_line("\\{\"[^\"]*\", 0x[0-9a-f]+, \"PAYLOADS\", \"[^\"]*\", (\\d+), (\\d+), 0x([0-9a-f]+)\\}");
+    std::vector<std::string> fields;  // UncompressedSize, CompressedSize, PayloadCrc
+    for (std::sregex_iterator it(record.begin(), record.end(), entry_line), end; it != end; ++it) {
+        const std::uint32_t values[3] = {std::uint32_t(std::stoul((*it)[1])), std::uint32_t(std::stoul((*it)[2])),
+                                         std::uint32_t(std::stoul((*it)[3], nullptr, 16))};
+        fields.emplace_back(reinterpret_cast<const char*>(values), sizeof values);
+    }
+    ASSERT_EQ(fields.size(), std::size(FILES)) << record;
+
+    struct Case {
+        const char* what;
+        void (*damage)(std::string& program, std::size_t stream_at, std::size_t stream_size,
+                       const std::vector<std::string>& fields);
+    };
+    const Case cases[] = {
+        {"a bit of the header's properties",
+         [](std::string& p, std::size_t at, std::size_t, const std::vector<std::string>&) { p[at] ^= 0x01; }},
+        {"a bit in the middle of the stream",
+         [](std::string& p, std::size_t at, std::size_t size, const std::vector<std::string>&) { p[at + size / 2] ^= 0x20; }},
+        {"the stream's last byte",
+         [](std::string& p, std::size_t at, std::size_t size, const std::vector<std::string>&) { p[at + size - 1] ^= 0xFF; }},
+        // The parts still add up to the stream: only the record's checksum tells.
+        {"a byte moved from one part to the one before",
+         [](std::string& p, std::size_t, std::size_t, const std::vector<std::string>& f) {
+             for (int i : {1, 2}) {
+                 const std::size_t at = p.find(f[std::size_t(i)]);
+                 ASSERT_NE(at, std::string::npos) << "entry " << i << "'s sizes are not in the program";
+                 std::uint32_t compressed;
+                 std::memcpy(&compressed, &p[at + 4], 4);
+                 compressed = i == 1 ? compressed + 1 : compressed - 1;
+                 std::memcpy(&p[at + 4], &compressed, 4);
+             }
+         }},
+    };
+    InstallerRun run("lzma-damaged");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = program;
+        c.damage(damaged, stream_at, stream.size(), fields);
+        const fs::path copy = run.folder() / "setup";
+        std::ofstream(copy, std::ios::binary | std::ios::trunc) << damaged;
+        fs::permissions(copy, fs::perms::owner_exec, fs::perm_options::add);
+        run.set_program(copy);
+        EXPECT_EQ(run.run("wait \"Tarrowin\"\nexpect #65535 \"(read the error)\"\n"), 70);
+        EXPECT_EQ(WarningText(run.output()),
+                  "The installation data is damaged.\r\nPlease get a new copy of this setup program.");
+        EXPECT_FALSE(fs::exists(run.host_path(PROGRAM_DIR)));
+        EXPECT_FALSE(fs::exists(run.host_path("C:\\WINDOWS\\Qmremove.exe")));
+    }
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <fstream>
 #include <set>
 
 #include "build_command.h"
@@ -115,6 +116,24 @@ TEST(SecondProduct, MakesTheShortcutsOfItsLeadingEntries) {
         EXPECT_EQ(info.field("Local path"), link.target);
         EXPECT_EQ(info.field("Working directory"), link.folder);
     }
+}
+
+// As its description says: the user's themes survive a reinstallation, while the rest of
+// what the user left in the product's own folder is cleaned out.
+TEST(SecondProduct, TheUsersThemesSurviveAReinstallation) {
+    InstallerRun run("lumenwick-themes");
+    run.set_program(LumenwickSetup());
+    ASSERT_EQ(run.run(INSTALL_SCRIPT), 1) << run.output();
+    const std::string themes = std::string(PROGRAM_DIR) + "\\Themes.dat";
+    const std::string themes_of_the_user = "[Midnight]\r\nPaper=0,0,40\r\nInk=200,200,255\r\n";
+    std::ofstream(run.host_path(themes), std::ios::binary) << themes_of_the_user;
+    std::ofstream(run.host_path(std::string(PROGRAM_DIR) + "\\scratch.txt")) << "left by the user";
+
+    ASSERT_EQ(run.run(INSTALL_SCRIPT), 1) << run.output();
+    EXPECT_EQ(ReadBytes(run.host_path(themes)), themes_of_the_user);
+    EXPECT_FALSE(fs::exists(run.host_path(std::string(PROGRAM_DIR) + "\\scratch.txt")));
+    EXPECT_TRUE(ReadBytes(run.host_path(std::string(PROGRAM_DIR) + "\\Lumenwick.exe")) ==
+                ReadBytes(PRODUCT / "files" / "Lumenwick.exe"));
 }
 
 TEST(SecondProduct, ShowsItsOwnTextsAndItsPublishersBanner) {

@@ -15,8 +15,8 @@
 #include "scratch_machine.h"
 
 static const ManifestEntry Entries[] = {
-    {"Swxremov.exe", 0x12, "UINSTALL", "Uninstall", 49152, 16237},
-    {"Swxupdt.exe", 0x11, "UPDATER", "Update", 57344, 29167},
+    {"Swxremov.exe", 0x12, "UINSTALL", "Uninstall", 49152, 16237, 0},
+    {"Swxupdt.exe", 0x11, "UPDATER", "Update", 57344, 29167, 0},
 };
 
 const InstallManifest Manifest = {
@@ -29,6 +29,8 @@ const InstallManifest Manifest = {
     Entries,
     2,
     2,
+    0,  // RecordCrc and EntriesCrc: only the check before the welcome box reads them
+    0,
 };
 
 // The build's texts as the example product's description gives them.
@@ -155,6 +157,27 @@ TEST(RegisterProduct, PlainUserOnlyLosesTheOwnAutoStartValue) {
     EXPECT_EQ(Query(HKEY_CURRENT_USER, RUN_KEY, "Sweeplux3"), "(none)");
     char folder[PREVIOUS_DIR_SIZE];
     EXPECT_FALSE(LookupPreviousProgramDir(folder)) << "the look-up asks for write access too";
+}
+
+// Beside the folder, whether it held the user's files before the product came into it; an
+// earlier installation that recorded nothing of it, or something else, made its folder.
+TEST(RegisterProduct, RecordsWhetherTheFolderIsTheUsersBesideIt) {
+    ScratchMachine machine;
+    SetState("C:\\My Sweeplux Reports", "C:\\Windows", "Sweeplux");
+    EXPECT_FALSE(LookupPreviousDirBelongsToUser()) << "nothing recorded";
+    for (BOOL users : {TRUE, FALSE, TRUE}) {
+        InstallState.ProgramDirBelongsToUser = users;
+        RegisterProduct();
+        StartNextRun();
+        EXPECT_EQ(LookupPreviousDirBelongsToUser(), users);
+    }
+    EXPECT_NE(read_host_file(machine.root() / "system.reg")
+                  .find("\"Sweeplux\"=\"C:\\\\My Sweeplux Reports\"\r\n\"Sweeplux User Folder\"=dword:00000001\r\n"),
+              std::string::npos);
+    InstallState.ProgramDirBelongsToUser = FALSE;
+
+    SetText(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "Sweeplux User Folder", "1");
+    EXPECT_FALSE(LookupPreviousDirBelongsToUser()) << "a text is not the value";
 }
 
 TEST(LookupPreviousProgramDir, ReadsTheFolderTheLastRunRecorded) {

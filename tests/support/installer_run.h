@@ -27,6 +27,8 @@ public:
     void set_program(const std::filesystem::path& program) { program_ = program; }
     // An extra NAME=value for the program's environment on the next runs, e.g. "TZ=Asia/Kolkata".
     void add_environment(const std::string& assignment) { environment_ += " '" + assignment + "'"; }
+    // Leaves the next runs with no extra environment.
+    void clear_environment() { environment_.clear(); }
 
     // Runs the installer with the script; answers its exit code (-1 if it could not run).
     int run(const std::string& script);

@@ -1,7 +1,9 @@
 // tarrowin-pack: every broken manifest constraint stops it with a message naming the
 // constraint; a sound description gives streams that decode to the files.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -216,14 +218,21 @@ TEST(PackOutput, AnLzmaProductHasOneStreamInOneResource) {
     EXPECT_NE(out.files.at(pack::PAYLOADS_SCRIPT).find("\"PAYLOADS\" RCDATA \"PAYLOADS.lzma\"\n"), std::string::npos);
     EXPECT_EQ(out.files.count("UINSTALL.lzh") + out.files.count("FILE0.lzh"), 0u);
 
-    // The record: each entry names PAYLOADS with its sizes; the parts add up to the stream.
+    // The record: each entry names PAYLOADS with its sizes and the CRC of its part, as zlib
+    // computes it; the parts add up to the stream.
     const std::string& manifest = out.files.at(pack::MANIFEST_SOURCE);
-    const std::regex entry_line("\\{\"[^\"]*\", 0x[0-9a-f]+, \"PAYLOADS\", \"[^\"]*\", (\\d+), (\\d+)\\}");
+    const std::regex entry_line(
+        "\\{\"[^\"]*\", 0x[0-9a-f]+, \"PAYLOADS\", \"[^\"]*\", (\\d+), (\\d+), 0x([0-9a-f]+)\\}");
     std::uint64_t parts = 0, sizes = 0;
     int entries = 0;
     for (auto it = std::sregex_iterator(manifest.begin(), manifest.end(), entry_line); it != std::sregex_iterator(); ++it) {
         sizes += std::stoull((*it)[1]);
-        parts += std::stoull((*it)[2]);
+        const std::uint64_t part = std::stoull((*it)[2]);
+        ASSERT_LE(parts + part, stream.size());
+        EXPECT_EQ(std::stoul((*it)[3], nullptr, 16),
+                  crc32(0, reinterpret_cast<const Bytef*>(stream.data() + parts), uInt(part)))
+            << "entry " << entries;
+        parts += part;
         ++entries;
     }
     EXPECT_EQ(entries, 6);
@@ -322,7 +331,12 @@ TEST(PackOutput, StreamsDecodeToTheirSourcesAndTheScriptNamesThem) {
             source.size());
         EXPECT_EQ(std::string(decoded.begin(), decoded.end()), source);
         const std::string row = "{\"" + e.file + "\", ";
-        const std::string sizes = ", " + std::to_string(source.size()) + ", " + std::to_string(stream.size()) + "},";
+        // Both sizes and the CRC of the stream as stored, as zlib computes it.
+        char crc[16];
+        std::snprintf(crc, sizeof crc, "0x%lx",
+                      crc32(0, reinterpret_cast<const Bytef*>(stream.data()), uInt(stream.size())));
+        const std::string sizes =
+            ", " + std::to_string(source.size()) + ", " + std::to_string(stream.size()) + ", " + crc + "},";
         const std::size_t at = manifest.find(row);
         ASSERT_NE(at, std::string::npos);
         EXPECT_EQ(manifest.substr(manifest.find('\n', at) - sizes.size(), sizes.size()), sizes);

@@ -1,5 +1,6 @@
 // The example build's record and resources as the installer links them.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <windows.h>
 
@@ -83,6 +84,8 @@ TEST(ExampleProduct, EntriesNameTheirFilesAndResourcesWithBothSizes) {
         // The resource is the stream; its size is the record's and it decodes to the file.
         const std::string stream = resource_bytes(m.ResourceName, RT_RCDATA);
         EXPECT_EQ(stream.size(), m.CompressedSize);
+        EXPECT_EQ(m.PayloadCrc, crc32(0, reinterpret_cast<const Bytef*>(stream.data()), uInt(stream.size())))
+            << "the CRC of the stream as stored, as zlib computes it";
         EXPECT_LT(m.CompressedSize, m.UncompressedSize);
         std::vector<std::uint8_t> decoded = reference::decode(
             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size()),

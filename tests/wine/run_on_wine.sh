@@ -10,6 +10,10 @@
 #   reinstall over user files in the recorded folder: kept, cleaned out, rewritten
 #   second    another product's program (EXE built by tarrowin-build from examples/lumenwick),
 #             every proposal accepted: its files, times, registry values and shortcuts
+#   damaged   a copy of the program with one bit of a payload flipped (EXE): the box about the
+#             damaged data before the welcome, exit code 1, nothing written
+#   users-folder  a typed folder that holds the user's files is filled, recorded as the
+#             user's, and on the next run, every proposal accepted, not emptied
 #   bench     (make bench, not a test) NAME FOLDER RUNS TOTAL after WORK_DIR: RUNS whole
 #             installations of the product NAME (TOTAL bytes) into C:\FOLDER, each proposal
 #             accepted, each timed
@@ -134,12 +138,14 @@ settle() {
     [ "$SECONDS" -ge "$limit" ] && fail "the screen kept changing while \"$1\" was shown"
   done
 }
+# Steps that pass the same pages again name their pictures with a prefix of their own.
+shot_prefix=""
 shot() {  # a page that stays until the user acts: the settled screen
   settle "$2"
-  "$window_pixel" root --png "$work/screenshots/$1.png" || fail "no screenshot $1"
+  "$window_pixel" root --png "$work/screenshots/$shot_prefix$1.png" || fail "no screenshot $1"
 }
 passing_shot() {  # a page that goes by itself: caught while it is there
-  "$window_pixel" root --png "$work/screenshots/$1.png" || fail "no screenshot $1"
+  "$window_pixel" root --png "$work/screenshots/$shot_prefix$1.png" || fail "no screenshot $1"
 }
 press() { xdotool key "$1" || fail "xdotool could not press $1"; }
 # A left click at a point of the window counted from its lower right corner.
@@ -179,10 +185,10 @@ program_files=(Sweeplux.exe Sweeplux.hlp Swxbuy.txt Swxguide.txt Swxinfo.txt Swx
 shortcuts=("Uninstall|Swxremov.exe|windows" "Update|Swxupdt.exe|program" "Sweeplux|Sweeplux.exe|program"
            "Help|Sweeplux.hlp|program" "Read Me|Swxguide.txt|program")
 
-# KEY VALUE DATA: a value in the prefix's HKEY_LOCAL_MACHINE as Wine writes it, backslashes
-# doubled in key names and string data.
-registry_value() {
-  KEY="[$(printf '%s' "$1" | sed 's/\\/\\\\/g')]" LINE="\"$2\"=\"$(printf '%s' "$3" | sed 's/\\/\\\\/g')\"" awk '
+# KEY LINE: a line under a key of the prefix's HKEY_LOCAL_MACHINE as Wine writes it,
+# backslashes doubled in the key's name.
+registry_line() {
+  KEY="[$(printf '%s' "$1" | sed 's/\\/\\\\/g')]" LINE="$2" awk '
     BEGIN { key = ENVIRON["KEY"]; line = ENVIRON["LINE"] }
     { sub(/\r$/, "") }
     index($0, key) == 1 && (length($0) == length(key) || substr($0, length(key) + 1, 1) == " ") { inside = 1; next }
@@ -190,6 +196,8 @@ registry_value() {
     inside && $0 == line { found = 1 }
     END { exit !found }' "$WINEPREFIX/system.reg"
 }
+# KEY VALUE DATA: a text value, backslashes doubled in its data as in its key's name.
+registry_value() { registry_line "$1" "\"$2\"=\"$(printf '%s' "$3" | sed 's/\\/\\\\/g')\""; }
 registry_key_exists() {
   grep -q "^\[$(printf '%s' "$1" | sed 's/\\/\\\\\\\\/g')\]" "$WINEPREFIX/system.reg"
 }
@@ -358,6 +366,60 @@ timed_installation() {
     "installing page $page_time s, cpu meanwhile: $page_cpus; $(extraction_figures "$c/$folder" "$total")"
 }
 
+# WHO: no file, folder or registry value of the product on a prefix that had none.
+expect_nothing_installed() {
+  [ ! -e "$c/Orvane Tinkerware" ] || fail "$1 made C:\\Orvane Tinkerware"
+  [ ! -e "$windows_dir/Swxremov.exe" ] || fail "$1 wrote Swxremov.exe"
+  ! registry_key_exists 'Software\Orvane Tinkerware' || fail "$1 recorded the program's folder"
+  ! registry_key_exists 'Software\Microsoft\Windows\CurrentVersion\Uninstall\Sweeplux' ||
+    fail "$1 wrote an uninstall entry"
+}
+
+# A copy whose read-me stream lost one bit on its way: the first window is the box about the
+# damaged data, not the welcome (whose Enter would go on to the licence); Enter ends the run.
+damaged_step() {
+  start_installer
+  wait_for "Tarrowin" not-backdrop
+  shot 13-damaged-data "the box about the damaged data"
+  press Return
+  expect_exit_code 1
+  expect_nothing_installed "the damaged program"
+  echo "wine: the damaged program said so before its welcome box and ended with exit code 1, nothing written"
+}
+
+# The user's own folder, typed on the location page, holding the user's files.
+users_folder_step() {
+  local folder="$c/My Sweeplux Reports" typed='C:\My Sweeplux Reports' run
+  shot_prefix=users-
+  mkdir -p "$folder/2004"
+  echo "the user's report" >"$folder/report.doc"
+  echo "the user's figures" >"$folder/2004/jan.xls"
+  for run in typed proposed; do
+    start_installer
+    wait_for "Tarrowin" not-backdrop
+    press Return
+    wait_for "Sweeplux License Agreement"
+    press Return
+    wait_for "Sweeplux Program Location"
+    if [ "$run" = typed ]; then
+      click_dialog_unit 160 27  # into the folder field
+      press End
+      press shift+Home
+      xdotool type "$typed" || fail "xdotool could not type the folder"
+    fi
+    finish_installation "$folder"
+    expect_exit_code 1
+    check_files "$folder"
+    [ "$(cat "$folder/report.doc" 2>/dev/null)" = "the user's report" ] || fail "report.doc is gone after the $run run"
+    [ "$(cat "$folder/2004/jan.xls" 2>/dev/null)" = "the user's figures" ] ||
+      fail "2004\\jan.xls is gone after the $run run"
+    expect_value 'Software\Orvane Tinkerware' Sweeplux "$typed"
+    registry_line 'Software\Orvane Tinkerware' '"Sweeplux User Folder"=dword:00000001' ||
+      fail "the folder is not recorded as the user's after the $run run"
+  done
+  echo "wine: the user's folder filled, recorded as the user's, and not emptied by the next run"
+}
+
 case $step in
 bench)
   name=$6 folder=$7 runs=$8 total=$9
@@ -379,12 +441,14 @@ refuse)
   # I Disagree: 37 x 9.5 dialog units from the page's lower right corner, inside its frame.
   click_from_corner $((4 + 37 * 6 / 4)) $((4 + 19 * 13 / 16))
   expect_exit_code 1
-  [ ! -e "$c/Orvane Tinkerware" ] || fail "the refused run made C:\\Orvane Tinkerware"
-  [ ! -e "$windows_dir/Swxremov.exe" ] || fail "the refused run wrote Swxremov.exe"
-  ! registry_key_exists 'Software\Orvane Tinkerware' || fail "the refused run recorded the program's folder"
-  ! registry_key_exists 'Software\Microsoft\Windows\CurrentVersion\Uninstall\Sweeplux' ||
-    fail "the refused run wrote an uninstall entry"
+  expect_nothing_installed "the refused run"
   echo "wine: the licence refused: exit code 1, no files, no registry values"
+  ;;
+damaged)
+  damaged_step
+  ;;
+users-folder)
+  users_folder_step
   ;;
 install)
   start_installer
@@ -454,7 +518,7 @@ second)
   expect_exit_code 1
   stamp=$(expected_stamp '2004-06-15 14:41:20')
   for f in Lumenwick.exe Lumenwick.hlp Lwsync.exe ReadMe.txt Lwcore.dll Lwspell.dll Dictionary.dat Templates.dat \
-           Themes.ini Shortcuts.txt Changes.txt; do
+           Themes.dat Shortcuts.txt Changes.txt; do
     cmp -s "$product/files/$f" "$folder/$f" || fail "$folder/$f differs from its source or is missing"
     [ "$(stat -c %Y "$folder/$f")" = "$stamp" ] || fail "$f has not the second product's time"
   done

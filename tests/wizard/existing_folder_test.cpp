@@ -1,6 +1,6 @@
 // A run into a program folder that already exists: only the folder an earlier installation
-// recorded is emptied, and nothing outside it; a folder typed or recorded with dots is the
-// folder the dots lead to.
+// recorded, and made, is emptied, and nothing outside it; a folder typed or recorded with
+// dots is the folder the dots lead to.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -113,6 +113,9 @@ TEST(ExistingFolder, AReinstallationEmptiesTheRecordedFolderButKeepsItsDataFiles
         SCOPED_TRACE(c.name);
         InstallerRun run("existing-reinstall");
         ASSERT_EQ(run.run(std::string(SCRIPT_TO_LOCATION_PAGE) + CONTINUE_AND_FINISH), 1) << run.output();
+        EXPECT_NE(run.read_file(run.machine() / "system.reg").find("\"Sweeplux User Folder\"=dword:00000000"),
+                  std::string::npos)
+            << "the folder the installation made is the product's";
         const std::string folder = DEFAULT_FOLDER;
         for (const char* name : {"notes.txt", "Sub\\x.txt", "my.key", "Sub\\y.DAT", ".cache\\z.txt"})
             WriteUserFile(run, folder + "\\" + name);
@@ -147,4 +150,37 @@ TEST(ExistingFolder, ARecordedFolderThatIsNowALinkIsNotEmptied) {
     ExpectUserFilesKept(run, {"D:\\Data\\letter.doc", "D:\\Data\\Sub\\photo.jpg"});
     EXPECT_TRUE(fs::is_symlink(run.host_path("D:\\Apps\\Sweeplux")));
     EXPECT_TRUE(InstalledInto(run, "D:\\Data")) << "the files go where the link leads";
+}
+
+// A folder that held the user's files when the product was first installed into it is the
+// user's: recorded so, and on every later run, proposals all accepted, it only receives the
+// product's files again; nothing of the user's is emptied out of it.
+TEST(ExistingFolder, AFolderThatHeldTheUsersFilesIsNeverEmptiedOnLaterRuns) {
+    InstallerRun run("existing-users-folder");
+    const std::string folder = "C:\\My Sweeplux Reports";
+    const std::vector<std::string> user_files = {folder + "\\report.doc", folder + "\\2004\\jan.xls",
+                                                 folder + "\\notes.txt"};
+    for (const std::string& file : user_files) WriteUserFile(run, file);
+    // It holds the product's name, so it is taken as typed.
+    ASSERT_EQ(run.run(std::string(SCRIPT_TO_LOCATION_PAGE) + Retype(folder) + CONTINUE_AND_FINISH), 1)
+        << run.output();
+    ASSERT_TRUE(InstalledInto(run, folder));
+    ExpectUserFilesKept(run, user_files);
+    std::string registry = run.read_file(run.machine() / "system.reg");
+    EXPECT_NE(registry.find("\"Sweeplux\"=\"C:\\\\My Sweeplux Reports\"\r\n\"Sweeplux User Folder\"=dword:00000001"),
+              std::string::npos)
+        << registry;
+
+    for (int later = 1; later <= 2; ++later) {
+        SCOPED_TRACE(later);
+        std::ofstream(run.host_path(folder + "\\Sweeplux.exe")) << "an older copy";
+        ASSERT_EQ(run.run(std::string(SCRIPT_TO_LOCATION_PAGE) + "expect #300 \"" + folder + "\"\n" +
+                          CONTINUE_AND_FINISH),
+                  1)
+            << run.output();
+        ExpectUserFilesKept(run, user_files);
+        EXPECT_NE(run.read_file(run.host_path(folder + "\\Sweeplux.exe")), "an older copy") << "the product's own";
+        EXPECT_NE(run.read_file(run.machine() / "system.reg").find("\"Sweeplux User Folder\"=dword:00000001"),
+                  std::string::npos);
+    }
 }

@@ -296,6 +296,50 @@ TEST(GroupPage, UnusualGroupNamesStillEndTheRunNormally) {
     }
 }
 
+// A group that would not be a folder within the Programs folder, or whose name Windows
+// refuses, is warned about as an empty one is, and the page stays for another name.
+TEST(GroupPage, ANameOutsideTheProgramsFolderOrWithForbiddenCharactersIsRefused) {
+    const char* const outside = "Group must be a folder within the Programs folder!";
+    const char* const characters = "Group may not contain < > : \" / | ? * or control characters!";
+    struct Case {
+        const char* name;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"..\\..\\..\\..\\..\\..\\..\\..\\Evil", outside},
+        {"\\Evil", outside},
+        {"C:\\Evil", outside},
+        {"Tools\\..\\..", outside},
+        {".", outside},
+        {"...", outside},
+        {"Sweeplux\\", outside},
+        {"Sweeplux\\\\Sub", outside},
+        {"Bad|Name", characters},
+        {"Up/../../Evil", characters},
+        {"What?", characters},
+        {"Star*", characters},
+        {"<Angle>", characters},
+        {"Say \"Hi\"", characters},
+    };
+    InstallerRun run("group-refused");
+    fs::create_directories(run.host_path("C:\\Evil"));
+    std::ofstream(run.host_path("C:\\Evil\\Uninstall.lnk")) << "the user's own link";
+    std::string script = TO_GROUP_PAGE;
+    for (const Case& c : cases) {
+        script += std::string(INTO_GROUP_FIELD) + "type \"" + c.name + "\"\nexpect #500 \"" + c.name +
+                  "\"\nclick \"Continue\"\nwait \"Tarrowin\"\nexpect #65535 \"" + c.warning +
+                  "\"\nclick \"OK\"\nwait \"Sweeplux Program Group\"\n";
+    }
+    script += std::string(INTO_GROUP_FIELD) + "type \"Tools\\Mine\"\n" + CONTINUE_TO_FAREWELL;
+    fs::create_directories(ProgramsFolder(run) / "Tools");
+    ASSERT_EQ(run.run(script), 1) << run.output();
+    EXPECT_EQ(FilesIn(run.host_path("C:\\Evil")), std::set<std::string>{"Uninstall.lnk"});
+    EXPECT_EQ(run.read_file(run.host_path("C:\\Evil\\Uninstall.lnk")), "the user's own link");
+    // A backslash between two names still names a group within a group.
+    EXPECT_EQ(FilesIn(ProgramsFolder(run) / "Tools" / "Mine"), FIVE_LINKS);
+    EXPECT_EQ(UninstallValue(run, "Program Group"), "Tools\\Mine");
+}
+
 TEST(GroupPage, EscapeAbortsWithTheFilesInstalledAndNoShortcuts) {
     InstallerRun run("group-escape");
     int code = run.run(std::string(TO_GROUP_PAGE) + "key Escape\nwait \"Tarrowin\"\nclick \"OK\"\n");

@@ -285,15 +285,3 @@ TEST(InstallingPage, AFolderThatCannotBeMadeGivesTheErrorBeforeAnyFileIsWritten)
     EXPECT_FALSE(fs::exists(run.host_path("C:\\WINDOWS\\Swxremov.exe"))) << "nothing stray in the Windows folder";
     EXPECT_FALSE(fs::exists(run.host_path(std::string(PROGRAMS_FOLDER) + "\\Sweeplux")));
 }
-
-TEST(InstallingPage, AFullDiskIsNamedInTheErrorBox) {
-    InstallerRun run("installing-disk-full");
-    run.set_machine_ini("[drives]\nC = fixed\nD = fixed, 100K\n");
-    RecordFolder(run, "D:\\Sweeplux");
-    EXPECT_EQ(run.run(std::string(TO_INSTALLING_PAGE) + "wait \"Tarrowin\"\nexpect #65535 \"(read the error)\"\n"), 70);
-    EXPECT_EQ(WarningText(run.output()), "Destination disk is full!\r\nInstallation will now be aborted.");
-    // Swxupdt.exe fits; Sweeplux.exe, the next, does not and is removed again.
-    EXPECT_TRUE(SameBytes(run.host_path("D:\\Sweeplux\\Swxupdt.exe"),
-                          fs::path(TARROWIN_SOURCE_DIR "/resources/payload/Swxupdt.exe")));
-    EXPECT_FALSE(fs::exists(run.host_path("D:\\Sweeplux\\Sweeplux.exe")));
-}

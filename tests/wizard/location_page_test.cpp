@@ -399,3 +399,45 @@ TEST(LocationPage, AFolderWithMoreSubfoldersThanTheListHoldsCanStillBeBrowsed) {
         << run.output();
     EXPECT_TRUE(InstalledInto(run, "C:\\Many\\Sweeplux"));
 }
+
+// Continue compares what the product's files need with what is free, on the program folder's
+// drive and on the Windows folder's, before anything is written; too little keeps the page
+// open for another choice.
+TEST(LocationPage, TooLittleFreeSpaceIsNamedAndThePageStaysForAnotherFolder) {
+    struct Case {
+        const char* what;
+        const char* ini;
+        const char* folder;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the program folder's drive", "[drives]\nC = fixed\nD = fixed, 100K\n", "D:\\Sweeplux",
+         "Drive D: does not have enough free space!\r\n\r\nSpace needed: 915,651 bytes\r\nSpace free: 102,400 bytes"},
+        {"the Windows folder's drive", "[machine]\nwindows = D:\\WINDOWS\n[drives]\nC = fixed\nD = fixed, 40K\n",
+         "C:\\Apps\\Sweeplux",
+         "Drive D: does not have enough free space!\r\n\r\nSpace needed: 49,152 bytes\r\nSpace free: 40,960 bytes"},
+        {"one drive for both", "[drives]\nC = fixed, 900K\n", "C:\\Apps\\Sweeplux",
+         "Drive C: does not have enough free space!\r\n\r\nSpace needed: 964,803 bytes\r\nSpace free: 921,600 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallerRun run("location-no-room");
+        run.set_machine_ini(c.ini);
+        EXPECT_EQ(run.run(std::string(TO_LOCATION) + Retype(c.folder) +
+                          "click \"Continue\"\nwait \"Tarrowin\"\nexpect #65535 \"(read the error)\"\n"),
+                  70);
+        EXPECT_EQ(WarningText(run.output()), c.message);
+        EXPECT_FALSE(fs::exists(run.host_path(c.folder))) << "nothing is written";
+    }
+
+    InstallerRun run("location-no-room-then-room");
+    run.set_machine_ini(cases[0].ini);
+    ASSERT_EQ(run.run(std::string(TO_LOCATION) + Retype("D:\\Sweeplux") +
+                      "click \"Continue\"\nwait \"Tarrowin\"\nshot \"no-room.png\"\nclick \"OK\"\n"
+                      "wait \"Sweeplux Program Location\"\n" + ExpectFolderText("D:\\Sweeplux") +
+                      Retype("C:\\Apps") + CONTINUE_AND_FINISH),
+              1)
+        << run.output();
+    EXPECT_TRUE(InstalledInto(run, "C:\\Apps\\Sweeplux"));
+    EXPECT_FALSE(fs::exists(run.host_path("D:\\Sweeplux")));
+}

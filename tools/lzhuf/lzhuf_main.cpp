@@ -85,23 +85,29 @@ int decompress(const std::string& in_path, const std::string& out_path, const ch
     if (stream->size() > 0xFFFFFFFFull) return fail(in_path + " is larger than a payload can be");
     HANDLE file = winsim::kernel::open_host_output(out_path);
     if (file == INVALID_HANDLE_VALUE) return fail("cannot create " + out_path);
+    // FALSE for each of the stream's faults below, which the check names.
     DecodePayload(NULL, stream->data(), DWORD(stream->size()), *size, file, NULL);
     CloseHandle(file);
 
     PayloadCheck check;
     GetPayloadCheck(&check);
+    if (check.InputMissing > 0) {
+        return fail(in_path + ": the stream ran out before the output was complete; decoding stopped there, with " +
+                    std::to_string(check.OutputStored) + " of " + std::to_string(*size) + " bytes written to " +
+                    out_path);
+    }
     int result = EXIT_SUCCESS;
     if (check.OutputStored != *size) {
         result = fail("wrote only " + std::to_string(check.OutputStored) + " of " +
                       std::to_string(*size) + " bytes to " + out_path);
     }
-    if (check.InputMissing > 0) {
-        result = fail(in_path + ": the stream ran out " + std::to_string(check.InputMissing) +
-                      " bytes before the output was complete; missing bits decoded as zeros");
-    }
     if (check.InputLeftOver > 0) {
         result = fail(in_path + ": " + std::to_string(check.InputLeftOver) +
                       " bytes left over after the last code");
+    }
+    if (check.OutputOverrun > 0) {
+        result = fail(in_path + ": the last match reaches " + std::to_string(check.OutputOverrun) +
+                      " bytes past the output's end");
     }
     return result;
 }

@@ -9,6 +9,7 @@
 #include "kernel/api_path.h"
 #include "kernel/dos_attributes.h"
 #include "kernel/errno_error.h"
+#include "kernel/fault_switch.h"
 #include "kernel/file_object.h"
 #include "kernel/file_time.h"
 #include "kernel/handle_table.h"
@@ -138,6 +139,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
     DWORD stored = 0;
     DWORD error = stream->write(static_cast<const unsigned char*>(lpBuffer), nNumberOfBytesToWrite,
                                 stored, lpOverlapped);
+    count_file_write();
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = stored;
     if (error != ERROR_SUCCESS) {
         SetLastError(error);

@@ -4,6 +4,7 @@
 
 #include "comctl/progress_bar.h"
 #include "gdi/display.h"
+#include "kernel/fault_switch.h"
 #include "machine/clock.h"
 #include "machine/prefix.h"
 #include "registry/registry_service.h"
@@ -18,6 +19,7 @@ namespace winsim::session {
 
 void prepare_session() {
     machine::prefix();
+    kernel::check_fault_switch();
     open_display();
     machine::clock();
     ScriptedUser::active();

@@ -1,8 +1,9 @@
 // A test program around InstallFiles: the installing page from its template with the
 // percent bar's procedure replaced, run on its one-shot timer. Its folders come from the
 // environment (CORE_PAGE_PROGRAM_DIR, CORE_PAGE_WINDOWS_DIR, and CORE_PAGE_PREVIOUS_DIR when
-// an earlier installation recorded a folder); what the page showed goes to the file
-// CORE_PAGE_RESULT.
+// an earlier installation recorded a folder, with CORE_PAGE_PREVIOUS_USERS when it recorded
+// it as the user's; CORE_PAGE_OUTPUT_SIZE "ENTRY:SIZE" damages an entry's size); what the
+// page showed goes to the file CORE_PAGE_RESULT.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -132,15 +133,24 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     if (previousDir != NULL && std::strlen(previousDir) < STATE_DIR_SIZE) {
         std::strcpy(InstallState.PreviousProgramDir, previousDir);
     }
+    InstallState.PreviousDirBelongsToUser = std::getenv("CORE_PAGE_PREVIOUS_USERS") != NULL;
+    // A damaged size field: "ENTRY:SIZE" gives that entry another output size.
+    int stretched = 0;
+    unsigned size = 0;
+    const char* stretch = std::getenv("CORE_PAGE_OUTPUT_SIZE");
+    if (stretch != NULL && std::sscanf(stretch, "%d:%u", &stretched, &size) == 2 && stretched >= 0 &&
+        stretched < Manifest.FileCount) {
+        PageEntries[stretched].UncompressedSize = size;
+    }
     INT_PTR ended = DialogBoxParamA(instance, MAKEINTRESOURCEA(1004), NULL, PageProc, 0);
 
     std::FILE* out = std::fopen(resultFile, "w");
     if (out == NULL) {
         return 3;
     }
-    std::fprintf(out, "dialog=%d\nresult=%d\ntotal=%u\ndone=%u\nhalf=%u\npaints=", (int)ended,
+    std::fprintf(out, "dialog=%d\nresult=%d\ntotal=%u\ndone=%u\nhalf=%u\nusers=%d\npaints=", (int)ended,
                  InstallResult, InstallState.TotalBytes, InstallState.DoneBytes,
-                 InstallState.HalfPercent);
+                 InstallState.HalfPercent, (int)InstallState.ProgramDirBelongsToUser);
     for (int i = 0; i < PaintCount; i++) {
         std::fprintf(out, "%s%d", i ? " " : "", PaintedValues[i]);
     }

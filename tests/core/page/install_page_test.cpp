@@ -4,6 +4,7 @@
 // the machine and what the page showed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <windows.h>
 
 #include "file_stamps.h"
+#include "location_steps.h"
 #include "page_payloads.h"
 #include "scratch_machine.h"
 #include "test_payloads.h"
@@ -78,11 +80,26 @@ protected:
             unsetenv("CORE_PAGE_PREVIOUS_DIR");
         else
             setenv("CORE_PAGE_PREVIOUS_DIR", previous_dir.c_str(), 1);
+        if (previous_users)
+            setenv("CORE_PAGE_PREVIOUS_USERS", "1", 1);
+        else
+            unsetenv("CORE_PAGE_PREVIOUS_USERS");
+        if (output_size.empty())
+            unsetenv("CORE_PAGE_OUTPUT_SIZE");
+        else
+            setenv("CORE_PAGE_OUTPUT_SIZE", output_size.c_str(), 1);
+        // What the scripted user says (a box's text among it) goes to a file of the machine.
+        fs::path output_file = machine->root() / "output.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<char*> argv = {const_cast<char*>(CORE_INSTALL_PAGE_HOST), nullptr};
         pid_t child;
         int status = -1;
-        if (posix_spawn(&child, CORE_INSTALL_PAGE_HOST, nullptr, nullptr, argv.data(), environ) == 0)
+        if (posix_spawn(&child, CORE_INSTALL_PAGE_HOST, &actions, nullptr, argv.data(), environ) == 0)
             waitpid(child, &status, 0);
+        posix_spawn_file_actions_destroy(&actions);
+        output = read_host_file(output_file);
         unsetenv("WINSIM_SCRIPT");
         std::istringstream lines(read_host_file(result_file));
         for (std::string line; std::getline(lines, line);) {
@@ -109,14 +126,18 @@ protected:
     std::unique_ptr<ScratchMachine> machine;
     std::string program_dir = kDeepProgramDir;
     std::string previous_dir;  // the folder an earlier installation recorded; empty: none
+    bool previous_users = false;  // recorded as the user's
+    std::string output_size;      // "ENTRY:SIZE": a damaged size field
     std::map<std::string, std::string> shown;
+    std::string output;  // the program's standard error
 };
 
 TEST_F(InstallPageTest, FreshDeepFolderIsCreatedAndFilled) {
     make_machine();
-    ASSERT_EQ(run(kWatchScript), 0);
+    ASSERT_EQ(run(kWatchScript), 0) << output;
     EXPECT_EQ(shown["result"], "1");
     EXPECT_EQ(shown["dialog"], "1");
+    EXPECT_EQ(shown["users"], "0") << "a folder the installation made is the product's";
 
     // Times first: reading a file moves its last-access time.
     for (const char* name : {"Swxupdt.exe", "Sweeplux.exe", "Swxplugs.dat", "Serial.key"})
@@ -156,6 +177,7 @@ TEST_F(InstallPageTest, RecordedFolderIsEmptiedExceptKeptFilesDotFoldersAndLinks
 
     ASSERT_EQ(run(kWatchScript), 0);
     EXPECT_EQ(shown["result"], "1");
+    EXPECT_EQ(shown["users"], "0") << "the product's folder stays the product's";
     for (const char* gone : {"old.log", "ro.txt", "hidden.txt", "system.txt", "Sub\\a.txt"})
         EXPECT_FALSE(fs::exists(host(in_program(gone)))) << gone;
     for (const char* kept : {"LICENSE.Key", "older.CPI", "Sub\\b.cia", ".config\\c.txt"})
@@ -177,11 +199,29 @@ TEST_F(InstallPageTest, ExistingFolderNoInstallationRecordedKeepsEverythingButRe
 
     ASSERT_EQ(run(kWatchScript), 0);
     EXPECT_EQ(shown["result"], "1");
+    EXPECT_EQ(shown["users"], "1") << "it held the user's files: it is the user's folder from now on";
     EXPECT_EQ(read(in_program("important.doc")), "the user's");
     EXPECT_EQ(read(in_program("Sub\\deep.txt")), "the user's");
     EXPECT_TRUE(read(in_program("Sweeplux.exe")) == Contents(2)) << "always written";
     EXPECT_EQ(read(in_program("Settings.dat")), "the user's") << "readable: skipped";
     EXPECT_TRUE(read(in_program("Serial.key")) == Contents(5));
+}
+
+// The recorded folder that an earlier installation found holding the user's files stays
+// the user's: nothing of it is emptied, only the product's files are replaced.
+TEST_F(InstallPageTest, ARecordedFolderThatIsTheUsersIsNeverEmptied) {
+    make_machine();
+    previous_dir = program_dir;
+    previous_users = true;
+    for (const char* name : {"report.doc", "2004\\jan.xls", "Sweeplux.exe"})
+        write_host_file(host(in_program(name)), "the user's");
+
+    ASSERT_EQ(run(kWatchScript), 0);
+    EXPECT_EQ(shown["result"], "1");
+    EXPECT_EQ(shown["users"], "1");
+    EXPECT_EQ(read(in_program("report.doc")), "the user's");
+    EXPECT_EQ(read(in_program("2004\\jan.xls")), "the user's");
+    EXPECT_TRUE(read(in_program("Sweeplux.exe")) == Contents(2));
 }
 
 TEST_F(InstallPageTest, FolderThatCannotBeMadeStopsTheRunBeforeAnyFileIsWritten) {
@@ -229,14 +269,47 @@ TEST_F(InstallPageTest, DestinationThatCannotBeCreatedStopsTheRunAndKeepsEarlier
     EXPECT_EQ(shown["text400"], program_dir + "\\Swxplugs.dat");
 }
 
+// The last defence behind the location page's check of the free space: a disk that fills
+// up all the same is named.
 TEST_F(InstallPageTest, FullDiskIsAFailureAndLeavesNoPartFile) {
     make_machine("[drives]\nC = fixed\nD = fixed, 100K\n");
     program_dir = "D:\\Sweeplux";
+    ASSERT_EQ(run("wait \"Installing\"\nwait \"Tarrowin\"\nexpect #65535 \"(read the error)\"\n"), 70);
+    EXPECT_EQ(WarningText(output), "Destination disk is full!\r\nInstallation will now be aborted.");
+    make_machine("[drives]\nC = fixed\nD = fixed, 100K\n");
     ASSERT_EQ(run(kErrorBoxScript), 0) << "the error box appeared and was closed";
     EXPECT_EQ(shown["result"], "-1");
     EXPECT_TRUE(read(in_program("Swxupdt.exe")) == Contents(1));
     EXPECT_FALSE(fs::exists(host(in_program("Sweeplux.exe"))));
+    EXPECT_FALSE(fs::exists(host(in_program("Sweeplux.exe.partial"))));
     EXPECT_FALSE(fs::exists(host(in_program("Swxplugs.dat"))));
+}
+
+// A size field that does not fit its stream is damaged data: a stream that runs out before
+// the file is complete stops at once, even where padding it out would fill the disk, and one
+// with bytes to spare is no more whole. The file it was to replace keeps its bytes and no
+// part of the new one is left.
+TEST_F(InstallPageTest, AStreamThatDoesNotFitItsSizeIsDamagedDataAndTheOldFileStays) {
+    const char kReadError[] = "wait \"Installing\"\nwait \"Tarrowin\"\nexpect #65535 \"(read the error)\"\n";
+    for (const char* size : {"2:239999", "2:250000", "2:300000000"}) {
+        SCOPED_TRACE(size);
+        make_machine("[drives]\nC = fixed\nD = fixed, 10M\n");
+        program_dir = "D:\\Sweeplux";
+        output_size = size;
+        write_host_file(host(in_program("Sweeplux.exe")), "the earlier copy");
+        ASSERT_EQ(run(kReadError), 70);
+        EXPECT_EQ(WarningText(output), "Unable to read installation data!\r\nInstallation will now be aborted.");
+
+        ASSERT_EQ(run(kErrorBoxScript), 0) << "the error box appeared and was closed";
+        EXPECT_EQ(shown["result"], "-1");
+        EXPECT_EQ(read(in_program("Sweeplux.exe")), "the earlier copy");
+        EXPECT_FALSE(fs::exists(host(in_program("Sweeplux.exe.partial"))));
+        EXPECT_TRUE(read(in_program("Swxupdt.exe")) == Contents(1)) << "the file before is whole";
+        std::uintmax_t used = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(host("D:\\")))
+            if (entry.is_regular_file()) used += entry.file_size();
+        EXPECT_LT(used, 200000u) << "no zeros made up for the missing stream";
+    }
 }
 
 TEST_F(InstallPageTest, MissingPayloadIsAFailureAndNothingIsCreated) {

@@ -94,6 +94,13 @@ BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
 BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
 
+// Flags of MoveFileExA; the others are refused with ERROR_INVALID_PARAMETER.
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+
+// Renames a file or folder within its drive. An existing file of the new name is replaced
+// only with MOVEFILE_REPLACE_EXISTING, and never when it is read-only or a folder.
+BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
+
 // The absolute, plain form of a path: no "." or ".." components, no doubled backslashes.
 // Nothing is looked up on disk.
 DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart);
@@ -116,6 +123,20 @@ DWORD WINAPI GetLogicalDriveStringsA(DWORD nBufferLength, LPSTR lpBuffer);
 UINT WINAPI GetDriveTypeA(LPCSTR lpRootPathName);
 UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize);
 UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize);
+
+typedef union _ULARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        DWORD HighPart;
+    };
+    ULONGLONG QuadPart;
+} ULARGE_INTEGER, *PULARGE_INTEGER;
+static_assert(sizeof(ULARGE_INTEGER) == 8);
+
+// The size of the drive that holds the folder and what is free on it; each result may be
+// left out (NULL). A drive with a size in winsim.ini answers from that size.
+BOOL WINAPI GetDiskFreeSpaceExA(LPCSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
+                                PULARGE_INTEGER lpTotalNumberOfBytes, PULARGE_INTEGER lpTotalNumberOfFreeBytes);
 
 // ---- Time ---------------------------------------------------------------------------------
 
@@ -210,6 +231,8 @@ BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine,
 #define SetFileAttributes SetFileAttributesA
 #define CreateDirectory CreateDirectoryA
 #define DeleteFile DeleteFileA
+#define MoveFileEx MoveFileExA
+#define GetDiskFreeSpaceEx GetDiskFreeSpaceExA
 #define FindFirstFile FindFirstFileA
 #define FindNextFile FindNextFileA
 #define GetLogicalDriveStrings GetLogicalDriveStringsA

@@ -1,9 +1,11 @@
-// The payload streams of the record's entries, each found in its resource.
-#include "core/payload_parts.h"
+// The payload resources of the program, and the check that they and the record are as the
+// build made them. The payloads are checked as stored, whatever codec made them.
+#include "core/install_data.h"
 
 #include <string.h>
 
-#include "core/manifest.h"
+#include "core/crc32.h"
+#include "core/record_checksum.h"
 
 // The last entry found, so that the next one in order is found without going back to the
 // first entry of its resource.
@@ -28,28 +30,49 @@ static const BYTE* LoadEntryResource(int index, DWORD* size)
     return bytes;
 }
 
-const BYTE* FindEntryPayload(int index)
+BOOL PayloadRunsOn(int index)
+{
+    return SharesResourceWithPrevious(index + 1);
+}
+
+const BYTE* FindPayload(int index)
 {
     const ManifestEntry* entries = Manifest.Entries;
     if (index == FoundIndex + 1 && FoundIndex >= 0 && SharesResourceWithPrevious(index)) {
         FoundOffset += entries[index - 1].CompressedSize;
     } else {
         int first = index;
-        while (SharesResourceWithPrevious(first)) first--;
+        while (SharesResourceWithPrevious(first)) {
+            first--;
+        }
         FoundResource = LoadEntryResource(first, &FoundResourceSize);
         FoundOffset = 0;
-        for (int k = first; k < index; k++) FoundOffset += entries[k].CompressedSize;
+        for (int k = first; k < index; k++) {
+            FoundOffset += entries[k].CompressedSize;
+        }
     }
     FoundIndex = index;
-    if (FoundResource == NULL || FoundOffset + entries[index].CompressedSize > FoundResourceSize) {
-        FoundIndex = -1;
-        return NULL;
-    }
-    // The resource's last entry ends with it: no byte of a resource goes unaccounted.
+    ULONGLONG end = FoundOffset + entries[index].CompressedSize;
     BOOL lastOfResource = !SharesResourceWithPrevious(index + 1);
-    if (lastOfResource && FoundOffset + entries[index].CompressedSize != FoundResourceSize) {
+    if (FoundResource == NULL || end > FoundResourceSize || (lastOfResource && end != FoundResourceSize)) {
         FoundIndex = -1;
         return NULL;
     }
     return FoundResource + FoundOffset;
+}
+
+BOOL VerifyInstallData(void)
+{
+    // The record first: its counts say how many entries there are to read.
+    if (ChecksumRecord(&Manifest) != Manifest.RecordCrc || ChecksumEntries(&Manifest) != Manifest.EntriesCrc) {
+        return FALSE;
+    }
+    for (int i = 0; i < Manifest.FileCount; i++) {
+        const ManifestEntry* entry = &Manifest.Entries[i];
+        const BYTE* stream = FindPayload(i);
+        if (stream == NULL || Crc32(0, stream, entry->CompressedSize) != entry->PayloadCrc) {
+            return FALSE;
+        }
+    }
+    return TRUE;
 }

@@ -1,0 +1,132 @@
+// MoveFileExA: a rename within a drive, replacing an existing file only when asked and
+// allowed, failing the way Windows fails.
+#include <gtest/gtest.h>
+#include <sys/xattr.h>
+
+#include <windows.h>
+
+#include "scratch_machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+HANDLE open_with_share(const char* path, DWORD share) {
+    return CreateFileA(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+TEST(MoveFileEx, RenamesAFileAndReplacesAnExistingOneOnlyWhenAsked) {
+    ScratchMachine machine;
+    const fs::path c = machine.drive('c');
+    write_host_file(c / "WINDOWS" / "new.partial", "whole");
+    write_host_file(c / "WINDOWS" / "App.exe", "old");
+
+    EXPECT_FALSE(MoveFileExA("C:\\WINDOWS\\new.partial", "C:\\WINDOWS\\App.exe", 0));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(read_host_file(c / "WINDOWS" / "App.exe"), "old");
+
+    ASSERT_TRUE(MoveFileExA("c:\\windows\\NEW.PARTIAL", "C:\\WINDOWS\\app.EXE", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(read_host_file(c / "WINDOWS" / "App.exe"), "whole");
+    EXPECT_FALSE(fs::exists(c / "WINDOWS" / "new.partial"));
+
+    // Into another folder of the drive, under the name as spelled.
+    ASSERT_TRUE(MoveFileExA("C:\\WINDOWS\\App.exe", "C:\\Moved Here.exe", 0));
+    EXPECT_EQ(read_host_file(c / "Moved Here.exe"), "whole");
+    EXPECT_FALSE(fs::exists(c / "WINDOWS" / "App.exe"));
+}
+
+TEST(MoveFileEx, TheMovedFileKeepsItsAttributesAndCreationTime) {
+    ScratchMachine machine;
+    HANDLE file = CreateFileA("C:\\a.partial", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_HIDDEN, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const FILETIME stamp = {0x12345678, 0x01C5F3A1};
+    ASSERT_TRUE(SetFileTime(file, &stamp, &stamp, &stamp));
+    CloseHandle(file);
+    ASSERT_TRUE(MoveFileExA("C:\\a.partial", "C:\\a.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetFileAttributesA("C:\\a.txt"), DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    WIN32_FIND_DATAA found;
+    HANDLE listing = FindFirstFileA("C:\\a.txt", &found);
+    ASSERT_NE(listing, INVALID_HANDLE_VALUE);
+    FindClose(listing);
+    EXPECT_EQ(found.ftCreationTime.dwLowDateTime, stamp.dwLowDateTime);
+    EXPECT_EQ(found.ftLastWriteTime.dwHighDateTime, stamp.dwHighDateTime);
+}
+
+TEST(MoveFileEx, FailsTheWayWindowsDoes) {
+    ScratchMachine machine("[drives]\nC = fixed\nD = fixed\nE = cdrom\n");
+    const fs::path c = machine.drive('c');
+    write_host_file(c / "source.txt", "source");
+    write_host_file(c / "readonly.txt", "kept");
+    fs::permissions(c / "readonly.txt", fs::perms::owner_read | fs::perms::group_read);
+    fs::create_directories(c / "Folder");
+    fs::create_directories(machine.drive('d'));
+    fs::create_directories(machine.drive('e'));
+    write_host_file(machine.drive('e') / "disc.txt", "on the disc");
+
+    struct Case {
+        const char* what;
+        const char* from;
+        const char* to;
+        DWORD flags;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"a missing file", "C:\\absent.txt", "C:\\x.txt", 0, ERROR_FILE_NOT_FOUND},
+        {"a missing folder", "C:\\Nowhere\\a.txt", "C:\\x.txt", 0, ERROR_PATH_NOT_FOUND},
+        {"into a missing folder", "C:\\source.txt", "C:\\Nowhere\\x.txt", 0, ERROR_PATH_NOT_FOUND},
+        {"over a read-only file", "C:\\source.txt", "C:\\readonly.txt", MOVEFILE_REPLACE_EXISTING,
+         ERROR_ACCESS_DENIED},
+        {"over a folder", "C:\\source.txt", "C:\\Folder", MOVEFILE_REPLACE_EXISTING, ERROR_ACCESS_DENIED},
+        {"to another drive", "C:\\source.txt", "D:\\source.txt", MOVEFILE_REPLACE_EXISTING,
+         ERROR_NOT_SAME_DEVICE},
+        {"on a CD", "E:\\disc.txt", "E:\\renamed.txt", 0, ERROR_ACCESS_DENIED},
+        {"a drive's root", "C:\\", "C:\\x", 0, ERROR_ACCESS_DENIED},
+        {"a flag it does not know", "C:\\source.txt", "C:\\x.txt", 0x4, ERROR_INVALID_PARAMETER},
+        {"no new name", "C:\\source.txt", nullptr, 0, ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        SetLastError(0);
+        EXPECT_FALSE(MoveFileExA(k.from, k.to, k.flags));
+        EXPECT_EQ(GetLastError(), k.error);
+    }
+    EXPECT_EQ(read_host_file(c / "source.txt"), "source");
+    EXPECT_EQ(read_host_file(c / "readonly.txt"), "kept");
+    EXPECT_EQ(read_host_file(machine.drive('e') / "disc.txt"), "on the disc");
+}
+
+TEST(MoveFileEx, AFileInUseMovesOnlyWhenItsOpenSharesDeletion) {
+    ScratchMachine machine;
+    const fs::path c = machine.drive('c');
+    write_host_file(c / "a.txt", "a");
+    write_host_file(c / "b.txt", "b");
+
+    HANDLE source = open_with_share("C:\\a.txt", FILE_SHARE_READ);
+    EXPECT_FALSE(MoveFileExA("C:\\a.txt", "C:\\c.txt", 0));
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    HANDLE target = open_with_share("C:\\b.txt", FILE_SHARE_READ);
+    CloseHandle(source);
+    EXPECT_FALSE(MoveFileExA("C:\\a.txt", "C:\\b.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    CloseHandle(target);
+
+    source = open_with_share("C:\\a.txt", FILE_SHARE_READ | FILE_SHARE_DELETE);
+    EXPECT_TRUE(MoveFileExA("C:\\a.txt", "C:\\b.txt", MOVEFILE_REPLACE_EXISTING));
+    CloseHandle(source);
+    EXPECT_EQ(read_host_file(c / "b.txt"), "a");
+    EXPECT_FALSE(fs::exists(c / "a.txt"));
+}
+
+TEST(MoveFileEx, RenamesAFolderWithWhatItHolds) {
+    ScratchMachine machine;
+    const fs::path c = machine.drive('c');
+    write_host_file(c / "Old" / "Sub" / "x.txt", "x");
+    ASSERT_TRUE(MoveFileExA("C:\\Old", "C:\\New", 0));
+    EXPECT_EQ(read_host_file(c / "New" / "Sub" / "x.txt"), "x");
+    fs::create_directories(c / "Taken");
+    EXPECT_FALSE(MoveFileExA("C:\\New", "C:\\Taken", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}

@@ -1,0 +1,121 @@
+// damaged_copy PROGRAM COPY DAMAGE...: a copy of the example's program, winsim's or the
+// Windows one, with one thing in it damaged, found by its bytes: what a download gone wrong
+// hands the user. The example's record and payloads are linked in to know those bytes.
+//   flip RESOURCE OFFSET BIT   one bit of a payload, OFFSET bytes into it
+//   zero RESOURCE              a whole payload turned to zeros
+//   size FILE BYTES            the record's entry for FILE claims BYTES as the file's size
+//   random SEED                one bit of one of the installed payloads, chosen by SEED
+// It says on standard output what it damaged.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/manifest.h"
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "damaged_copy: %s\n", message.c_str());
+    return 1;
+}
+
+std::string payload_of(const ManifestEntry& entry) {
+    HRSRC found = FindResourceA(nullptr, entry.ResourceName, RT_RCDATA);
+    if (!found) return {};
+    const char* data = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
+    return std::string(data, SizeofResource(nullptr, found));
+}
+
+const ManifestEntry* entry_named(const std::string& text, bool by_resource) {
+    for (int i = 0; i < Manifest.FileCount; ++i) {
+        const ManifestEntry& e = Manifest.Entries[i];
+        if (text == (by_resource ? e.ResourceName : e.FileName)) return &e;
+    }
+    return nullptr;
+}
+
+// Everywhere `needle` stands in the program: the data the program loads, and in a build
+// with debugging information a second copy there, which is damaged alike.
+std::vector<std::size_t> find_all(const std::string& program, const std::string& needle) {
+    std::vector<std::size_t> found;
+    for (std::size_t at = program.find(needle); at != std::string::npos; at = program.find(needle, at + 1))
+        found.push_back(at);
+    return found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4)
+        return fail("usage: damaged_copy PROGRAM COPY flip RESOURCE OFFSET BIT | zero RESOURCE | size FILE BYTES | "
+                    "random SEED");
+    std::ifstream in(argv[1], std::ios::binary);
+    std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (program.empty()) return fail(std::string("cannot read ") + argv[1]);
+    const std::string how = argv[3];
+
+    if (how == "size" && argc == 6) {
+        const ManifestEntry* entry = entry_named(argv[4], false);
+        if (!entry) return fail(std::string("no entry for ") + argv[4]);
+        std::string bytes(reinterpret_cast<const char*>(entry), sizeof *entry);
+        std::vector<std::size_t> found = find_all(program, bytes);
+        if (found.empty()) return fail("the entry is not in the program");
+        DWORD size = DWORD(std::strtoul(argv[5], nullptr, 10));
+        for (std::size_t at : found)
+            std::memcpy(&program[at + offsetof(ManifestEntry, UncompressedSize)], &size, sizeof size);
+        std::printf("%s claims %u bytes\n", argv[4], unsigned(size));
+    } else {
+        const ManifestEntry* entry = nullptr;
+        std::size_t offset = 0;
+        int bit = 0;
+        if ((how == "flip" && argc == 7) || (how == "zero" && argc == 5)) {
+            entry = entry_named(argv[4], true);
+            if (how == "flip") {
+                offset = std::strtoul(argv[5], nullptr, 10);
+                bit = std::atoi(argv[6]) & 7;
+            }
+        } else if (how == "random" && argc == 5) {
+            std::mt19937 random(std::uint32_t(std::strtoul(argv[4], nullptr, 10)));
+            DWORD total = 0;
+            for (int i = 0; i < Manifest.FileCount; ++i) total += Manifest.Entries[i].CompressedSize;
+            DWORD pick = random() % total;
+            for (int i = 0; entry == nullptr; ++i) {
+                const ManifestEntry& e = Manifest.Entries[i];
+                if (pick < e.CompressedSize) entry = &e;
+                else pick -= e.CompressedSize;
+            }
+            offset = pick;
+            bit = int(random() % 8);
+        } else {
+            return fail("unknown damage " + how);
+        }
+        if (!entry) return fail(std::string("no payload ") + argv[4]);
+        const std::string payload = payload_of(*entry);
+        std::vector<std::size_t> found = find_all(program, payload);
+        if (found.empty()) return fail(std::string("the payload ") + entry->ResourceName + " is not in the program");
+        if (offset >= payload.size()) return fail("the payload is shorter than that");
+        for (std::size_t at : found) {
+            if (how == "zero")
+                std::fill_n(program.begin() + std::ptrdiff_t(at), payload.size(), '\0');
+            else
+                program[at + offset] = char(program[at + offset] ^ (1 << bit));
+        }
+        if (how == "zero")
+            std::printf("%s zeroed\n", entry->ResourceName);
+        else
+            std::printf("%s+%zu bit %d\n", entry->ResourceName, offset, bit);
+    }
+    std::ofstream out(argv[2], std::ios::binary);
+    out.write(program.data(), std::streamsize(program.size()));
+    if (!out) return fail(std::string("cannot write ") + argv[2]);
+    out.close();
+    return 0;
+}
