@@ -203,6 +203,18 @@ TEST(PackConstraints, EachBrokenConstraintStopsThePackWithItsName) {
     }
 }
 
+// liblzma's decoding of `size` bytes from an LZMA product's stream, by the properties its
+// header gives and a window of those bytes.
+codec_test::LiblzmaDecoding LiblzmaDecodeOfStream(const std::string& stream, std::size_t size) {
+    codec_test::LzmaSettings settings;
+    settings.lc = std::uint8_t(stream[0]) % 9;
+    settings.lp = std::uint8_t(stream[0]) / 9 % 5;
+    settings.pb = std::uint8_t(stream[0]) / 45;
+    settings.dictionary = std::uint32_t(size);
+    const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(stream.data()) + 6, stream.size() - 6);
+    return codec_test::liblzma_decode(raw, settings, size);
+}
+
 // An LZMA product's files are parts of one stream in one resource: every entry names it, each
 // with the size of its part, and the parts together are the stream of the files in order.
 TEST(PackOutput, AnLzmaProductHasOneStreamInOneResource) {
@@ -241,13 +253,7 @@ TEST(PackOutput, AnLzmaProductHasOneStreamInOneResource) {
     for (const EntryText& e : d.entries) files += e.source == "a.bin" ? sources_a : sources_b;
     EXPECT_EQ(sizes, files.size());
 
-    codec_test::LzmaSettings settings;
-    settings.lc = std::uint8_t(stream[0]) % 9;
-    settings.lp = std::uint8_t(stream[0]) / 9 % 5;
-    settings.pb = std::uint8_t(stream[0]) / 45;
-    settings.dictionary = std::uint32_t(files.size());
-    const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(stream.data()) + 6, stream.size() - 6);
-    const codec_test::LiblzmaDecoding decoded = codec_test::liblzma_decode(raw, settings, files.size());
+    const codec_test::LiblzmaDecoding decoded = LiblzmaDecodeOfStream(stream, files.size());
     ASSERT_TRUE(decoded.ok);
     EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), files);
 }
@@ -439,16 +445,10 @@ TEST(PackOutput, AnLzmaStreamHoldsTheInstalledEntriesOnly) {
     // liblzma finds the five installed files in it and nothing after them.
     std::string files;
     for (std::size_t i = 0; i < 5; ++i) files += d.entries[i].source == "a.bin" ? sources_a : sources_b;
-    codec_test::LzmaSettings settings;
-    settings.lc = std::uint8_t(stream[0]) % 9;
-    settings.lp = std::uint8_t(stream[0]) / 9 % 5;
-    settings.pb = std::uint8_t(stream[0]) / 45;
-    settings.dictionary = std::uint32_t(files.size());
-    const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(stream.data()) + 6, stream.size() - 6);
-    const codec_test::LiblzmaDecoding decoded = codec_test::liblzma_decode(raw, settings, files.size());
+    const codec_test::LiblzmaDecoding decoded = LiblzmaDecodeOfStream(stream, files.size());
     ASSERT_TRUE(decoded.ok);
     EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), files);
-    EXPECT_EQ(decoded.input_used, raw.size());
+    EXPECT_EQ(decoded.input_used, stream.size() - 6);
 }
 
 TEST(PackDescription, AShortcutAfterTheLeadingOnesWarnsThatItIsDropped) {
