@@ -31,6 +31,8 @@ struct BoxRun {
     // The cross of the close box: black ink when it answers, grey and white when greyed.
     bool close_black = false;
     bool close_grey = false;
+    // At each tick, before its key: the button that shows the default's dark frame.
+    std::vector<int> framed;
 };
 BoxRun run;
 HWND box_owner = nullptr;
@@ -83,6 +85,8 @@ void CALLBACK press_next_key(HWND hwnd, UINT, UINT_PTR id, DWORD) {
         KillTimer(hwnd, id);
         return;
     }
+    for (HWND b = GetWindow(box, GW_CHILD); b; b = GetWindow(b, GW_HWNDNEXT))
+        if (SendMessageA(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) run.framed.push_back(GetDlgCtrlID(b));
     UINT vk = run.keys[run.next++];
     HWND target = GetFocus() ? GetFocus() : box;
     if (vk == kAltF4) {
@@ -166,6 +170,13 @@ TEST_F(MessageBoxTest, TheBoxIsSizedToItsLines) {
     // Two 50-unit buttons fit even under a one-word text.
     ASSERT_EQ(show("No", MB_YESNO, {'N'}), IDNO);
     EXPECT_GE(run.window.right - run.window.left, 2 * 75);
+}
+
+// The dark frame of the default goes with the focus from button to button, as the dialog
+// manager moves it; the box's default stays what Enter presses when no button has the focus.
+TEST_F(MessageBoxTest, TheDefaultsFrameFollowsTheArrowKeys) {
+    ASSERT_EQ(show("Read me?", MB_YESNO | MB_ICONQUESTION, {VK_RIGHT, VK_RIGHT, VK_LEFT, 'N'}), IDNO);
+    EXPECT_EQ(run.framed, (std::vector<int>{IDYES, IDNO, IDYES, IDNO}));
 }
 
 // Only a box that a close can end shows its close box answering; the others grey it.

@@ -174,6 +174,16 @@ HWND DialogManager::create(HINSTANCE instance, const DialogTemplate& t, HWND own
         if (t.has_font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.font), FALSE);
     }
 
+    // The push button the template makes the default stays the default while the dark frame
+    // follows the focus from button to button.
+    if (State* st = state(dialog)) {
+        st->default_id = 0;
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (SendMessageA(child, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) {
+                st->default_id = static_cast<WORD>(GetDlgCtrlID(child));
+                break;
+            }
+    }
     HWND first = first_tab_stop(dialog);
     if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && find_window(dialog)) {
         if (first && find_window(first)) focus_control(first);
@@ -287,8 +297,31 @@ HWND DialogManager::next_in_group(HWND dialog, HWND focus, bool previous) {
 
 void DialogManager::focus_control(HWND control) {
     LRESULT code = SendMessageA(control, WM_GETDLGCODE, 0, 0);
+    for (HWND dialog = GetParent(control); dialog; dialog = GetParent(dialog))
+        if (state(dialog)) {
+            frame_default_button(dialog, control, code);
+            break;
+        }
     SetFocus(control);
     if (code & DLGC_HASSETSEL) SendMessageA(control, kSelectText, 0, -1);
+}
+
+// Any push button that has the focus shows the default's dark frame; when the focus goes to
+// anything else, the dialog's default push button has it back.
+void DialogManager::frame_default_button(HWND dialog, HWND focus, LRESULT focus_code) {
+    constexpr LRESULT kPushButton = DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON;
+    HWND framed = focus;
+    if (!(focus_code & kPushButton)) {
+        LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+        framed = HIWORD(def) == DC_HASDEFID ? GetDlgItem(dialog, LOWORD(def)) : nullptr;
+    }
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        LRESULT code = SendMessageA(child, WM_GETDLGCODE, 0, 0);
+        if (!(code & kPushButton)) continue;
+        const bool wanted = child == framed;
+        if (((code & DLGC_DEFPUSHBUTTON) != 0) != wanted)
+            SendMessageA(child, BM_SETSTYLE, wanted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
 }
 
 // An arrow key the control with the focus does not take moves the focus within its group,
