@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "installer_run.h"
@@ -31,14 +30,6 @@ bool Registered(const InstallerRun& run) {
 bool FilesInstalled(const InstallerRun& run) {
     return fs::exists(run.host_path(std::string(PROGRAM_FOLDER) + "\\Sweeplux.exe")) &&
            fs::exists(run.host_path("C:\\WINDOWS\\Swxremov.exe"));
-}
-
-// A stand-in for Notepad that notes that it was started.
-std::string NotingNotepad(const InstallerRun& run) {
-    fs::path noter = run.folder() / "note-notepad";
-    std::ofstream(noter) << "#!/bin/sh\ntouch '" << (run.folder() / "notepad-started").string() << "'\n";
-    fs::permissions(noter, fs::perms::owner_all);
-    return "[programs]\nnotepad.exe = " + noter.string() + "\n";
 }
 
 }  // namespace
@@ -74,7 +65,7 @@ TEST(Keyboard, AltF4EndsEachPageThatHasAWayOut) {
 // farewell's single OK takes it.
 TEST(Keyboard, AltF4LeavesThePagesWithoutAWayOutAndTheReadMeQuestionAlone) {
     InstallerRun run("alt-f4-ignored");
-    run.set_machine_ini(NotingNotepad(run));
+    run.set_machine_ini(run.recording_notepad());
     int code = run.run(
         SCRIPT_TO_INSTALLING_PAGE
         "key Alt+F4\n"
@@ -91,7 +82,7 @@ TEST(Keyboard, AltF4LeavesThePagesWithoutAWayOutAndTheReadMeQuestionAlone) {
     EXPECT_TRUE(FilesInstalled(run));
     EXPECT_TRUE(fs::exists(run.host_path(std::string(GROUP_FOLDER) + "\\Sweeplux.lnk")));
     EXPECT_TRUE(Registered(run));
-    EXPECT_FALSE(fs::exists(run.folder() / "notepad-started"));
+    EXPECT_FALSE(fs::exists(run.notepad_record()));
 }
 
 // The licence text is a multi-line text without ES_WANTRETURN: Enter in it presses the
@@ -127,7 +118,7 @@ TEST(Keyboard, ArrowKeysMoveTheFocusAmongTheButtons) {
     }
 
     InstallerRun run("arrows-readme");
-    run.set_machine_ini(NotingNotepad(run));
+    run.set_machine_ini(run.recording_notepad());
     int code = run.run(
         std::string(TO_GROUP_PAGE) +
         "click \"Continue\"\n"
@@ -137,7 +128,7 @@ TEST(Keyboard, ArrowKeysMoveTheFocusAmongTheButtons) {
         "wait \"Tarrowin\"\n"
         "click \"OK\"\n");
     ASSERT_EQ(code, 1) << run.output();
-    EXPECT_FALSE(fs::exists(run.folder() / "notepad-started")) << "No had the focus";
+    EXPECT_FALSE(fs::exists(run.notepad_record())) << "No had the focus";
 }
 
 // The welcome page opens before any key was pressed: its focus rectangle waits for the
