@@ -126,7 +126,12 @@ window_by_caption() {
   return 1
 }
 find_window() {
-  kill -0 "$app_pid" 2>/dev/null || fail "the installer ended while waiting for \"$1\""
+  if ! kill -0 "$app_pid" 2>/dev/null; then
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    fail "the installer ended with exit code $status while waiting for \"$1\""
+  fi
   window=$(window_by_caption "$@") && [ -n "$window" ]
 }
 # Waits for the window, gives it the keyboard and waits until its picture stands still.
