@@ -61,8 +61,8 @@ TEST(Keyboard, AltF4EndsEachPageThatHasAWayOut) {
 }
 
 // Where nothing answers a close, Alt+F4 changes nothing: the installing and shortcut pages,
-// which have no way out, and the read-me question, a Yes/No box without Cancel. The
-// farewell's single OK takes it.
+// which have no way out, and the read-me question, a Yes/No box without Cancel, whose close
+// box shows it greyed. The farewell's single OK takes it, and its close box answers.
 TEST(Keyboard, AltF4LeavesThePagesWithoutAWayOutAndTheReadMeQuestionAlone) {
     InstallerRun run("alt-f4-ignored");
     run.set_machine_ini(run.recording_notepad());
@@ -74,15 +74,30 @@ TEST(Keyboard, AltF4LeavesThePagesWithoutAWayOutAndTheReadMeQuestionAlone) {
         "wait \"Creating Sweeplux Shortcuts\"\n"
         "key Alt+F4\n"
         "wait \"Tarrowin\"\n"
+        "shot \"question.png\"\n"
         "key Alt+F4\n"
         "click \"No\"\n"       // still the question: a closed one would have no No
         "wait \"Tarrowin\"\n"
+        "shot \"farewell.png\"\n"
         "key Alt+F4\n");
     ASSERT_EQ(code, 1) << run.output();
     EXPECT_TRUE(FilesInstalled(run));
     EXPECT_TRUE(fs::exists(run.host_path(std::string(GROUP_FOLDER) + "\\Sweeplux.lnk")));
     EXPECT_TRUE(Registered(run));
     EXPECT_FALSE(fs::exists(run.notepad_record()));
+
+    // The close boxes' corners differ only in their crosses: black where the close answers,
+    // grey (with a white shadow) where it is greyed.
+    Screenshot question(run.folder() / "question.png");
+    Screenshot farewell(run.folder() / "farewell.png");
+    ASSERT_TRUE(question.loaded() && farewell.loaded());
+    auto corner = [](const Screenshot& shot) {
+        PixelBox box = PageOnWorkArea(shot);
+        return PixelBox{box.right - 24, box.top + 3, box.right - 3, box.top + 21};
+    };
+    const std::uint32_t black = 0x000000, grey = 0x808080;
+    EXPECT_GE(farewell.count(corner(farewell), black) - question.count(corner(question), black), 20);
+    EXPECT_GE(question.count(corner(question), grey) - farewell.count(corner(farewell), grey), 20);
 }
 
 // The licence text is a multi-line text without ES_WANTRETURN: Enter in it presses the
