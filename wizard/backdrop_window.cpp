@@ -71,6 +71,20 @@ int ShowAbortMessage(HWND owner) {
     return 0;
 }
 
+// Handles what reached the backdrop while Notepad was open, before it is restored and the
+// farewell box opens. Wine turns the keyboard focus that Notepad's closing window leaves
+// behind into an activation of the backdrop only when its messages are next taken: left to
+// the farewell box's modal loop, that raises the disabled backdrop above the box, where no
+// key or click reaches it. On Windows this handles now what the box's loop would a moment
+// later, and nothing shows of it.
+static void TakeBackdropMessages(HWND backdrop) {
+    MSG message;
+    while (PeekMessageA(&message, backdrop, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
 // Opens the read-me file in Notepad and waits, minimised, until Notepad is closed.
 static void ViewReadMe(HWND backdrop) {
     STARTUPINFOA startup;
@@ -92,6 +106,7 @@ static void ViewReadMe(HWND backdrop) {
         CloseHandle(process.hProcess);
         CloseHandle(process.hThread);
     }
+    TakeBackdropMessages(backdrop);
     ShowWindow(backdrop, SW_RESTORE);
 }
 

@@ -130,14 +130,20 @@ TEST_F(MultiLineEditTest, EnterMakesANewLineAndArrowsMoveBetweenLines) {
     EXPECT_EQ(text_of(edit), "a\r\ncd");
 }
 
-TEST_F(MultiLineEditTest, WantsEnterButLeavesEscapeAndTab) {
-    HWND edit = make();
-    MSG enter{edit, WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
-    MSG escape{edit, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
-    MSG tab{edit, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
-    EXPECT_TRUE(SendMessageA(edit, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) & DLGC_WANTALLKEYS);
-    EXPECT_FALSE(SendMessageA(edit, WM_GETDLGCODE, VK_ESCAPE, reinterpret_cast<LPARAM>(&escape)) & DLGC_WANTALLKEYS);
-    EXPECT_FALSE(SendMessageA(edit, WM_GETDLGCODE, VK_TAB, reinterpret_cast<LPARAM>(&tab)) & DLGC_WANTALLKEYS);
+// Enter is the dialog's (its default button) unless the text asks for it with ES_WANTRETURN;
+// Escape and Tab are always the dialog's.
+TEST_F(MultiLineEditTest, WantsEnterOnlyWithWantReturnAndLeavesEscapeAndTab) {
+    for (DWORD want_return : {DWORD{0}, DWORD{ES_WANTRETURN}}) {
+        HWND edit = create("Edit", "", ES_MULTILINE | want_return, 0, 0, 200, 100, 200);
+        MSG enter{edit, WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+        MSG escape{edit, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
+        MSG tab{edit, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+        LRESULT enter_code = SendMessageA(edit, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter));
+        EXPECT_EQ((enter_code & DLGC_WANTALLKEYS) != 0, want_return != 0) << want_return;
+        EXPECT_FALSE(SendMessageA(edit, WM_GETDLGCODE, VK_ESCAPE, reinterpret_cast<LPARAM>(&escape)) & DLGC_WANTALLKEYS);
+        EXPECT_FALSE(SendMessageA(edit, WM_GETDLGCODE, VK_TAB, reinterpret_cast<LPARAM>(&tab)) & DLGC_WANTALLKEYS);
+        DestroyWindow(edit);
+    }
 }
 
 TEST_F(MultiLineEditTest, MovingTheCaretBelowTheViewScrollsToIt) {

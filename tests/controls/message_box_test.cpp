@@ -3,10 +3,15 @@
 #include "gdi/surface.h"
 #include "gdi/display.h"
 #include "user/controls/message_box.h"
+#include "user/nonclient.h"
 #include "user/painting.h"
+#include "user/window_tree.h"
 
 namespace controls_test {
 namespace {
+
+// Alt+F4 among the keys of a run: F4 with Alt held, as the keyboard sends it.
+constexpr UINT kAltF4 = 0x10000 | VK_F4;
 
 // What a run of a message box saw from inside: keys are pressed one per timer tick.
 struct BoxRun {
@@ -23,6 +28,11 @@ struct BoxRun {
     // Screen probes: the box's face beside its buttons, and whether the text has black ink.
     std::uint32_t face = 0;
     bool text_inked = false;
+    // The cross of the close box: black ink when it answers, grey and white when greyed.
+    bool close_black = false;
+    bool close_grey = false;
+    // At each tick, before its key: the button that shows the default's dark frame.
+    std::vector<int> framed;
 };
 BoxRun run;
 HWND box_owner = nullptr;
@@ -63,13 +73,27 @@ void CALLBACK press_next_key(HWND hwnd, UINT, UINT_PTR id, DWORD) {
         for (int y = on_screen.top; y < on_screen.bottom && !run.text_inked; ++y)
             for (int x = on_screen.left; x < on_screen.right && !run.text_inked; ++x)
                 run.text_inked = screen.pixel(x, y) == 0x000000;
+        RECT close = winsim::user::nonclient::close_button(*winsim::user::find_window(box));
+        for (int y = close.top + 2; y < close.bottom - 2; ++y)
+            for (int x = close.left + 2; x < close.right - 2; ++x) {
+                std::uint32_t ink = screen.pixel(run.window.left + x, run.window.top + y);
+                run.close_black |= ink == 0x000000;
+                run.close_grey |= ink == 0x808080;
+            }
     }
     if (run.next >= run.keys.size()) {
         KillTimer(hwnd, id);
         return;
     }
+    for (HWND b = GetWindow(box, GW_CHILD); b; b = GetWindow(b, GW_HWNDNEXT))
+        if (SendMessageA(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) run.framed.push_back(GetDlgCtrlID(b));
     UINT vk = run.keys[run.next++];
     HWND target = GetFocus() ? GetFocus() : box;
+    if (vk == kAltF4) {
+        PostMessageA(target, WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29));
+        PostMessageA(target, WM_SYSKEYUP, VK_F4, static_cast<LPARAM>(0xC0000001u | (1u << 29)));
+        return;
+    }
     // Letters arrive as the characters typed; the other keys as key presses.
     if (vk >= 'A' && vk <= 'Z') {
         PostMessageA(target, WM_CHAR, vk - 'A' + 'a', 1);
@@ -107,6 +131,16 @@ TEST_F(MessageBoxTest, KeysEndTheBoxWithTheButtonTheyStandFor) {
         {MB_YESNO | MB_DEFBUTTON2, {VK_RETURN}, IDNO},
         // Escape does not end a box without Cancel or a lone OK.
         {MB_YESNO, {VK_ESCAPE, VK_ESCAPE, 'N'}, IDNO},
+        // The arrow keys move between the buttons, round and round; Enter presses the one
+        // with the focus.
+        {MB_YESNO | MB_ICONQUESTION, {VK_RIGHT, VK_RETURN}, IDNO},
+        {MB_YESNO | MB_ICONQUESTION, {VK_RIGHT, VK_RIGHT, VK_RETURN}, IDYES},
+        {MB_YESNO | MB_ICONQUESTION, {VK_LEFT, VK_RETURN}, IDNO},
+        {MB_YESNOCANCEL, {VK_DOWN, VK_DOWN, VK_RETURN}, IDCANCEL},
+        // Alt+F4 closes as Escape does; a box without Cancel or a lone OK stays.
+        {MB_OK | MB_ICONINFORMATION, {kAltF4}, IDOK},
+        {MB_OKCANCEL, {kAltF4}, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION, {kAltF4, 'N'}, IDNO},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(show("Question?", c.type, c.keys), c.result) << "type " << c.type << " first key " << c.keys[0];
@@ -136,6 +170,28 @@ TEST_F(MessageBoxTest, TheBoxIsSizedToItsLines) {
     // Two 50-unit buttons fit even under a one-word text.
     ASSERT_EQ(show("No", MB_YESNO, {'N'}), IDNO);
     EXPECT_GE(run.window.right - run.window.left, 2 * 75);
+}
+
+// The dark frame of the default goes with the focus from button to button, as the dialog
+// manager moves it; the box's default stays what Enter presses when no button has the focus.
+TEST_F(MessageBoxTest, TheDefaultsFrameFollowsTheArrowKeys) {
+    ASSERT_EQ(show("Read me?", MB_YESNO | MB_ICONQUESTION, {VK_RIGHT, VK_RIGHT, VK_LEFT, 'N'}), IDNO);
+    EXPECT_EQ(run.framed, (std::vector<int>{IDYES, IDNO, IDYES, IDNO}));
+}
+
+// Only a box that a close can end shows its close box answering; the others grey it.
+TEST_F(MessageBoxTest, TheCloseBoxIsGreyedWithoutCancelOrALoneOk) {
+    struct Case {
+        UINT type;
+        bool greyed;
+    };
+    const Case cases[] = {{MB_OK, false}, {MB_OKCANCEL, false}, {MB_YESNOCANCEL, false}, {MB_RETRYCANCEL, false},
+                          {MB_YESNO, true}, {MB_ABORTRETRYIGNORE, true}};
+    for (const Case& c : cases) {
+        show("Which?", c.type, {VK_RETURN});
+        EXPECT_EQ(run.close_grey, c.greyed) << c.type;
+        EXPECT_EQ(run.close_black, !c.greyed) << c.type;
+    }
 }
 
 TEST_F(MessageBoxTest, ShowsTheSystemIconOfItsKind) {

@@ -100,7 +100,7 @@ protected:
     std::vector<winsim::Resource> items_;
 };
 
-TEST_F(StaticPictureTest, AnIconNamedByNumberIsLoadedAndGreyedWhenDisabled) {
+TEST_F(StaticPictureTest, AnIconNamedByNumberIsLoadedAndKeepsItsColoursWhenDisabled) {
     HWND icon = picture_static(SS_ICON, 100, 20, 20);
     ASSERT_NE(icon, nullptr);
     EXPECT_NE(SendMessageA(icon, STM_GETICON, 0, 0), 0);
@@ -111,9 +111,10 @@ TEST_F(StaticPictureTest, AnIconNamedByNumberIsLoadedAndGreyedWhenDisabled) {
     settle();
     EXPECT_EQ(pixel(icon, 16, 16), RGB(0, 0, 0));
     EnableWindow(icon, FALSE);
+    InvalidateRect(icon, nullptr, TRUE);
     settle();
-    // The disabled look shows the black picture as grey, with a white shadow.
-    EXPECT_EQ(pixel(icon, 16, 16), GetSysColor(COLOR_BTNSHADOW));
+    // Disabling takes the control's input away; its picture stays as it is.
+    EXPECT_EQ(pixel(icon, 16, 16), RGB(0, 0, 0));
 }
 
 TEST_F(StaticPictureTest, ACentredBitmapKeepsTheControlsSizeAndFillsTheMarginFromItsCorner) {

@@ -34,16 +34,20 @@ TEST(ClassicStyle, PushButtonStatesDrawTheirBorders) {
     }
 }
 
-TEST(ClassicStyle, AFocusedButtonHasItsDottedRectangleFourPixelsInside) {
-    SurfaceDc s(75, 23);
-    classic::PushButton b;
-    b.focused = true;
-    classic::draw_push_button(s.dc(), RECT{0, 0, 75, 23}, b);
-    // Along the row 4 pixels down, the dots alternate with the face.
-    int dots = 0;
-    for (int x = 4; x < 71; ++x) dots += s.at(x, 4) != RGB(192, 192, 192);
-    EXPECT_EQ(dots, 34);
-    for (int x = 5; x < 70; ++x) ASSERT_EQ(s.at(x, 5), RGB(192, 192, 192)) << x;
+TEST(ClassicStyle, AFocusedButtonHasItsDottedRectangleFourPixelsInsideUnlessTheCuesAreHidden) {
+    for (bool focus_rect : {true, false}) {
+        SurfaceDc s(75, 23);
+        classic::PushButton b;
+        b.focused = true;
+        b.focus_rect = focus_rect;
+        classic::draw_push_button(s.dc(), RECT{0, 0, 75, 23}, b);
+        // Along the row 4 pixels down, the dots alternate with the face.
+        int dots = 0;
+        for (int x = 4; x < 71; ++x) dots += s.at(x, 4) != RGB(192, 192, 192);
+        EXPECT_EQ(dots, focus_rect ? 34 : 0);
+        for (int x = 5; x < 70; ++x) ASSERT_EQ(s.at(x, 5), RGB(192, 192, 192)) << x;
+        EXPECT_EQ(s.at(30, 0), RGB(0, 0, 0)) << "the focus keeps the black frame";
+    }
 }
 
 TEST(ClassicStyle, DisabledButtonTextIsEmbossed) {
@@ -81,6 +85,27 @@ TEST(ClassicStyle, CaptionShowsItsColoursAndACloseButtonOnlyWithASystemMenu) {
             EXPECT_EQ(button_face == RGB(192, 192, 192), close) << active << close;
             EXPECT_TRUE(s.colours().count(active ? RGB(255, 255, 255) : RGB(192, 192, 192)));
         }
+    }
+}
+
+TEST(ClassicStyle, AGreyedCloseButtonDrawsItsCrossEmbossedInsteadOfBlack) {
+    for (bool enabled : {true, false}) {
+        SurfaceDc s(200, 19);
+        classic::Caption c;
+        c.close_button = true;
+        c.close_enabled = enabled;
+        RECT bar{0, 0, 200, 18};
+        classic::draw_caption(s.dc(), bar, c);
+        RECT button = classic::caption_close_button(bar);
+        int black = 0, grey = 0, white = 0;
+        for (int y = button.top + 2; y < button.bottom - 2; ++y)
+            for (int x = button.left + 2; x < button.right - 2; ++x) {
+                black += s.at(x, y) == RGB(0, 0, 0);
+                grey += s.at(x, y) == RGB(128, 128, 128);
+                white += s.at(x, y) == RGB(255, 255, 255);
+            }
+        EXPECT_EQ(black > 0, enabled) << enabled;
+        EXPECT_EQ(grey > 10 && white > 10, !enabled) << enabled;
     }
 }
 

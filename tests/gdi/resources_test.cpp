@@ -197,15 +197,6 @@ TEST_F(GdiResources, LoadIconIsSharedAtTheSystemSize) {
     EXPECT_EQ(s.at(24, 16), RGB(255, 255, 255));
 }
 
-TEST_F(GdiResources, ADisabledIconIsEmbossedInWhiteAndGrey) {
-    SurfaceDc s(40, 40, RGB(192, 192, 192));
-    winsim::gdi::classic::draw_disabled_icon(s.dc(), 0, 0, LoadIconA(nullptr, IDI_ERROR), 32, 32);
-    auto colours = s.colours();
-    EXPECT_TRUE(colours.count(RGB(128, 128, 128)));
-    EXPECT_TRUE(colours.count(RGB(255, 255, 255)));
-    EXPECT_EQ(colours.size(), 3u);
-}
-
 TEST(GdiSystemIcons, EachMessageBoxIconHasItsOwnPicture) {
     struct Case {
         LPCSTR id;

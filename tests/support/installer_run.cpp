@@ -37,6 +37,15 @@ void InstallerRun::set_machine_ini(const std::string& text) {
     std::ofstream(machine() / "winsim.ini") << text;
 }
 
+std::string InstallerRun::recording_notepad() const {
+    fs::path recorder = folder_ / "record-notepad";
+    std::ofstream(recorder) << "#!/bin/sh\n"
+                               "{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > '"
+                            << notepad_record().string() << "'\n";
+    fs::permissions(recorder, fs::perms::owner_all);
+    return "[programs]\nnotepad.exe = " + recorder.string() + "\n";
+}
+
 std::string InstallerRun::read_file(const fs::path& host_file) const {
     std::ifstream in(host_file, std::ios::binary);
     std::stringstream text;

@@ -20,6 +20,10 @@ public:
 
     // Lines of winsim.ini written before the first run (keys left out keep their defaults).
     void set_machine_ini(const std::string& text);
+    // The [programs] lines of winsim.ini for a stand-in Notepad that writes how it was started
+    // (its folder, then each argument in brackets) to notepad_record().
+    std::string recording_notepad() const;
+    std::filesystem::path notepad_record() const { return folder_ / "notepad.txt"; }
     // WINSIM_SCREEN for the next runs, e.g. "800x600"; empty for the default.
     void set_screen(const std::string& size) { screen_ = size; }
     // Another installer program for the next runs, e.g. one that tarrowin-build made;

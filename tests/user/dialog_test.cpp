@@ -8,6 +8,7 @@
 
 #include "dialog_builder.h"
 #include "test_machine.h"
+#include "user/dialog_manager.h"
 #include "user/dialog_template.h"
 #include "user/message_queue.h"
 #include "user/window_tree.h"
@@ -27,6 +28,12 @@ LRESULT CALLBACK test_button(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
             return 0;
         default: return DefWindowProcA(hwnd, message, wparam, lparam);
     }
+}
+
+// A static control stand-in: says it is one.
+LRESULT CALLBACK test_static(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_GETDLGCODE) return DLGC_STATIC;
+    return DefWindowProcA(hwnd, message, wparam, lparam);
 }
 
 // A default push button stand-in.
@@ -60,6 +67,9 @@ void register_test_controls() {
     RegisterClassExA(&wc);
     wc.lpfnWndProc = test_default_button;
     wc.lpszClassName = "TestDefaultButton";
+    RegisterClassExA(&wc);
+    wc.lpfnWndProc = test_static;
+    wc.lpszClassName = "TestStatic";
     RegisterClassExA(&wc);
 }
 
@@ -399,4 +409,89 @@ TEST_F(Dialogs, EnterGoesToTheDefaultPushButtonWhenTheFocusIsElsewhere) {
     b.item("TestLabel", "", 50, WS_VISIBLE | WS_TABSTOP, 5, 5, 40, 10)
         .item("TestDefaultButton", "Go", 7, WS_VISIBLE, 5, 20, 40, 14);
     EXPECT_EQ(DialogBoxIndirectParamA(nullptr, b.get(), nullptr, default_button_proc, 0), 9);
+}
+
+namespace {
+
+INT_PTR CALLBACK plain_proc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+}  // namespace
+
+// Two groups, each begun by a static with WS_GROUP: the arrows go round their own group and
+// pass over the statics and the disabled button.
+TEST_F(Dialogs, ArrowKeysGoRoundTheFocusGroupPassingOverStaticsAndDisabledControls) {
+    register_test_controls();
+    DialogBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 200, 100, "Groups");
+    b.item("TestStatic", "first", 10, WS_VISIBLE | WS_GROUP, 5, 5, 40, 10)
+        .item("TestButton", "A", 11, WS_VISIBLE | WS_TABSTOP, 5, 20, 40, 14)
+        .item("TestButton", "B", 12, WS_VISIBLE | WS_DISABLED, 50, 20, 40, 14)
+        .item("TestButton", "C", 13, WS_VISIBLE, 95, 20, 40, 14)
+        .item("TestStatic", "second", 14, WS_VISIBLE | WS_GROUP, 5, 40, 40, 10)
+        .item("TestButton", "D", 15, WS_VISIBLE | WS_TABSTOP, 5, 55, 40, 14)
+        .item("TestButton", "E", 16, WS_VISIBLE, 50, 55, 40, 14);
+    auto parsed = winsim::user::parse_dialog_template(b.bytes().data(), b.bytes().size());
+    ASSERT_TRUE(parsed);
+    auto& manager = winsim::user::DialogManager::instance();
+    HWND dialog = manager.create(nullptr, *parsed, nullptr, plain_proc, 0, false);
+    ASSERT_NE(dialog, nullptr);
+    struct Case {
+        int from;
+        bool previous;
+        int to;
+    };
+    const Case cases[] = {{11, false, 13}, {13, false, 11}, {11, true, 13}, {13, true, 11},
+                          {15, false, 16}, {16, false, 15}, {15, true, 16}};
+    for (const Case& c : cases) {
+        HWND next = manager.next_in_group(dialog, GetDlgItem(dialog, c.from), c.previous);
+        EXPECT_EQ(GetDlgCtrlID(next), c.to) << c.from << (c.previous ? " back" : " on");
+    }
+    DestroyWindow(dialog);
+}
+
+namespace {
+
+// The keyboard cues of the dialog and of its button at each timer tick; Tab between them.
+std::vector<LRESULT> cues_seen;
+
+INT_PTR CALLBACK cues_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG: SetTimer(dialog, 1, 50, nullptr); return TRUE;
+        case WM_TIMER:
+            cues_seen.push_back(SendMessageA(dialog, WM_QUERYUISTATE, 0, 0));
+            cues_seen.push_back(SendDlgItemMessageA(dialog, IDOK, WM_QUERYUISTATE, 0, 0));
+            if (wparam == 1) {
+                KillTimer(dialog, 1);
+                key(VK_TAB);
+                SetTimer(dialog, 2, 50, nullptr);
+            } else {
+                EndDialog(dialog, IDOK);
+            }
+            return TRUE;
+        default: return FALSE;
+    }
+}
+
+}  // namespace
+
+// A dialog opened by a click hides its focus rectangle and mnemonic underlines until the
+// keyboard moves the focus; one opened by a key shows them from the start.
+TEST_F(Dialogs, KeyboardCuesWaitForTheKeyboardAfterAClick) {
+    register_test_controls();
+    const LRESULT hidden = UISF_HIDEFOCUS | UISF_HIDEACCEL;
+    for (bool by_key : {false, true}) {
+        winsim::gdi::InputEvent e;
+        e.kind = by_key ? winsim::gdi::InputEvent::Kind::KeyDown : winsim::gdi::InputEvent::Kind::MouseDown;
+        e.key = VK_SPACE;
+        winsim::user::MessageQueue::instance().push_input(e);
+        pump();
+        cues_seen.clear();
+        DialogBuilder b = page_template();
+        ASSERT_EQ(DialogBoxIndirectParamA(nullptr, b.get(), nullptr, cues_proc, 0), IDOK);
+        ASSERT_EQ(cues_seen.size(), 4u);
+        EXPECT_EQ(cues_seen[0], by_key ? 0 : hidden) << by_key;
+        EXPECT_EQ(cues_seen[1], cues_seen[0]) << "the button shows what its dialog shows";
+        // Tab shows the focus; the underlines wait for Alt.
+        EXPECT_EQ(cues_seen[2], by_key ? 0 : UISF_HIDEACCEL) << by_key;
+        EXPECT_EQ(cues_seen[3], cues_seen[2]);
+    }
 }

@@ -9,6 +9,7 @@
 #include "machine/clock.h"
 #include "test_machine.h"
 #include "user/message_queue.h"
+#include "user/nonclient.h"
 
 using namespace user_test;
 using Kind = winsim::gdi::InputEvent::Kind;
@@ -198,6 +199,54 @@ TEST_F(Input, KeysGoToTheFocusWindowWithTheShiftState) {
     winsim::user::MessageQueue::instance().push_input(e);
     pump();
     EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+}
+
+// Alt+F4 as the keyboard sends it: Alt goes down first, F4 comes while it is held.
+void press_alt_f4() {
+    winsim::gdi::InputEvent e;
+    e.alt = true;
+    for (unsigned key : {unsigned{VK_MENU}, unsigned{VK_F4}}) {
+        e.kind = Kind::KeyDown;
+        e.key = key;
+        winsim::user::MessageQueue::instance().push_input(e);
+    }
+    e.kind = Kind::KeyUp;
+    winsim::user::MessageQueue::instance().push_input(e);
+    e.key = VK_MENU;
+    e.alt = false;
+    winsim::user::MessageQueue::instance().push_input(e);
+}
+
+// Keys held with Alt are the system's: WM_SYSKEYDOWN with the context bit to the focus window,
+// and Alt+F4 there asks its top-level window to close, unless that window's Close is greyed.
+TEST_F(Input, AltF4IsASystemKeyThatClosesTheTopLevelWindowUnlessItsCloseIsGreyed) {
+    for (bool greyed : {false, true}) {
+        HWND top = window(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 0, 0, 200, 100);
+        HWND field = window(WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top);
+        if (greyed) winsim::user::nonclient::set_close_enabled(top, false);
+        SetFocus(field);
+        log().clear();
+        press_alt_f4();
+        pump();
+        const Logged* f4 = nullptr;
+        for (const Logged& l : log())
+            if (l.hwnd == field && l.message == WM_SYSKEYDOWN && l.wparam == VK_F4) f4 = &l;
+        ASSERT_NE(f4, nullptr) << greyed;
+        EXPECT_TRUE(f4->lparam & (1 << 29)) << "the Alt context bit";
+        EXPECT_EQ(count(field, WM_KEYDOWN), 0);
+        EXPECT_EQ(count(top, WM_SYSCOMMAND), 1) << greyed;
+        EXPECT_EQ(count(top, WM_CLOSE), greyed ? 0 : 1);
+        EXPECT_EQ(IsWindow(top) != FALSE, greyed);
+        // The close button of a greyed Close takes no click either.
+        if (greyed) {
+            RECT r;
+            GetWindowRect(top, &r);
+            click(r.right - 3 - 8, 3 + 9);
+            pump();
+            EXPECT_EQ(count(top, WM_CLOSE), 0);
+            DestroyWindow(top);
+        }
+    }
 }
 
 // The wheel turns for the focus window wherever the pointer is; a window that does not

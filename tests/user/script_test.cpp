@@ -47,10 +47,12 @@ TEST(ScriptLanguage, ReadsEveryCommand) {
         "wheel #300 3\n"
         "wheel #501 -2\n"
         "key Escape    # a comment after a command\n"
-        "wait \"Save # 2\"  # a mark inside the text is no comment\n");
+        "wait \"Save # 2\"  # a mark inside the text is no comment\n"
+        "key Alt+F4\n"
+        "key alt+shift+F12\n");
     ASSERT_TRUE(user);
     const auto& c = user->commands();
-    ASSERT_EQ(c.size(), 17u);
+    ASSERT_EQ(c.size(), 19u);
     EXPECT_EQ(c[0].line, 2);
     EXPECT_EQ(c[1].text, "&Yes");
     EXPECT_TRUE(c[2].has_id);
@@ -68,6 +70,8 @@ TEST(ScriptLanguage, ReadsEveryCommand) {
     EXPECT_EQ(c[14].numbers[0], -2);
     EXPECT_EQ(c[15].name, "escape");
     EXPECT_EQ(c[16].text, "Save # 2");
+    EXPECT_EQ(c[17].name, "alt+f4");
+    EXPECT_EQ(c[18].name, "alt+shift+f12");
 }
 
 TEST(ScriptLanguage, MalformedLinesAreNamed) {
@@ -75,6 +79,11 @@ TEST(ScriptLanguage, MalformedLinesAreNamed) {
                          "click",
                          "dblclick \"item\"",
                          "key Insertion",
+                         "key F13",
+                         "key F0",
+                         "key F01",
+                         "key Alt+Alt+F4",
+                         "key Alt+",
                          "drag 1,2",
                          "drag 1,2 3,4 5,6",
                          "drag 1,2 3,4x",

@@ -6,7 +6,8 @@
 # usage: run_on_wine.sh STEP EXE WINDOW_PIXEL SOURCE_DIR WORK_DIR
 #   boot      a fresh prefix in WORK_DIR/prefix (the steps below use it, in this order)
 #   refuse    the licence refused: nothing installed, nothing recorded
-#   install   every proposal accepted: the files, their times, the registry, the shortcuts
+#   install   every proposal accepted, the read-me viewed in Notepad: the files, their times,
+#             the registry, the shortcuts
 #   reinstall over user files in the recorded folder: kept, cleaned out, rewritten
 #   second    another product's program (EXE built by tarrowin-build from examples/lumenwick),
 #             every proposal accepted: its files, times, registry values and shortcuts
@@ -84,6 +85,15 @@ start_private_x_server
 
 # ---- Booting the prefix ----
 
+# The tests' X server has no window manager. Windows that Wine leaves to one wait for it in
+# vain, about two seconds each time a window goes (Wine's trace says its wait for the
+# withdrawn state timed out), so every page change took over two seconds. Unmanaged, Wine
+# places, stacks and activates the windows itself, as a desktop without a window manager needs.
+keep_windows_unmanaged() {
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$work/boot.txt" 2>&1 ||
+    fail "could not take the windows from the window manager"
+}
+
 if [ "$step" = boot ]; then
   rm -rf "$WINEPREFIX"
   wineboot -i >"$work/boot.txt" 2>&1 || fail "wineboot -i failed (see $work/boot.txt)"
@@ -91,6 +101,7 @@ if [ "$step" = boot ]; then
   # borders itself, as Windows does.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >>"$work/boot.txt" 2>&1 ||
     fail "could not set Wine's window decoration"
+  keep_windows_unmanaged
   wineserver -w
   [ -f "$WINEPREFIX/system.reg" ] && [ -d "$WINEPREFIX/drive_c/windows" ] ||
     fail "wineboot left no system.reg or C:\\windows in $WINEPREFIX"
@@ -119,7 +130,12 @@ window_by_caption() {
   return 1
 }
 find_window() {
-  kill -0 "$app_pid" 2>/dev/null || fail "the installer ended while waiting for \"$1\""
+  if ! kill -0 "$app_pid" 2>/dev/null; then
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    fail "the installer ended with exit code $status while waiting for \"$1\""
+  fi
   window=$(window_by_caption "$@") && [ -n "$window" ]
 }
 # Waits for the window, gives it the keyboard and waits until its picture stands still.
@@ -259,8 +275,8 @@ accept_up_to_location() {
   shot 03-location "the location page"
 }
 program_file_written() { [ "$(stat -c %s "$1/Sweeplux.exe" 2>/dev/null)" = 258048 ]; }
-# From Continue on the location page to the end, saying No to the read-me question; FOLDER
-# is where the files go.
+# From Continue on the location page to the end; FOLDER is where the files go, ANSWER (y or
+# n) answers the read-me question.
 finish_installation() {
   press Return
   wait_until 60 "the installing page" find_window "Installing Sweeplux Program Files"
@@ -277,12 +293,25 @@ finish_installation() {
   wait_until 60 "the read-me question" find_window "Tarrowin" not-backdrop
   xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the read-me question"
   shot 07-readme-question "the read-me question"
-  press n
+  press "$2"
+  [ "$2" = y ] && read_in_notepad
   wait_until 30 "the farewell" find_farewell
   xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the farewell"
   shot 08-farewell "the farewell"
   press Return
 }
+# Yes to the read-me question: Notepad shows the read-me and is closed, as a person closes it,
+# by its close box; the installer goes on once it has gone.
+read_in_notepad() {
+  wait_until 60 "Notepad with the read-me" find_window "Swxguide.txt - Notepad"
+  shot 09-readme-in-notepad "Notepad"
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$window") || fail "no geometry of Notepad"
+  eval "$geometry"
+  xdotool mousemove $((X + WIDTH - 12)) $((Y + 11)) sleep 0.1 click 1 || fail "xdotool could not click"
+  wait_until 30 "Notepad to close" notepad_closed
+}
+notepad_closed() { ! xdotool search --onlyvisible --name "^Swxguide.txt - Notepad\$" >/dev/null 2>&1; }
 # The farewell: the next small "Tarrowin" window after the read-me question went.
 find_farewell() {
   local previous=$window
@@ -453,7 +482,7 @@ users-folder)
 install)
   start_installer
   accept_up_to_location
-  finish_installation "$c/Orvane Tinkerware/Sweeplux"
+  finish_installation "$c/Orvane Tinkerware/Sweeplux" y
   expect_exit_code 1
   program='C:\Orvane Tinkerware\Sweeplux'
   check_files "$c/Orvane Tinkerware/Sweeplux"
@@ -485,7 +514,7 @@ reinstall)
   wineserver -w
   start_installer
   accept_up_to_location
-  finish_installation "$folder"
+  finish_installation "$folder" n
   expect_exit_code 1
   check_files "$folder"
   [ "$(cat "$folder/Sweeplux.key" 2>/dev/null)" = "licence key" ] || fail "Sweeplux.key was not kept"

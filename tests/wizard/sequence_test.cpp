@@ -168,26 +168,16 @@ TEST(WizardSequence, EachPageHighlightsItsOwnStepLabel) {
     }
 }
 
-// A stand-in for Notepad that records how it was started.
-std::string RecordingNotepad(const InstallerRun& run) {
-    std::filesystem::path recorder = run.folder() / "record-notepad";
-    std::ofstream(recorder) << "#!/bin/sh\n"
-                               "{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > '"
-                            << (run.folder() / "notepad.txt").string() << "'\n";
-    std::filesystem::permissions(recorder, std::filesystem::perms::owner_all);
-    return "[programs]\nnotepad.exe = " + recorder.string() + "\n";
-}
-
 TEST(WizardSequence, YesToTheReadMeQuestionOpensNotepadInTheProgramFolder) {
     InstallerRun run("readme-yes");
-    run.set_machine_ini(RecordingNotepad(run));
+    run.set_machine_ini(run.recording_notepad());
     int code = run.run(std::string(THROUGH_TO_README_QUESTION) +
                        "click \"Yes\"\n"
                        "wait \"Tarrowin\"\n"
                        "shot \"farewell.png\"\n"
                        "click \"OK\"\n");
     ASSERT_EQ(code, 1) << run.output();
-    std::string record = run.read_file(run.folder() / "notepad.txt");
+    std::string record = run.read_file(run.notepad_record());
     std::string folder = run.host_path("C:\\Orvane Tinkerware\\Sweeplux").string();
     // The quoted path reaches Notepad as one argument, spaces and all.
     EXPECT_EQ(record, folder + "\n[C:\\Orvane Tinkerware\\Sweeplux\\Swxguide.txt]\n");
@@ -196,13 +186,13 @@ TEST(WizardSequence, YesToTheReadMeQuestionOpensNotepadInTheProgramFolder) {
 
 TEST(WizardSequence, NoToTheReadMeQuestionStartsNothing) {
     InstallerRun run("readme-no");
-    run.set_machine_ini(RecordingNotepad(run));
+    run.set_machine_ini(run.recording_notepad());
     int code = run.run(std::string(THROUGH_TO_README_QUESTION) +
                        "click \"No\"\n"
                        "wait \"Tarrowin\"\n"
                        "click \"OK\"\n");
     ASSERT_EQ(code, 1) << run.output();
-    EXPECT_FALSE(std::filesystem::exists(run.folder() / "notepad.txt"));
+    EXPECT_FALSE(std::filesystem::exists(run.notepad_record()));
 }
 
 TEST(WizardSequence, AMissingNotepadGivesNoMessageAndTheFarewellFollows) {

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "gdi/device_context.h"
-#include "gdi/icon.h"
 #include "gdi/sys_colors.h"
 
 namespace winsim::gdi::classic {
@@ -203,7 +202,12 @@ void draw_caption(HDC hdc, const RECT& bar, const Caption& caption) {
         int shift = caption.close_pressed ? 1 : 0;
         int gx = button.left + (kCaptionButtonWidth - 8) / 2 + shift;
         int gy = button.top + (kCaptionButtonHeight - 7) / 2 + shift;
-        draw_pattern(canvas, gx, gy, kCross, 7, sys(COLOR_BTNTEXT));
+        if (caption.close_enabled) {
+            draw_pattern(canvas, gx, gy, kCross, 7, sys(COLOR_BTNTEXT));
+        } else {
+            draw_pattern(canvas, gx + 1, gy + 1, kCross, 7, sys(COLOR_BTNHIGHLIGHT));
+            draw_pattern(canvas, gx, gy, kCross, 7, sys(COLOR_BTNSHADOW));
+        }
     }
     COLORREF text_color = sys_ref(caption.active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
     with_text(hdc, caption_font(), text_color, [&] {
@@ -245,9 +249,10 @@ void draw_push_button(HDC hdc, const RECT& rect, const PushButton& button) {
     RECT text_rect = r;
     if (button.pressed) text_rect = RECT{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
     with_text(hdc, button.font, sys_ref(COLOR_BTNTEXT), [&] {
-        draw_label_text(hdc, button.text, text_rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE, button.enabled);
+        UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE | (button.underlines ? 0 : DT_HIDEPREFIX);
+        draw_label_text(hdc, button.text, text_rect, format, button.enabled);
     });
-    if (button.focused) {
+    if (button.focus_rect) {
         RECT focus{rect.left + 4, rect.top + 4, rect.right - 4, rect.bottom - 4};
         DrawFocusRect(hdc, &focus);
     }
@@ -312,31 +317,6 @@ void draw_group_frame(HDC hdc, const RECT& rect, const char* text, HFONT font) {
         SetTextColor(hdc, old_color);
     }
     if (old_font) SelectObject(hdc, old_font);
-}
-
-void draw_disabled_icon(HDC hdc, int x, int y, HICON handle, int width, int height) {
-    DeviceContext* dc = DeviceContext::from(hdc);
-    auto icon = find_icon(handle);
-    if (!dc || !icon) return;
-    if (width <= 0) width = icon->width();
-    if (height <= 0) height = icon->height();
-    Canvas canvas = dc->canvas();
-    // Ink is every opaque pixel that is not light; it is embossed white under grey.
-    auto ink = [&](int px, int py) {
-        int ix = px * icon->width() / width;
-        int iy = py * icon->height() / height;
-        if (icon->masked(ix, iy)) return false;
-        std::uint32_t c = icon->color().pixel(ix, iy);
-        int luma = (((c >> 16) & 0xFF) * 30 + ((c >> 8) & 0xFF) * 59 + (c & 0xFF) * 11) / 100;
-        return luma < 192;
-    };
-    for (int pass = 0; pass < 2; ++pass) {
-        std::uint32_t rgb = sys(pass == 0 ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW);
-        int shift = pass == 0 ? 1 : 0;
-        for (int py = 0; py < height; ++py)
-            for (int px = 0; px < width; ++px)
-                if (ink(px, py)) canvas.plot(x + px + shift, y + py + shift, rgb);
-    }
 }
 
 void draw_arrow_button(HDC hdc, const RECT& rect, Arrow arrow, bool pressed, bool enabled) {

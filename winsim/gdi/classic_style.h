@@ -55,6 +55,7 @@ struct Caption {
     bool active = true;
     HICON small_icon = nullptr;     // drawn at the left when not null
     bool close_button = false;      // the window has a system menu
+    bool close_enabled = true;      // false: the cross is greyed, embossed like disabled text
     bool close_pressed = false;
 };
 void draw_caption(HDC dc, const RECT& bar, const Caption& caption);
@@ -62,13 +63,15 @@ RECT caption_close_button(const RECT& bar);   // where the close button lies, fo
 
 // A push button in its whole rectangle: face, 3-D border (black outline when default or
 // focused), text centred with its mnemonic underlined (grey embossed when disabled) and
-// the dotted focus rectangle when focused.
+// the dotted focus rectangle, unless the window hides its keyboard cues.
 struct PushButton {
     const char* text = "";
     HFONT font = nullptr;           // dialog_font() when null
     bool pressed = false;
     bool is_default = false;        // BS_DEFPUSHBUTTON, or the dialog's current default
     bool focused = false;
+    bool focus_rect = false;        // the dotted rectangle of the focus
+    bool underlines = true;         // the mnemonic's underline
     bool enabled = true;
 };
 void draw_push_button(HDC dc, const RECT& rect, const PushButton& button);
@@ -89,9 +92,6 @@ void draw_group_frame(HDC dc, const RECT& rect, const char* text, HFONT font);
 // Text of a label or button in DrawText's formats: enabled in the current text colour and
 // background mode, disabled embossed (white, then grey one pixel up and left).
 void draw_label_text(HDC dc, const char* text, RECT rect, UINT dt_format, bool enabled);
-
-// An icon the way a disabled static control shows it: embossed in white and grey.
-void draw_disabled_icon(HDC dc, int x, int y, HICON icon, int width, int height);
 
 // Scroll bars. The state is what SetScrollInfo holds; the parts follow from it.
 enum class ScrollPart { None, LineUp, PageUp, Thumb, PageDown, LineDown };

@@ -30,6 +30,7 @@ struct InputEvent {
     unsigned char ch = 0;    // Windows-1252 character for Char
     int wheel = 0;           // Wheel: the turn in WHEEL_DELTA units a notch, positive away from the user
     bool shift = false;
+    bool alt = false;        // Alt held: the keys become system keys (WM_SYSKEYDOWN, WM_SYSCHAR)
 };
 
 class Display {

@@ -109,39 +109,6 @@ POINT centre_on_screen(const Window* w) {
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-struct Key {
-    const char* name;
-    unsigned vk;
-    char ch;
-};
-constexpr Key kKeys[] = {{"enter", VK_RETURN, 0}, {"escape", VK_ESCAPE, 0}, {"tab", VK_TAB, 0},
-                         {"space", VK_SPACE, ' '}, {"up", VK_UP, 0},        {"down", VK_DOWN, 0},
-                         {"home", VK_HOME, 0},     {"end", VK_END, 0},      {"back", VK_BACK, 0},
-                         {"delete", VK_DELETE, 0}, {"left", VK_LEFT, 0},    {"right", VK_RIGHT, 0}};
-
-const Key* key_named(const std::string& name) {
-    for (const Key& k : kKeys)
-        if (name == k.name) return &k;
-    return nullptr;
-}
-
-void push(gdi::InputEvent::Kind kind, int x, int y, bool shift = false) {
-    gdi::InputEvent e;
-    e.kind = kind;
-    e.x = x;
-    e.y = y;
-    e.shift = shift;
-    user::MessageQueue::instance().push_input(e);
-}
-
-void click_at(POINT p, int times) {
-    push(gdi::InputEvent::Kind::MouseMove, p.x, p.y);
-    for (int i = 0; i < times; ++i) {
-        push(gdi::InputEvent::Kind::MouseDown, p.x, p.y);
-        push(gdi::InputEvent::Kind::MouseUp, p.x, p.y);
-    }
-}
-
 // A whole decimal number from `min` to `max`, the entire text and nothing else.
 bool parse_number(std::string_view text, long long min, long long max, long long& value) {
     if (text.empty()) return false;
@@ -157,6 +124,103 @@ bool parse_number(std::string_view text, long long min, long long max, long long
     }
     value = negative ? -magnitude : magnitude;
     return value >= min && value <= max;
+}
+
+struct Key {
+    const char* name;
+    unsigned vk;
+    char ch;
+};
+constexpr Key kKeys[] = {{"enter", VK_RETURN, 0}, {"escape", VK_ESCAPE, 0}, {"tab", VK_TAB, 0},
+                         {"space", VK_SPACE, ' '}, {"up", VK_UP, 0},        {"down", VK_DOWN, 0},
+                         {"home", VK_HOME, 0},     {"end", VK_END, 0},      {"back", VK_BACK, 0},
+                         {"delete", VK_DELETE, 0}, {"left", VK_LEFT, 0},    {"right", VK_RIGHT, 0}};
+
+// The function keys F1 to F12 follow one another in the virtual-key codes.
+constexpr int kFunctionKeys = 12;
+
+// A key as the script names it: "name", "f1" to "f12", with "shift+" and "alt+" before it
+// (in either order) for the keys held down meanwhile.
+struct KeyStroke {
+    unsigned vk = 0;
+    char ch = 0;
+    bool shift = false;
+    bool alt = false;
+};
+
+std::optional<KeyStroke> key_named(std::string name) {
+    KeyStroke stroke;
+    for (;;) {
+        if (!stroke.shift && name.rfind("shift+", 0) == 0) {
+            stroke.shift = true;
+            name.erase(0, 6);
+        } else if (!stroke.alt && name.rfind("alt+", 0) == 0) {
+            stroke.alt = true;
+            name.erase(0, 4);
+        } else {
+            break;
+        }
+    }
+    for (const Key& k : kKeys)
+        if (name == k.name) {
+            stroke.vk = k.vk;
+            stroke.ch = k.ch;
+            return stroke;
+        }
+    long long number = 0;
+    if (name.size() > 1 && name[0] == 'f' && parse_number(std::string_view(name).substr(1), 1, kFunctionKeys, number) &&
+        name[1] != '0') {
+        stroke.vk = VK_F1 + static_cast<unsigned>(number - 1);
+        return stroke;
+    }
+    return std::nullopt;
+}
+
+void push(gdi::InputEvent::Kind kind, int x, int y, bool shift = false) {
+    gdi::InputEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    e.shift = shift;
+    user::MessageQueue::instance().push_input(e);
+}
+
+// A key as the keyboard sends it: Alt goes down first and comes up last, and the key
+// between makes its character, if it has one.
+void press(const KeyStroke& stroke) {
+    user::MessageQueue& queue = user::MessageQueue::instance();
+    gdi::InputEvent e;
+    e.shift = stroke.shift;
+    e.alt = stroke.alt;
+    if (stroke.alt) {
+        e.kind = gdi::InputEvent::Kind::KeyDown;
+        e.key = VK_MENU;
+        queue.push_input(e);
+    }
+    e.kind = gdi::InputEvent::Kind::KeyDown;
+    e.key = stroke.vk;
+    queue.push_input(e);
+    if (stroke.ch) {
+        gdi::InputEvent ch = e;
+        ch.kind = gdi::InputEvent::Kind::Char;
+        ch.ch = static_cast<unsigned char>(stroke.ch);
+        queue.push_input(ch);
+    }
+    e.kind = gdi::InputEvent::Kind::KeyUp;
+    queue.push_input(e);
+    if (stroke.alt) {
+        e.alt = false;
+        e.key = VK_MENU;
+        queue.push_input(e);
+    }
+}
+
+void click_at(POINT p, int times) {
+    push(gdi::InputEvent::Kind::MouseMove, p.x, p.y);
+    for (int i = 0; i < times; ++i) {
+        push(gdi::InputEvent::Kind::MouseDown, p.x, p.y);
+        push(gdi::InputEvent::Kind::MouseUp, p.x, p.y);
+    }
 }
 
 // Where a click on a control lands: a simple combo box is clicked in its field, which is
@@ -244,8 +308,7 @@ std::unique_ptr<ScriptedUser> ScriptedUser::parse(const std::filesystem::path& p
             if (!has_text || !c.has_id) return bad("expected #ID and a text in double quotes");
         } else if (c.verb == "key") {
             c.name = lower(rest);
-            std::string key = c.name.rfind("shift+", 0) == 0 ? c.name.substr(6) : c.name;
-            if (!key_named(key)) return bad("unknown key");
+            if (!key_named(c.name)) return bad("unknown key");
         } else if (c.verb == "wheel") {
             char* end = nullptr;
             std::size_t gap = before.find_first_of(" \t");
@@ -411,21 +474,7 @@ ScriptedUser::Step ScriptedUser::run(const Command& c) {
             last_reason_ = "no window is active";
             return Step::NotYet;
         }
-        const bool shift = c.name.rfind("shift+", 0) == 0;
-        const Key* key = key_named(shift ? c.name.substr(6) : c.name);
-        gdi::InputEvent e;
-        e.shift = shift;
-        e.kind = gdi::InputEvent::Kind::KeyDown;
-        e.key = key->vk;
-        user::MessageQueue::instance().push_input(e);
-        if (key->ch) {
-            gdi::InputEvent ch = e;
-            ch.kind = gdi::InputEvent::Kind::Char;
-            ch.ch = static_cast<unsigned char>(key->ch);
-            user::MessageQueue::instance().push_input(ch);
-        }
-        e.kind = gdi::InputEvent::Kind::KeyUp;
-        user::MessageQueue::instance().push_input(e);
+        press(*key_named(c.name));
         return Step::Acted;
     }
 

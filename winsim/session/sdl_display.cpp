@@ -249,6 +249,7 @@ void SdlDisplay::translate_pending() {
                 in.kind = e.type == SDL_KEYDOWN ? gdi::InputEvent::Kind::KeyDown : gdi::InputEvent::Kind::KeyUp;
                 in.key = vk;
                 in.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+                in.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
                 pending_.push_back(in);
                 // The control characters that typing these keys sends; text input covers the rest.
                 if (e.type == SDL_KEYDOWN && (vk == 0x08 || vk == 0x09 || vk == 0x0D || vk == 0x1B)) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "user/activation.h"
 #include "user/input_router.h"
@@ -107,13 +108,64 @@ LRESULT press_on_frame(HWND hwnd, WPARAM hit, LPARAM lparam) {
     return 0;
 }
 
+// A window whose Close is greyed (a Yes/No message box) does not close by the window menu,
+// its close button or Alt+F4.
 LRESULT system_command(HWND hwnd, WPARAM command) {
+    Window* w = find_window(hwnd);
     switch (command & 0xFFF0) {
-        case SC_CLOSE: return SendMessageA(hwnd, WM_CLOSE, 0, 0);
+        case SC_CLOSE: return w && !w->close_disabled ? SendMessageA(hwnd, WM_CLOSE, 0, 0) : 0;
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
         default: return 0;
     }
+}
+
+// Alt+F4 asks the top-level window to close, as its window menu's Close does; Alt on its
+// own shows the keyboard cues.
+LRESULT system_key_down(Window& w, WPARAM key, LPARAM flags) {
+    const bool alt = (flags & (1 << 29)) != 0;
+    if (key == VK_F4 && alt) {
+        Window* top = WindowTree::top_level_of(&w);
+        SendMessageA(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else if (key == VK_MENU) {
+        SendMessageA(w.hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
+    }
+    return 0;
+}
+
+// The cue flags after a WM_CHANGEUISTATE or WM_UPDATEUISTATE action; UIS_INITIALIZE hides
+// them after a mouse click and shows them after a key, as the last input suggests.
+WORD changed_ui_state(WORD state, WPARAM action_and_flags) {
+    const WORD flags = HIWORD(action_and_flags) & (UISF_HIDEFOCUS | UISF_HIDEACCEL);
+    WORD action = LOWORD(action_and_flags);
+    if (action == UIS_INITIALIZE) action = InputRouter::instance().last_input_from_keyboard() ? UIS_CLEAR : UIS_SET;
+    if (action == UIS_SET) return static_cast<WORD>(state | flags);
+    if (action == UIS_CLEAR) return static_cast<WORD>(state & ~flags);
+    return state;
+}
+
+// A control hands the change to its parent, so that the whole dialog shows the same cues;
+// the top-level window makes it.
+LRESULT change_ui_state(Window& w, WPARAM wparam) {
+    if (w.is_child() && w.parent) return SendMessageA(w.parent->hwnd, WM_CHANGEUISTATE, wparam, 0);
+    const WORD state = changed_ui_state(w.ui_state, wparam);
+    const WORD hidden = static_cast<WORD>(state & ~w.ui_state);
+    const WORD shown = static_cast<WORD>(w.ui_state & ~state);
+    HWND hwnd = w.hwnd;
+    if (hidden) SendMessageA(hwnd, WM_UPDATEUISTATE, MAKEWPARAM(UIS_SET, hidden), 0);
+    if (shown && find_window(hwnd)) SendMessageA(hwnd, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, shown), 0);
+    return 0;
+}
+
+// The window takes the new cues and hands them down to its children.
+LRESULT update_ui_state(Window& w, WPARAM wparam) {
+    const WORD state = changed_ui_state(w.ui_state, wparam);
+    if (state == w.ui_state) return 0;
+    w.ui_state = state;
+    std::vector<HWND> children;
+    for (Window* c : w.children) children.push_back(c->hwnd);
+    for (HWND child : children) SendMessageA(child, WM_UPDATEUISTATE, wparam, 0);
+    return 0;
 }
 
 }  // namespace
@@ -160,6 +212,10 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         case WM_NCHITTEST: return nonclient::hit_test(*w, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
         case WM_NCLBUTTONDOWN: return press_on_frame(hwnd, wparam, lparam);
         case WM_SYSCOMMAND: return system_command(hwnd, wparam);
+        case WM_SYSKEYDOWN: return system_key_down(*w, wparam, lparam);
+        case WM_CHANGEUISTATE: return change_ui_state(*w, wparam);
+        case WM_UPDATEUISTATE: return update_ui_state(*w, wparam);
+        case WM_QUERYUISTATE: return w->ui_state;
         case WM_SETCURSOR: return set_cursor(hwnd, *w, lparam);
         case WM_MOUSEACTIVATE:
             if (w->is_child() && w->parent) {

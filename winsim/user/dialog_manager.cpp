@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <vector>
 
 #include "gdi/dialog_units.h"
 #include "user/window.h"
@@ -173,10 +174,24 @@ HWND DialogManager::create(HINSTANCE instance, const DialogTemplate& t, HWND own
         if (t.has_font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.font), FALSE);
     }
 
+    // The push button the template makes the default stays the default while the dark frame
+    // follows the focus from button to button.
+    if (State* st = state(dialog)) {
+        st->default_id = 0;
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (SendMessageA(child, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) {
+                st->default_id = static_cast<WORD>(GetDlgCtrlID(child));
+                break;
+            }
+    }
     HWND first = first_tab_stop(dialog);
     if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && find_window(dialog)) {
         if (first && find_window(first)) focus_control(first);
     }
+    if (!find_window(dialog)) return dialog;
+    // The keyboard cues show when the dialog was opened from the keyboard, and wait for a key
+    // when it was opened by a click.
+    SendMessageA(dialog, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
     if (!find_window(dialog)) return dialog;
     State* after = state(dialog);
     if ((t.style & WS_VISIBLE) && !(after && after->ended)) ShowWindow(dialog, SW_SHOWNORMAL);
@@ -234,25 +249,97 @@ bool DialogManager::end(HWND dialog, INT_PTR result) {
 
 HWND DialogManager::first_tab_stop(HWND dialog) { return GetNextDlgTabItem(dialog, nullptr, FALSE); }
 
-HWND DialogManager::next_tab_stop(HWND dialog, HWND focus, bool previous) {
-    HWND control = focus;
+HWND DialogManager::control_holding(HWND dialog, HWND window) {
+    HWND control = window;
     while (control && control != dialog) {
         HWND parent = GetParent(control);
         if (parent == dialog) break;
         control = parent;
     }
-    if (control == dialog) control = nullptr;
-    return GetNextDlgTabItem(dialog, control, previous ? TRUE : FALSE);
+    return control == dialog ? nullptr : control;
+}
+
+HWND DialogManager::next_tab_stop(HWND dialog, HWND focus, bool previous) {
+    return GetNextDlgTabItem(dialog, control_holding(dialog, focus), previous ? TRUE : FALSE);
+}
+
+// A group runs from a control with WS_GROUP up to the next one, going round from the last
+// control to the first when it must; without any WS_GROUP the dialog is one group. The
+// arrow keys pass over static controls and those hidden or disabled.
+HWND DialogManager::next_in_group(HWND dialog, HWND focus, bool previous) {
+    Window* w = find_window(dialog);
+    HWND from = control_holding(dialog, focus);
+    if (!w || !from) return nullptr;
+    const std::vector<Window*>& controls = w->children;
+    const int count = static_cast<int>(controls.size());
+    int at = 0;
+    while (at < count && controls[at]->hwnd != from) ++at;
+    if (at == count) return nullptr;
+    auto wrap = [count](int i) { return (i % count + count) % count; };
+    int start = at;
+    for (int n = 0; n < count && !(controls[start]->style & WS_GROUP); ++n) start = wrap(start - 1);
+    if (!(controls[start]->style & WS_GROUP)) start = at;
+    std::vector<Window*> group{controls[start]};
+    for (int i = wrap(start + 1); i != start && !(controls[i]->style & WS_GROUP); i = wrap(i + 1))
+        group.push_back(controls[i]);
+    const int size = static_cast<int>(group.size());
+    int mine = 0;
+    while (group[mine]->hwnd != from) ++mine;
+    const int step = previous ? -1 : 1;
+    for (int n = 1; n < size; ++n) {
+        Window* c = group[static_cast<std::size_t>(((mine + step * n) % size + size) % size)];
+        if (!(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
+        if (SendMessageA(c->hwnd, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) continue;
+        return c->hwnd;
+    }
+    return nullptr;
 }
 
 void DialogManager::focus_control(HWND control) {
     LRESULT code = SendMessageA(control, WM_GETDLGCODE, 0, 0);
+    for (HWND dialog = GetParent(control); dialog; dialog = GetParent(dialog))
+        if (state(dialog)) {
+            frame_default_button(dialog, control, code);
+            break;
+        }
     SetFocus(control);
     if (code & DLGC_HASSETSEL) SendMessageA(control, kSelectText, 0, -1);
 }
 
+// Any push button that has the focus shows the default's dark frame; when the focus goes to
+// anything else, the dialog's default push button has it back.
+void DialogManager::frame_default_button(HWND dialog, HWND focus, LRESULT focus_code) {
+    constexpr LRESULT kPushButton = DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON;
+    HWND framed = focus;
+    if (!(focus_code & kPushButton)) {
+        LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+        framed = HIWORD(def) == DC_HASDEFID ? GetDlgItem(dialog, LOWORD(def)) : nullptr;
+    }
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        LRESULT code = SendMessageA(child, WM_GETDLGCODE, 0, 0);
+        if (!(code & kPushButton)) continue;
+        const bool wanted = child == framed;
+        if (((code & DLGC_DEFPUSHBUTTON) != 0) != wanted)
+            SendMessageA(child, BM_SETSTYLE, wanted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
+}
+
+// An arrow key the control with the focus does not take moves the focus within its group,
+// and shows where the focus is.
+bool DialogManager::move_by_arrow(HWND dialog, MSG& msg) {
+    const WPARAM key = msg.wParam;
+    LRESULT code = SendMessageA(msg.hwnd, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&msg));
+    if (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) return false;
+    HWND next = next_in_group(dialog, GetFocus(), key == VK_LEFT || key == VK_UP);
+    if (next) focus_control(next);
+    SendMessageA(dialog, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    return true;
+}
+
 bool DialogManager::handle_message(HWND dialog, MSG& msg) {
     if (!msg.hwnd || (msg.hwnd != dialog && !IsChild(dialog, msg.hwnd))) return false;
+    if (msg.message == WM_KEYDOWN && msg.wParam >= VK_LEFT && msg.wParam <= VK_DOWN && move_by_arrow(dialog, msg))
+        return true;
     if (msg.message == WM_KEYDOWN) {
         const WPARAM key = msg.wParam;
         if (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE) {
@@ -262,6 +349,7 @@ bool DialogManager::handle_message(HWND dialog, MSG& msg) {
                 const bool back = GetKeyState(VK_SHIFT) < 0;
                 HWND next = next_tab_stop(dialog, GetFocus(), back);
                 if (next) focus_control(next);
+                SendMessageA(dialog, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
                 return true;
             }
             if (key == VK_RETURN && !wants_all) {

@@ -91,6 +91,7 @@ Window* InputRouter::window_at(POINT screen, LRESULT& hit) {
 std::optional<MSG> InputRouter::mouse(const gdi::InputEvent& event) {
     using Kind = gdi::InputEvent::Kind;
     cursor_ = POINT{event.x, event.y};
+    if (event.kind != Kind::MouseMove) last_input_from_keyboard_ = false;
     if (event.button == 0 && event.kind != Kind::MouseMove) keys_[VK_LBUTTON] = event.kind == Kind::MouseDown;
     if (event.button == 1 && event.kind != Kind::MouseMove) keys_[VK_RBUTTON] = event.kind == Kind::MouseDown;
     keys_[VK_SHIFT] = event.shift;
@@ -176,12 +177,16 @@ WORD InputRouter::mouse_keys() const {
     return keys;
 }
 
+// Keys with Alt held (and F10) are the system's keys: WM_SYSKEYDOWN, WM_SYSKEYUP and
+// WM_SYSCHAR, with the context bit (29) of lParam set while Alt is down.
 std::optional<MSG> InputRouter::keyboard(const gdi::InputEvent& event) {
     using Kind = gdi::InputEvent::Kind;
     if (event.kind == Kind::KeyDown || event.kind == Kind::KeyUp) {
         if (event.key < 256) keys_[event.key] = event.kind == Kind::KeyDown;
     }
     if (event.key != VK_SHIFT) keys_[VK_SHIFT] = event.shift;
+    if (event.key != VK_MENU) keys_[VK_MENU] = event.alt;
+    last_input_from_keyboard_ = true;
     WindowTree& tree = WindowTree::instance();
     Window* target = find_window(tree.focus);
     if (!target) target = find_window(tree.active);
@@ -191,15 +196,22 @@ std::optional<MSG> InputRouter::keyboard(const gdi::InputEvent& event) {
     msg.hwnd = target->hwnd;
     msg.time = machine::clock().now();
     msg.pt = cursor_;
+    const LPARAM context = event.alt ? static_cast<LPARAM>(1u << 29) : 0;
     if (event.kind == Kind::Char) {
-        msg.message = WM_CHAR;
+        msg.message = event.alt ? WM_SYSCHAR : WM_CHAR;
         msg.wParam = event.ch;
-        msg.lParam = 1;
+        msg.lParam = 1 | context;
         return msg;
     }
-    msg.message = event.kind == Kind::KeyDown ? WM_KEYDOWN : WM_KEYUP;
+    const bool system = event.alt || event.key == VK_MENU || event.key == VK_F10;
+    if (event.kind == Kind::KeyDown) {
+        msg.message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        msg.lParam = 1 | context;
+    } else {
+        msg.message = system ? WM_SYSKEYUP : WM_KEYUP;
+        msg.lParam = static_cast<LPARAM>(0xC0000001u) | context;
+    }
     msg.wParam = event.key;
-    msg.lParam = event.kind == Kind::KeyDown ? 1 : static_cast<LPARAM>(0xC0000001u);
     return msg;
 }
 

@@ -23,6 +23,9 @@ public:
 
     POINT cursor() const { return cursor_; }
     SHORT key_state(int virtual_key) const;
+    // Whether the last key or button press came from the keyboard (a new dialog shows its
+    // keyboard cues then, and hides them after a mouse click).
+    bool last_input_from_keyboard() const { return last_input_from_keyboard_; }
 
     // The window and hit-test code under a screen point (WM_NCHITTEST through the tree).
     Window* window_at(POINT screen, LRESULT& hit);
@@ -55,6 +58,7 @@ private:
 
     POINT cursor_{0, 0};
     bool keys_[256] = {};
+    bool last_input_from_keyboard_ = false;
     Tracking tracking_;
     LastClick last_click_;
 };

@@ -71,6 +71,14 @@ RECT close_button(const Window& window) {
 #endif
 }
 
+void set_close_enabled(HWND hwnd, bool enabled) {
+    Window* w = find_window(hwnd);
+    if (!w || w->close_disabled == !enabled) return;
+    w->close_disabled = !enabled;
+    w->frame_dirty = true;
+    painting::mark_screen_changed();
+}
+
 namespace {
 
 bool inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
@@ -164,6 +172,7 @@ void draw(Window& window) {
         look.active = window.caption_active;
         look.small_icon = (window.style & WS_SYSMENU) ? window.icon_small : nullptr;
         look.close_button = (window.style & WS_SYSMENU) != 0;
+        look.close_enabled = !window.close_disabled;
         gdi::classic::draw_caption(dc, bar, look);
         r.top += kCaptionHeight;
     }

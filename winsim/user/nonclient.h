@@ -37,6 +37,10 @@ LRESULT hit_test(const Window& window, POINT screen);
 RECT caption_bar(const Window& window);
 RECT close_button(const Window& window);
 
+// Greys or restores the close button, as the window menu's Close item would be: a greyed one
+// takes no click, and the window does not close by Alt+F4 either.
+void set_close_enabled(HWND hwnd, bool enabled);
+
 // Draws the frame, caption and edges into the window's top-level surface.
 void draw(Window& window);
 

@@ -42,6 +42,8 @@ public:
     bool redraw = true;          // WM_SETREDRAW
     bool destroying = false;
     bool caption_active = false;
+    bool close_disabled = false; // the window menu's Close is greyed: no close button, no SC_CLOSE
+    WORD ui_state = 0;           // UISF_ flags: the keyboard cues this window hides
     HICON icon_big = nullptr;
     HICON icon_small = nullptr;
     HFONT font = nullptr;        // dialogs: the template's font

@@ -125,6 +125,8 @@ HWND create_window(const CREATESTRUCTA& given, void (*prepare)(Window&, void*), 
     window->id = parent ? reinterpret_cast<LONG_PTR>(cs.hMenu) : 0;
     window->parent = parent;
     window->owner = owner;
+    // A control shows the keyboard cues its dialog shows.
+    window->ui_state = parent ? parent->ui_state : 0;
     window->extra.assign(static_cast<std::size_t>(cls->window_extra), 0);
     window->rect = RECT{cs.x, cs.y, cs.x + std::max(cs.cx, 0), cs.y + std::max(cs.cy, 0)};
     window->client = nonclient::client_from_window(window->rect, window->style, window->ex_style);

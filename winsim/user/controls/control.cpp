@@ -55,6 +55,17 @@ LRESULT Control::on_set_font(HFONT font, bool redraw) {
 
 void Control::invalidate() const { InvalidateRect(hwnd_, nullptr, TRUE); }
 
+bool Control::shows_focus() const { return !(SendMessageA(hwnd_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS); }
+
+bool Control::shows_accelerators() const { return !(SendMessageA(hwnd_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL); }
+
+LRESULT Control::on_update_ui_state(WPARAM wparam, LPARAM lparam) {
+    LRESULT before = SendMessageA(hwnd_, WM_QUERYUISTATE, 0, 0);
+    LRESULT result = default_proc(WM_UPDATEUISTATE, wparam, lparam);
+    if (SendMessageA(hwnd_, WM_QUERYUISTATE, 0, 0) != before) invalidate();
+    return result;
+}
+
 int Control::wheel_lines(WPARAM wparam) {
     constexpr int kLinesPerNotch = 3;   // SPI_GETWHEELSCROLLLINES of a fresh system
     constexpr int kUnitsPerLine = WHEEL_DELTA / kLinesPerNotch;

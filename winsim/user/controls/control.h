@@ -44,6 +44,13 @@ protected:
 
     void invalidate() const;
 
+    // The keyboard cues the control shows (WM_QUERYUISTATE): the focus rectangle, and the
+    // mnemonics' underlines.
+    bool shows_focus() const;
+    bool shows_accelerators() const;
+    // WM_UPDATEUISTATE: takes the new cues and repaints when they changed.
+    LRESULT on_update_ui_state(WPARAM wparam, LPARAM lparam);
+
     // The lines a WM_MOUSEWHEEL asks to scroll, positive down the text: three a notch, as
     // the system sets it, with the part of a notch a fine wheel turns kept for the next.
     int wheel_lines(WPARAM wparam);

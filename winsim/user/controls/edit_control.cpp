@@ -375,12 +375,16 @@ LRESULT EditControl::on_focus_changed(bool gained) {
     return 0;
 }
 
-// A multi-line field takes Enter for a new line; Escape and Tab stay with the dialog.
+// A multi-line field takes Enter for a new line only with ES_WANTRETURN; without it Enter
+// presses the dialog's default button. Escape and Tab stay with the dialog.
 LRESULT EditControl::on_get_dlg_code(const MSG* message) const {
     LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     if (!multiline()) return code;
-    if (message && message->message == WM_KEYDOWN && (message->wParam == VK_ESCAPE || message->wParam == VK_TAB))
-        return code;
+    if (message && message->message == WM_KEYDOWN) {
+        const WPARAM key = message->wParam;
+        if (key == VK_ESCAPE || key == VK_TAB) return code;
+        if (key == VK_RETURN && !has_style(ES_WANTRETURN)) return code;
+    }
     return code | DLGC_WANTALLKEYS;
 }
 

@@ -37,6 +37,7 @@ LRESULT ListBox::dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_KILLFOCUS: return on_focus_changed(false);
     case WM_ENABLE: invalidate_list(); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_UPDATEUISTATE: return on_update_ui_state(wparam, lparam);
     case WM_SETREDRAW: return on_set_redraw(wparam != 0);
     case WM_VSCROLL: return on_scroll(LOWORD(wparam));
     case WM_MOUSEWHEEL: return on_wheel(wparam);
@@ -506,7 +507,8 @@ void ListBox::draw_item(HDC dc, int index, UINT action) const {
     dis.CtlID = static_cast<UINT>(id());
     dis.itemID = static_cast<UINT>(index);
     dis.itemAction = action;
-    dis.itemState = (is_selected ? ODS_SELECTED : 0) | (has_focus ? ODS_FOCUS : 0) | (enabled() ? 0 : ODS_DISABLED);
+    dis.itemState = (is_selected ? ODS_SELECTED : 0) | (has_focus ? ODS_FOCUS : 0) | (enabled() ? 0 : ODS_DISABLED) |
+                    hidden_cues();
     dis.hwndItem = hwnd();
     dis.hDC = dc;
     dis.rcItem = rect;
@@ -529,7 +531,12 @@ void ListBox::draw_own_item(HDC dc, int index, const RECT& rect) const {
                 static_cast<UINT>(s.size()), nullptr);
     SetTextColor(dc, text);
     SetBkColor(dc, back);
-    if (index == caret_ && focused()) DrawFocusRect(dc, &rect);
+    if (index == caret_ && focused() && shows_focus()) DrawFocusRect(dc, &rect);
+}
+
+// The owner is told which keyboard cues to leave out; drawing them stays its choice.
+UINT ListBox::hidden_cues() const {
+    return (shows_focus() ? 0 : ODS_NOFOCUSRECT) | (shows_accelerators() ? 0 : ODS_NOACCEL);
 }
 
 LRESULT ListBox::on_paint() {
@@ -549,14 +556,14 @@ LRESULT ListBox::on_paint() {
     if (items_.count() == 0 && focused()) {
         RECT r{area.left, area.top, area.right, area.top + fixed_height()};
         if (drawing_ == Drawing::Self) {
-            DrawFocusRect(dc, &r);
+            if (shows_focus()) DrawFocusRect(dc, &r);
         } else if (HWND p = parent()) {
             DRAWITEMSTRUCT dis{};
             dis.CtlType = ODT_LISTBOX;
             dis.CtlID = static_cast<UINT>(id());
             dis.itemID = static_cast<UINT>(-1);
             dis.itemAction = ODA_FOCUS;
-            dis.itemState = ODS_FOCUS;
+            dis.itemState = ODS_FOCUS | hidden_cues();
             dis.hwndItem = hwnd();
             dis.hDC = dc;
             dis.rcItem = r;

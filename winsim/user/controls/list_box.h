@@ -69,6 +69,7 @@ private:
 
     void draw_item(HDC dc, int index, UINT action) const;
     void draw_own_item(HDC dc, int index, const RECT& rect) const;
+    UINT hidden_cues() const;
     void redraw_item(int index, UINT action) const;
     void invalidate_list() const;
 

@@ -4,6 +4,7 @@
 
 #include "gdi/classic_style.h"
 #include "gdi/dialog_units.h"
+#include "user/nonclient.h"
 #include "user/controls/template_writer.h"
 
 namespace winsim::controls {
@@ -47,6 +48,8 @@ constexpr int icon_id = 20;
 INT_PTR on_init_dialog(HWND dialog, OpenBox* box) {
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(box));
     SetWindowTextA(dialog, box->caption);
+    // Without Cancel (or a single OK) nothing answers a close: the close button is greyed.
+    if (!message_box_escapes(box->type)) user::nonclient::set_close_enabled(dialog, false);
     SetDlgItemTextA(dialog, text_id, box->text);
     if (LPCSTR icon_name = message_box_icon(box->type)) {
         if (HICON icon = LoadIconA(nullptr, icon_name))
@@ -191,8 +194,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     MessageBoxLayout layout = lay_out_message_box(measure_text(box.text, max_width), measure_caption(box.caption),
                                                   has_icon, static_cast<int>(box.buttons.size()));
 
-    DWORD style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK;
-    if (message_box_escapes(type)) style |= WS_SYSMENU;
+    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK;
     auto s = [](LONG v) { return static_cast<short>(v); };
     TemplateWriter writer(style, 0, 0, s(layout.size.cx), s(layout.size.cy), "", 8, "MS Sans Serif");
     if (has_icon) {

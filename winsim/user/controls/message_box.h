@@ -30,7 +30,8 @@ MessageBoxLayout lay_out_message_box(SIZE text_pixels, int caption_pixels, bool 
 // The box's icon for MB_ICON... flags (IDI_ name), or null for none.
 LPCSTR message_box_icon(UINT type);
 
-// Whether Escape (and the close box) end the box: with a Cancel button or the single OK.
+// Whether Escape, the close box and Alt+F4 end the box: with a Cancel button or the single
+// OK. Any other box shows its close box greyed.
 bool message_box_escapes(UINT type);
 
 }  // namespace winsim::controls

@@ -27,6 +27,7 @@ LRESULT PushButton::dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_KILLFOCUS: return on_focus_changed(false);
     case WM_ENABLE: invalidate(); return 0;
     case WM_GETDLGCODE: return on_get_dlg_code();
+    case WM_UPDATEUISTATE: return on_update_ui_state(wparam, lparam);
     case WM_SETFONT: return on_set_font(reinterpret_cast<HFONT>(wparam), LOWORD(lparam) != 0);
     case WM_GETFONT: return on_get_font();
     case WM_SETTEXT: return on_set_text(wparam, lparam);
@@ -50,6 +51,8 @@ LRESULT PushButton::on_paint() {
     look.pressed = pressed_;
     look.is_default = is_default();
     look.focused = focused();
+    look.focus_rect = focused() && shows_focus();
+    look.underlines = shows_accelerators();
     look.enabled = enabled();
     gc::draw_push_button(paint.dc(), client_rect(), look);
     return 0;

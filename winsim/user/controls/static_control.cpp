@@ -23,6 +23,7 @@ LRESULT StaticControl::dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_GETFONT: return on_get_font();
     case WM_NCHITTEST: return has_style(SS_NOTIFY) ? default_proc(message, wparam, lparam) : HTTRANSPARENT;
     case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_UPDATEUISTATE: return on_update_ui_state(wparam, lparam);
     case STM_SETICON: return on_set_icon(reinterpret_cast<HICON>(wparam));
     case STM_GETICON: return reinterpret_cast<LRESULT>(icon_);
     case STM_SETIMAGE: return on_set_image(static_cast<UINT>(wparam), reinterpret_cast<HANDLE>(lparam));
@@ -143,6 +144,7 @@ void StaticControl::paint_text(HDC dc, const RECT& client) {
     if (kind() == SS_CENTER) format |= DT_CENTER;
     if (kind() == SS_RIGHT) format |= DT_RIGHT;
     if (has_style(SS_NOPREFIX)) format |= DT_NOPREFIX;
+    else if (!shows_accelerators()) format |= DT_HIDEPREFIX;
     gc::draw_label_text(dc, text.data(), client, format, enabled());
 }
 
@@ -158,10 +160,8 @@ void StaticControl::paint_icon(HDC dc, const RECT& client) {
         x = (client.right - w) / 2;
         y = (client.bottom - h) / 2;
     }
-    if (enabled())
-        DrawIconEx(dc, x, y, icon_, w, h, 0, nullptr, DI_NORMAL);
-    else
-        gc::draw_disabled_icon(dc, x, y, icon_, w, h);
+    // Disabling takes a static's input away, not its picture: the icon keeps its colours.
+    DrawIconEx(dc, x, y, icon_, w, h, 0, nullptr, DI_NORMAL);
 }
 
 // A centred bitmap leaves a margin, which takes the colour of the bitmap's top left pixel.
