@@ -127,3 +127,20 @@ TEST(BuildCommand, AMissingDescriptionOrArgumentIsSaidSo) {
     EXPECT_EQ(build.status, 2);
     EXPECT_NE(build.output.find("usage: tarrowin-build [--best] PRODUCT.INI OUTDIR"), std::string::npos) << build.output;
 }
+
+// A thread count that is no number, or none a machine could run, is the caller's slip:
+// a usage error, never an abort.
+TEST(BuildCommand, ABadThreadCountIsAUsageError) {
+    const fs::path folder = MakeProduct("threads", SOUND_PRODUCT);
+    for (const char* count : {"abc", "99999999999999999999", "0", "-2", "1.5", "1025"}) {
+        SCOPED_TRACE(count);
+        const BuildCommand build =
+            RunTarrowinBuild("-j '" + std::string(count) + "' " + Quoted(folder / "product.ini") + " " +
+                             Quoted(folder / "out"));
+        EXPECT_EQ(build.status, 2);
+        EXPECT_EQ(build.output,
+                  "tarrowin-build: -j takes a number of threads from 1 to 1024, not '" + std::string(count) + "'\n");
+        EXPECT_FALSE(fs::exists(folder / "out"));
+    }
+    EXPECT_EQ(RunTarrowinBuild("-j 3 " + Quoted(folder / "product.ini") + " " + Quoted(folder / "out")).status, 0);
+}

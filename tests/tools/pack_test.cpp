@@ -2,12 +2,14 @@
 // constraint; a sound description gives streams that decode to the files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <regex>
 #include <sstream>
+#include <sys/wait.h>
 
 #include "bitmap_file.h"
 #include "default_banner.h"
@@ -100,100 +102,149 @@ std::string pack_error(const std::string& ini, std::map<std::string, std::string
 
 std::string pack_error(const Description& d) { return pack_error(d.text()); }
 
-TEST(PackConstraints, EachBrokenConstraintStopsThePackWithItsName) {
+// The number of the first line of `text` that reads `line`, or 0.
+int line_of(const std::string& text, const std::string& line) {
+    std::istringstream in(text);
+    std::string read;
+    for (int number = 1; std::getline(in, read); ++number)
+        if (read == line) return number;
+    return 0;
+}
+
+// Every message names the description, the line where the publisher wrote the faulty value
+// and its key as they spelled it, never a field of the record or a generated file.
+TEST(PackConstraints, EachBrokenConstraintStopsThePackWithItsNameAtTheKeysLine) {
     struct Case {
         const char* what;
         std::function<void(Description&)> breaks;
-        std::string message;  // a regular expression the whole message matches
+        std::string line;     // the line of the description the message points to; empty: the last
+        std::string message;  // a regular expression for the message after "dir/product.ini:LINE: "
     } cases[] = {
         {"product name of 20 characters", [](Description& d) { d.product["name"] = std::string(20, 'N'); },
-         "dir/product.ini:\\d+: text too long for its field: ProductName .* has 20 characters; the field holds 19 .*"},
+         "name = NNNNNNNNNNNNNNNNNNNN", "text too long: name \"N+\" has 20 characters; at most 19 fit"},
         {"version of 10 characters", [](Description& d) { d.product["version"] = "1.0.0.0.99"; },
-         ".*: text too long for its field: ProductVersion .*"},
+         "version = 1.0.0.0.99", "text too long: version \"1.0.0.0.99\" has 10 characters; at most 9 fit"},
+        {"a version led by a v", [](Description& d) { d.product["version"] = "v2.1"; }, "version = v2.1",
+         "version starts with a \"v\": version \"v2.1\": the pages put a \"v\" before the version themselves "
+         "\\(\"Gadget v2.1\"\\), so write version = 2.1"},
         {"tagline of 60 characters", [](Description& d) { d.product["tagline"] = std::string(60, 't'); },
-         ".*: text too long for its field: Tagline .*"},
+         "tagline = " + std::string(60, 't'), "text too long: tagline .* has 60 characters; at most 59 fit"},
         {"publisher of 20 characters", [](Description& d) { d.product["publisher"] = std::string(20, 'p'); },
-         ".*: text too long for its field: PublisherName .*"},
+         "publisher = " + std::string(20, 'p'), "text too long: publisher .*"},
         {"web page of 60 characters", [](Description& d) { d.product["web_page"] = std::string(60, 'w'); },
-         ".*: text too long for its field: WebPage .*"},
+         "web_page = " + std::string(60, 'w'), "text too long: web_page .*"},
         {"file name of 24 characters", [](Description& d) { d.entries[1].file = std::string(20, 'f') + ".exe"; },
-         ".*: text too long for its field: entry 1 FileName .*"},
+         "file = ffffffffffffffffffff.exe", "text too long: file \"f+.exe\" has 24 characters; at most 23 fit"},
         {"resource name of 16 characters", [](Description& d) { d.entries[2].resource = std::string(16, 'R'); },
-         ".*: text too long for its field: entry 2 ResourceName .*"},
+         "resource = RRRRRRRRRRRRRRRR", "text too long: resource .*"},
         {"shortcut name of 20 characters", [](Description& d) { d.entries[3].shortcut = std::string(20, 's'); },
-         ".*: text too long for its field: entry 3 ShortcutName .*"},
+         "shortcut = ssssssssssssssssssss", "text too long: shortcut .*"},
         {"more shortcuts than files", [](Description& d) { d.product["shortcut_count"] = "6"; d.product["file_count"] = "5"; },
-         ".*: shortcut count above file count: ShortcutCount 6 exceeds FileCount 5"},
+         "shortcut_count = 6", "shortcut count above file count: shortcut_count 6 exceeds file_count 5"},
+        {"more shortcuts than entries, the file count left out",
+         [](Description& d) { d.product["shortcut_count"] = "7"; d.product.erase("file_count"); },
+         "shortcut_count = 7",
+         "shortcut count above file count: shortcut_count 7 exceeds the 6 entries \\(file_count left out: every "
+         "entry\\)"},
         {"more files than entries", [](Description& d) { d.product["file_count"] = "7"; },
-         ".*: file count above entries: FileCount 7 exceeds the 6 entries"},
+         "file_count = 7", "file count above entries: file_count 7 exceeds the 6 entries"},
         {"read-me left out", [](Description& d) { d.product["file_count"] = "4"; d.product["shortcut_count"] = "4"; },
-         ".*: read-me entry not installed: FileCount 4 .*"},
-        {"uninstaller in the program folder", [](Description& d) { d.entries[0].flags = "0x11"; },
-         ".*: uninstaller not in the Windows folder: entry 0 \\(Remove.exe\\) .*"},
+         "file_count = 4", "read-me entry not installed: file_count 4 leaves out entry 4, .*"},
+        // A count the publisher never wrote is not named as if they had.
+        {"four entries, no counts", [](Description& d) {
+             d.entries.resize(4);
+             d.product.erase("file_count");
+             d.product.erase("shortcut_count");
+         },
+         "",  // the description's last line
+         "read-me entry missing: the description has 4 entries; a product needs at least 5: entry 0 is the "
+         "uninstaller and entry 4 the read-me file"},
+        {"uninstaller in the program folder", [](Description& d) { d.entries[0].flags = "0x11"; }, "flags = 0x11",
+         "uninstaller not in the Windows folder: entry 0 \\(Remove.exe\\) is the uninstaller; its flags must hold "
+         "ENTRY_TO_WINDOWS_DIR"},
         {"read-me in the Windows folder", [](Description& d) { d.entries[4].flags = "ENTRY_TO_WINDOWS_DIR"; },
-         ".*: read-me not in the program folder: entry 4 \\(ReadMe.txt\\) .*"},
-        {"both folders", [](Description& d) { d.entries[2].flags = "0x13"; },
-         ".*: destination not exactly one folder: entry 2 \\(Prog.exe\\) .*"},
+         "flags = ENTRY_TO_WINDOWS_DIR", "read-me not in the program folder: entry 4 \\(ReadMe.txt\\) .*"},
+        {"both folders", [](Description& d) { d.entries[2].flags = "0x13"; }, "flags = 0x13",
+         "destination not exactly one folder: entry 2 \\(Prog.exe\\): its flags must hold exactly one of .*"},
         {"neither folder", [](Description& d) { d.entries[5].flags = "ENTRY_ALWAYS_WRITE"; },
-         ".*: destination not exactly one folder: entry 5 \\(Extra.dat\\) .*"},
-        {"resource named twice", [](Description& d) { d.entries[5].resource = "program"; },
-         ".*: resource name used twice: entry 5 .*"},
+         "flags = ENTRY_ALWAYS_WRITE", "destination not exactly one folder: entry 5 \\(Extra.dat\\): .*"},
+        {"resource named twice", [](Description& d) { d.entries[5].resource = "program"; }, "resource = program",
+         "resource name used twice: entry 5 \\(Extra.dat\\): resource \"program\" is named by an earlier entry too"},
         {"resource name with a space", [](Description& d) { d.entries[1].resource = "UP DATER"; },
-         ".*: resource name not usable: entry 1 .*"},
-        {"product name with a colon", [](Description& d) { d.product["name"] = "Gad:get"; },
-         ".*: product name not a file name: ProductName \"Gad:get\" holds the character ':'.*"},
-        {"product name of a device", [](Description& d) { d.product["name"] = "Aux"; },
-         ".*: product name not a file name: .* is the name of a device.*"},
-        {"product name ending in a dot", [](Description& d) { d.product["name"] = "Gadget."; },
-         ".*: product name not a file name: .* ends with a space or a dot.*"},
+         "resource = UP DATER", "resource name not usable: entry 1 \\(Update.exe\\): resource \"UP DATER\"; .*"},
+        // The installer's licence text is a resource of that name already.
+        {"resource named as the licence", [](Description& d) { d.entries[5].resource = "License"; },
+         "resource = License",
+         "resource name taken by the installer: entry 5 \\(Extra.dat\\): resource \"License\" is the name of the "
+         "installer's licence text; choose another"},
+        {"product name with a colon", [](Description& d) { d.product["name"] = "Gad:get"; }, "name = Gad:get",
+         "product name not a file name: name \"Gad:get\" holds the character ':'.*"},
+        {"product name of a device", [](Description& d) { d.product["name"] = "Aux"; }, "name = Aux",
+         "product name not a file name: .* is the name of a device.*"},
+        {"product name ending in a dot", [](Description& d) { d.product["name"] = "Gadget."; }, "name = Gadget.",
+         "product name not a file name: .* ends with a space or a dot.*"},
         {"file name with a folder", [](Description& d) { d.entries[3].file = "help\\Prog.hlp"; },
-         ".*: file name not a bare file name: entry 3 .*"},
+         "file = help\\Prog.hlp", "file name not a bare file name: entry 3 \\(help.Prog.hlp\\): file .*"},
         {"shortcut name with a slash", [](Description& d) { d.entries[4].shortcut = "Read/Me"; },
-         ".*: shortcut name not a file name: entry 4 .*"},
+         "shortcut = Read/Me", "shortcut name not a file name: entry 4 \\(ReadMe.txt\\): shortcut \"Read/Me\" .*"},
         {"32768 entries", [](Description& d) {
              for (int i = 0; i < 32762; ++i) d.entries.push_back({"F" + std::to_string(i), "1", "R" + std::to_string(i), "-", "a.bin"});
              d.product.erase("file_count");
          },
-         "dir/product.ini:\\d+: too many entries: 32768 entries; FileCount, a signed 16-bit number, counts at most 32767"},
+         "file = F32761",
+         "too many entries: 32768 entries; an installer counts at most 32767 files"},
         {"a negative shortcut count", [](Description& d) { d.product["shortcut_count"] = "-30000"; },
-         ".*: count below zero: ShortcutCount -30000 is negative; .*"},
-        {"a negative file count", [](Description& d) { d.product["file_count"] = "-2"; },
-         ".*: count below zero: FileCount -2 is negative; .*"},
+         "shortcut_count = -30000", "count below zero: shortcut_count -30000 is negative; .*"},
+        {"a negative file count", [](Description& d) { d.product["file_count"] = "-2"; }, "file_count = -2",
+         "count below zero: file_count -2 is negative; .*"},
         {"a \"-\" shortcut inside the shortcut range", [](Description& d) { d.entries[2].shortcut = "-"; },
-         ".*: no shortcut name inside the shortcut range: entry 2 \\(Prog.exe\\) is among the first 5 entries, "
+         "shortcut = -",
+         "no shortcut name inside the shortcut range: entry 2 \\(Prog.exe\\) is among the first 5 entries, "
          "which get a shortcut each, but its shortcut is \"-\"; name the shortcut or lower shortcut_count"},
         {"one file name twice in the program folder, in another case", [](Description& d) { d.entries[5].file = "pROG.exe"; },
-         ".*: file name used twice in one folder: entry 5 \\(pROG.exe\\) and entry 2 \\(Prog.exe\\) are both "
+         "file = pROG.exe",
+         "file name used twice in one folder: entry 5 \\(pROG.exe\\) and entry 2 \\(Prog.exe\\) are both "
          "written into the program folder; names differing only in case are the same file there"},
         {"one accented file name twice", [](Description& d) {
              d.entries[3].file = "Caf\xc3\xa9.txt";
              d.entries[5].file = "CAF\xc3\x89.TXT";
          },
-         ".*: file name used twice in one folder: entry 5 .* and entry 3 .*"},
+         "file = CAF\xc3\x89.TXT", "file name used twice in one folder: entry 5 .* and entry 3 .*"},
         {"publisher that makes no folder", [](Description& d) { d.product["publisher"] = "Gad:Soft"; },
-         ".*: folder name not a file name: folder_base \\(made from the publisher; give folder_base to choose "
+         "publisher = Gad:Soft",
+         "folder name not a file name: folder_base \\(made from the publisher; give folder_base to choose "
          "another\\) \"C:\\\\Gad:Soft\": folder \"Gad:Soft\" holds the character ':'"},
         {"folder base without a drive", [](Description& d) { d.product["folder_base"] = "Programs"; },
-         ".*: folder not a full path: folder_base \"Programs\" must start with a drive, .*"},
+         "folder_base = Programs", "folder not a full path: folder_base \"Programs\" must start with a drive, .*"},
         {"publisher key ending in a backslash", [](Description& d) { d.product["publisher_key"] = "Software\\"; },
-         ".*: registry path malformed: publisher_key \"Software\\\\\" holds an empty key name .*"},
+         "publisher_key = Software\\",
+         "registry path malformed: publisher_key \"Software\\\\\" holds an empty key name .*"},
         {"version key suffix without its backslash", [](Description& d) { d.product["version_key_suffix"] = "Gadget"; },
-         ".*: registry path malformed: version_key_suffix \"Gadget\" starts with '\\\\'"},
+         "version_key_suffix = Gadget", "registry path malformed: version_key_suffix \"Gadget\" starts with '\\\\'"},
         {"footer line too long", [](Description& d) { d.product["footer_line"] = std::string(60, 'f'); },
-         ".*: text too long for its field: footer_line \"f+\" has 60 characters; the field holds 59"},
+         "footer_line = " + std::string(60, 'f'),
+         "text too long: footer_line \"f+\" has 60 characters; at most 59 fit"},
         {"support address too long", [](Description& d) { d.product["support_email"] = std::string(64, 'e'); },
-         ".*: text too long for its field: support_email .* has 64 characters; the field holds 63"},
+         "support_email = " + std::string(64, 'e'),
+         "text too long: support_email .* has 64 characters; at most 63 fit"},
         {"a date that does not exist", [](Description& d) { d.product["file_timestamp"] = "2005-02-29 03:06:00"; },
-         ".*: timestamp not a valid time: .*"},
-        {"missing source", [](Description& d) { d.entries[2].source = "none.bin"; },
-         ".*: payload source unreadable: entry 2 \\(Prog.exe\\) reads 'dir/none.bin'"},
+         "file_timestamp = 2005-02-29 03:06:00", "timestamp not a valid time: .*"},
+        {"missing source", [](Description& d) { d.entries[2].source = "none.bin"; }, "source = none.bin",
+         "payload source unreadable: entry 2 \\(Prog.exe\\) reads 'dir/none.bin'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Description d;
         c.breaks(d);
-        const std::string message = pack_error(d);
-        EXPECT_TRUE(std::regex_match(message, std::regex(c.message))) << message;
+        const std::string text = d.text();
+        const int line = c.line.empty() ? static_cast<int>(std::count(text.begin(), text.end(), '\n'))
+                                        : line_of(text, c.line);
+        const std::string message = pack_error(text);
+        const std::string place = "dir/product.ini:" + std::to_string(line) + ": ";
+        ASSERT_NE(line, 0) << c.line;
+        EXPECT_EQ(message.substr(0, place.size()), place) << message;
+        EXPECT_TRUE(std::regex_match(message.substr(std::min(place.size(), message.size())), std::regex(c.message)))
+            << message;
     }
 }
 
@@ -215,6 +266,25 @@ TEST(PackDescription, MalformedLinesNameTheirLine) {
         {"[product]\nname = A\n\n[entry]\nfile = x\n", "dir/product.ini:4: [entry] lacks 'flags'"},
         {"[product]\nname = A\n", "dir/product.ini:2: [product] lacks 'version'"},
         {"[product]\nfile_count = six\n", "dir/product.ini:2: file_count is not a number: 'six'"},
+        {"[product]\nfile_count = 0x10\n", "dir/product.ini:2: file_count is not a number: '0x10'"},
+        {"[product]\nshortcut_count = 5 files\n", "dir/product.ini:2: shortcut_count is not a number: '5 files'"},
+        {"[product]\nfile_count = 99999999999999999999\n",
+         "dir/product.ini:2: file_count is too large: '99999999999999999999'"},
+        {"[entry]\nflags = 0x1G\n", "dir/product.ini:2: flags is not a number: '0x1G'"},
+        {"[entry]\nflags = 0x100000000\n", "dir/product.ini:2: flags out of range: '0x100000000'"},
+        {"[product]\nfile_timestamp = 2004-06-15 14:41:20 nonsense here\n",
+         "dir/product.ini:2: file_timestamp must read YYYY-MM-DD HH:MM:SS[.mmm], not '2004-06-15 14:41:20 nonsense "
+         "here'"},
+        {"[product]\nfile_timestamp = 2004-6-15 14:41:20\n",
+         "dir/product.ini:2: file_timestamp must read YYYY-MM-DD HH:MM:SS[.mmm], not '2004-6-15 14:41:20'"},
+        {"[product]\nfile_timestamp = 2004-06-15 14:41:20.\n",
+         "dir/product.ini:2: file_timestamp must read YYYY-MM-DD HH:MM:SS[.mmm], not '2004-06-15 14:41:20.'"},
+        {"[product]\nfile_timestamp = 2004-06-15 14:41:20.1234\n",
+         "dir/product.ini:2: file_timestamp must read YYYY-MM-DD HH:MM:SS[.mmm], not '2004-06-15 14:41:20.1234'"},
+        // A NUL would end the text where the installer reads it, silently dropping the rest.
+        {std::string("[product]\nname = A\npublisher_key = Software\\Robco\0\\Evil\n", 54),
+         "dir/product.ini:3: the line holds a NUL byte; a description is text"},
+        {std::string("[product]\n; a comment \0\n", 25), "dir/product.ini:2: the line holds a NUL byte; a description is text"},
         {"[entry]\nflags = ENTRY_IN_PROGRAM_DIR | ENTRY_SOMEWHERE\n",
          "dir/product.ini:2: unknown flag 'ENTRY_SOMEWHERE': the flags are ENTRY_IN_PROGRAM_DIR, "
          "ENTRY_TO_WINDOWS_DIR, ENTRY_ALWAYS_WRITE, or a number"},
@@ -238,6 +308,37 @@ TEST(PackDescription, MalformedLinesNameTheirLine) {
             EXPECT_EQ(e.what(), c.message);
         }
     }
+}
+
+// Numbers are read as people write them: leading zeros are no octal, and a fraction of a
+// second is a fraction.
+TEST(PackDescription, NumbersAreDecimalAndFractionsOfASecondAreFractions) {
+    const struct {
+        std::string timestamp;
+        std::string record;
+    } stamps[] = {
+        {"2004-06-15 14:41:20.5", "{2004, 6, 2, 15, 14, 41, 20, 500}"},
+        {"2004-06-15 14:41:20.05", "{2004, 6, 2, 15, 14, 41, 20, 50}"},
+        {"2004-06-15 14:41:20.005", "{2004, 6, 2, 15, 14, 41, 20, 5}"},
+        {"2004-06-15  14:41:20", "{2004, 6, 2, 15, 14, 41, 20, 0}"},
+    };
+    for (const auto& stamp : stamps) {
+        SCOPED_TRACE(stamp.timestamp);
+        Description d;
+        d.product["file_timestamp"] = stamp.timestamp;
+        const std::string manifest = pack_memory(d.text()).files.at(pack::MANIFEST_SOURCE);
+        EXPECT_NE(manifest.find(stamp.record), std::string::npos) << manifest;
+    }
+    Description d;
+    d.product["file_count"] = "006";   // six, not an octal number
+    d.product["shortcut_count"] = "05";
+    d.entries[5].flags = "017";        // ENTRY_IN_PROGRAM_DIR, ENTRY_ALWAYS_WRITE and other bits: 17 = 0x11
+    const std::string manifest = pack_memory(d.text()).files.at(pack::MANIFEST_SOURCE);
+    EXPECT_NE(manifest.find("    ProductEntries,\n    6,\n    5,\n"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("{\"Extra.dat\", 0x11, "), std::string::npos) << manifest;
+    d.product["file_count"] = "08";
+    d.product["shortcut_count"] = "09";
+    EXPECT_NE(pack_error(d).find("shortcut_count 9 exceeds file_count 8"), std::string::npos) << pack_error(d);
 }
 
 TEST(PackOutput, StreamsDecodeToTheirSourcesAndTheScriptNamesThem) {
@@ -283,6 +384,22 @@ TEST(PackCommand, ABrokenConstraintFailsTheCommand) {
     text << err.rdbuf();
     EXPECT_NE(text.str().find("uninstaller not in the Windows folder"), std::string::npos) << text.str();
     EXPECT_FALSE(std::ifstream(dir + "/out/manifest.cpp").good());
+}
+
+TEST(PackCommand, ABadThreadCountIsAUsageError) {
+    const std::string dir = TARROWIN_BINARY_DIR "/tests/pack_threads";
+    ASSERT_EQ(std::system(("rm -rf " + dir + " && mkdir -p " + dir).c_str()), 0);
+    for (const char* count : {"abc", "99999999999999999999", "0"}) {
+        SCOPED_TRACE(count);
+        const std::string command = TARROWIN_BINARY_DIR "/bin/tarrowin-pack -j " + std::string(count) + " " + dir +
+                                    "/product.ini " + dir + "/out 2>" + dir + "/err.txt";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+        std::ifstream err(dir + "/err.txt");
+        std::stringstream text;
+        text << err.rdbuf();
+        EXPECT_EQ(text.str(), "tarrowin-pack: -j takes a number of threads from 1 to 1024, not '" + std::string(count) + "'\n");
+    }
 }
 
 TEST(PackDescription, AbsentCountsAndTextsComeFromTheEntriesAndTheRecord) {
@@ -332,7 +449,7 @@ TEST(PackDescription, AFileCountBelowTheEntriesWarnsOfTheEntriesLeftOut) {
     const pack::PackOutput out = pack_memory(d.text());
     ASSERT_EQ(out.warnings.size(), 1u);
     EXPECT_TRUE(std::regex_match(out.warnings[0], std::regex(
-        "dir/product.ini:\\d+: warning: FileCount 5 installs only the first 5 of the 6 entries; entry 5 \\(Extra.dat\\) "
+        "dir/product.ini:\\d+: warning: file_count 5 installs only the first 5 of the 6 entries; entry 5 \\(Extra.dat\\) "
         "and those after it are packed but never installed .*"))) << out.warnings[0];
     EXPECT_TRUE(pack_memory(Description().text()).warnings.empty());
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "build_error.h"
+#include "pack_command.h"
 #include "product_build.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +18,15 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
         if (arg == "--best") options.best = true;
-        else if (arg == "-j" && has_value) options.threads = static_cast<unsigned>(std::stoul(argv[++i]));
+        else if (arg == "-j" && has_value) {
+            const std::optional<unsigned> threads = pack::thread_count(argv[++i]);
+            if (!threads) {
+                std::cerr << "tarrowin-build: -j takes a number of threads from 1 to " << pack::MAX_THREADS
+                          << ", not '" << argv[i] << "'\n";
+                return 2;
+            }
+            options.threads = *threads;
+        }
         else if (arg == "-d" && has_value) options.depfile = argv[++i];
         else if (arg == "--keep" && has_value) options.keep_dir = argv[++i];
         else if (arg == "--kit" && has_value) options.kit_path = argv[++i];

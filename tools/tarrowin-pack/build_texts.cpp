@@ -18,9 +18,10 @@ const int PAGE_LINE_SIZE = 60;
     fail_at(product.path, value.line, rule + ": " + detail);
 }
 
-// The given value, or the default marked with the line of the record field it came from.
-TextValue given_or(const TextValue& given, const std::string& made, const TextValue& from) {
-    return given.given() ? given : TextValue{made, from.line};
+// The given value, or the default marked with the line of the record field it came from
+// and with the key that would have given it.
+TextValue given_or(const TextValue& given, const std::string& key, const std::string& made, const TextValue& from) {
+    return given.given() ? given : TextValue{made, from.line, key};
 }
 
 // How a key's value reads in a message: its key, or the fields its default was made from.
@@ -30,9 +31,9 @@ std::string origin(const TextValue& given, const std::string& key, const std::st
 
 void check_room(const ProductDescription& product, const TextValue& value, const std::string& what, int size) {
     if (value.text.size() + 1 > static_cast<std::size_t>(size))
-        broken(product, value, "text too long for its field",
-               what + " \"" + value.text + "\" has " + std::to_string(value.text.size()) +
-                   " characters; the field holds " + std::to_string(size - 1));
+        broken(product, value, "text too long",
+               what + " \"" + value.text + "\" has " + std::to_string(value.text.size()) + " characters; at most " +
+                   std::to_string(size - 1) + " fit");
     if (value.text.empty()) broken(product, value, "text empty", what + " is empty");
 }
 
@@ -86,14 +87,16 @@ BuildTexts make_build_texts(const ProductDescription& p) {
     const std::string& name = p.name.text;
     const std::string major = p.version.text.substr(0, p.version.text.find('.'));
     BuildTexts t;
-    t.publisher_key = given_or(p.publisher_key, "Software\\" + publisher, p.publisher);
-    t.version_key_suffix = given_or(p.version_key_suffix, "\\Programs\\" + name + "\\Current Version", p.name);
-    t.auto_start_value = given_or(p.auto_start_value, name + major, p.version);
-    t.folder_base = given_or(p.folder_base, "C:\\" + publisher, p.publisher);
+    t.publisher_key = given_or(p.publisher_key, "publisher_key", "Software\\" + publisher, p.publisher);
+    t.version_key_suffix =
+        given_or(p.version_key_suffix, "version_key_suffix", "\\Programs\\" + name + "\\Current Version", p.name);
+    t.auto_start_value = given_or(p.auto_start_value, "auto_start_value", name + major, p.version);
+    t.folder_base = given_or(p.folder_base, "folder_base", "C:\\" + publisher, p.publisher);
     t.support_email = p.support_email;
-    t.home_page = given_or(p.home_page, p.web_page.text, p.web_page);
-    t.footer_line = given_or(p.footer_line, "stop by the " + publisher + " home page at", p.publisher);
-    t.welcome_line = given_or(p.welcome_line, "The Friendly Installation Wizard", TextValue{"", p.end_line});
+    t.home_page = given_or(p.home_page, "home_page", p.web_page.text, p.web_page);
+    t.footer_line = given_or(p.footer_line, "footer_line", "stop by the " + publisher + " home page at", p.publisher);
+    t.welcome_line = given_or(p.welcome_line, "welcome_line", "The Friendly Installation Wizard",
+                              TextValue{"", p.end_line, ""});
 
     const std::string publisher_key = origin(p.publisher_key, "publisher_key", "the publisher");
     const std::string folder_base = origin(p.folder_base, "folder_base", "the publisher");

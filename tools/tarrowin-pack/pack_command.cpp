@@ -22,6 +22,13 @@ bool write_if_changed(const std::string& path, const std::string& bytes) {
     return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
+std::optional<unsigned> thread_count(const std::string& text) {
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const unsigned count = static_cast<unsigned>(std::stoul(text));
+    if (count < 1 || count > MAX_THREADS) return std::nullopt;
+    return count;
+}
+
 std::string absolute_path(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
     char here[4096];

@@ -1,5 +1,7 @@
 // The product as its description says it, before any check: texts in Windows-1252,
-// numbers as read, each value with the line it came from (line 0: the key is absent).
+// numbers as read, each value with the line and the key it came from (line 0: the key is
+// absent). Every message about a value names that line and key, so a key read through
+// the description reader's value helpers is named in its messages without more ado.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@ namespace pack {
 struct TextValue {
     std::string text;  // Windows-1252; host paths stay as written (UTF-8)
     int line = 0;
+    std::string key;   // as the description spells it: "name", "resource"
 
     bool given() const { return line != 0; }
 };
@@ -18,13 +21,14 @@ struct TextValue {
 struct CountValue {
     long value = 0;
     int line = 0;
+    std::string key;
 
     bool given() const { return line != 0; }
 };
 
 struct EntryDescription {
     TextValue file_name;
-    std::uint32_t flags = 0;
+    CountValue flags;         // ENTRY_ bits
     TextValue resource_name;  // absent: FILE and the entry's number
     TextValue shortcut_name;  // absent: "-", no shortcut
     TextValue source;         // host path, relative to the description's folder; absent: the file name

@@ -77,7 +77,7 @@ std::string manifest_source(const ProductDescription& p, const BuildTexts& texts
         << "static const ManifestEntry ProductEntries[] = {\n";
     for (std::size_t i = 0; i < p.entries.size(); ++i) {
         const EntryDescription& e = p.entries[i];
-        out << "    {" << literal(e.file_name.text) << ", " << hex(e.flags) << ", " << literal(e.resource_name.text)
+        out << "    {" << literal(e.file_name.text) << ", " << hex(static_cast<std::uint32_t>(e.flags.value)) << ", " << literal(e.resource_name.text)
             << ", " << literal(e.shortcut_name.text) << ", " << payloads[i].uncompressed_size << ", "
             << payloads[i].compressed_size << "},\n";
     }
@@ -212,7 +212,7 @@ std::vector<std::vector<std::uint8_t>> compress_sources(const ProductDescription
             } else if (bytes->size() > SIZE_LIMIT) {
                 errors[i] = p.path + ":" + std::to_string(e.source.line) + ": file too large: entry " +
                             std::to_string(i) + " (" + e.file_name.text + ") has " + std::to_string(bytes->size()) +
-                            " bytes; UncompressedSize holds at most " + std::to_string(SIZE_LIMIT);
+                            " bytes; the installer takes files of at most " + std::to_string(SIZE_LIMIT) + " bytes";
             } else {
                 sizes[i] = bytes->size();
                 streams[i] = lzhuf::encode(std::span<const std::uint8_t>(
@@ -328,7 +328,7 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
         if (total > SIZE_LIMIT)
             fail_at(product.path, e.line, "product too large: the files up to entry " + std::to_string(i) + " (" +
                                       e.file_name.text + ") add up to " + std::to_string(total) +
-                                      " bytes; TotalBytes holds at most " + std::to_string(SIZE_LIMIT));
+                                      " bytes; the installer counts at most " + std::to_string(SIZE_LIMIT) + " bytes in all");
         out.inputs.push_back(sources[i]);
         Payload payload{static_cast<std::uint32_t>(sizes[i]), static_cast<std::uint32_t>(streams[i].size()),
                         e.resource_name.text + ".lzh"};
