@@ -500,6 +500,50 @@ TEST(PackLicence, TheLicenceIsRequiredAndBecomesWindowsTextWithCrLf) {
                 std::string::npos);
 }
 
+// What Windows Notepad saves as "Unicode": UTF-16 after a byte-order mark, little-endian
+// (or big-endian), here with a character beyond the basic plane that Windows-1252 lacks.
+TEST(PackLicence, AUtf16LicenceIsReadAndAnEmptyOneRefused) {
+    Description d;
+    d.product["license"] = "terms.txt";
+    auto utf16 = [](const std::u16string& text, bool big) {
+        std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t unit : text) {
+            const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+            bytes += big ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        EXPECT_EQ(pack_memory(d.text(), {{"dir/terms.txt", utf16(u"Caf\u00e9 \u20ac5\r\nline two\n", big)}})
+                      .files.at(pack::LICENSE_FILE),
+                  "Caf\xe9 \x80" "5\r\nline two\r\n");
+        EXPECT_EQ(pack_error(d.text(), {{"dir/terms.txt", utf16(u"fine\r\nclef \U0001D11E\r\n", big)}}),
+                  "dir/terms.txt:2: character not in Windows-1252: '\xf0\x9d\x84\x9e' (U+1D11E) cannot be written in "
+                  "the program's code page");
+    }
+    const int line = line_of(d.text(), "license = terms.txt");
+    const std::string place = "dir/product.ini:" + std::to_string(line) + ": ";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string message;
+    } refused[] = {
+        {"an odd byte", std::string("\xFF\xFEo\0k", 5), "licence not text: 'dir/terms.txt' begins as UTF-16 but does not go on as it"},
+        {"a lone surrogate", utf16(u"a", false) + std::string("\x00\xDC", 2),
+         "licence not text: 'dir/terms.txt' begins as UTF-16 but does not go on as it"},
+        {"a NUL character", utf16(std::u16string(u"a\0b", 3), false), "licence not text: 'dir/terms.txt' holds a NUL byte"},
+        {"nothing", "", "licence empty: 'dir/terms.txt' holds no text; the licence page would show nothing"},
+        {"only a mark", "\xEF\xBB\xBF", "licence empty: 'dir/terms.txt' holds no text; the licence page would show nothing"},
+        {"blank lines", " \r\n\t\r\n", "licence empty: 'dir/terms.txt' holds no text; the licence page would show nothing"},
+        {"a UTF-16 mark alone", "\xFF\xFE", "licence empty: 'dir/terms.txt' holds no text; the licence page would show nothing"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pack_error(d.text(), {{"dir/terms.txt", c.bytes}}), place + c.message);
+    }
+}
+
 TEST(PackPictures, AProductsOwnPicturesReplaceTheDefaultsWhenTheyKeepTheirRules) {
     Description d;
     const std::string ini = d.text() + "\n[art]\nbanner = own/banner.bmp\nicon = own/icon.ico\n";
@@ -535,6 +579,29 @@ TEST(PackPictures, AProductsOwnPicturesReplaceTheDefaultsWhenTheyKeepTheirRules)
         const std::string message = pack_error(ini, c.files);
         EXPECT_TRUE(std::regex_match(message, std::regex(c.message))) << message;
     }
+}
+
+// The group picture's background is the colour reference 0x808000, which reads as olive
+// to anyone who takes it for #808000; the message says the colour as people read it.
+TEST(PackPictures, AGroupPictureOnOliveIsToldItsBackgroundIsTeal) {
+    pack::IndexedPicture olive;
+    olive.width = 120;
+    olive.height = 168;
+    olive.bits = 4;
+    for (std::uint32_t c : {0x000000u, 0x800000u, 0x008000u, 0x808000u, 0x000080u, 0x800080u, 0x008080u, 0xC0C0C0u,
+                            0x808080u, 0xFF0000u, 0x00FF00u, 0xFFFF00u, 0x0000FFu, 0xFF00FFu, 0x00FFFFu, 0xFFFFFFu})
+        olive.colours.push_back(c);  // the VGA colours, as a table holds them: red in the third byte
+    olive.pixels.assign(120 * 168, 3);
+    Description d;
+    const std::string ini = d.text() + "\n[art]\ngroup_picture = own/group.bmp\n";
+    EXPECT_EQ(pack_error(ini, {{"dir/own/group.bmp", pack::write_indexed_bmp(olive)}}),
+              "dir/product.ini:" + std::to_string(line_of(ini, "group_picture = own/group.bmp")) +
+                  ": picture breaks its rule: group_picture ('dir/own/group.bmp') has red 128, green 128, blue 0 "
+                  "(#808000) at pixel (1, 1), counted from the top left; bitmap 201, the picture of the group page "
+                  "and the backdrop's panel has a teal background there, red 0, green 128, blue 128 (#008080), which "
+                  "the backdrop repaints in its panel colour");
+    olive.pixels.assign(120 * 168, 6);
+    EXPECT_EQ(pack_error(ini, {{"dir/own/group.bmp", pack::write_indexed_bmp(olive)}}), "(packed without error)");
 }
 
 TEST(PackPictures, TheDefaultSetKeepsEveryRuleAndTheBannerNamesThePublisher) {

@@ -1,5 +1,7 @@
 #include "picture_rules.h"
 
+#include <cstdio>
+
 #include "bitmap_file.h"
 #include "pack_error.h"
 
@@ -17,10 +19,19 @@ const ArtRule ART_RULES[ART_COUNT] = {
 
 namespace {
 
-// The backdrop repaints the panel picture's background, the colour 0x808000 around its
-// pixel (1, 1), in the panel's colour; a picture without it there keeps a teal-less frame.
+// The backdrop repaints the panel picture's background, the teal around its pixel (1, 1)
+// (the colour reference 0x808000), in the panel's colour; a picture without it there
+// keeps its own frame around it on the dark panel.
 const std::uint32_t GROUP_KEY_COLOUR = 0x008080;  // as a colour table holds it: blue 0x80, green 0x80, red 0
 const int GROUP_PICTURE = 1;
+
+// A colour-table entry as people read a colour: red, green and blue, and as #RRGGBB.
+std::string colour_text(std::uint32_t entry) {
+    char text[64];
+    std::snprintf(text, sizeof text, "red %u, green %u, blue %u (#%02X%02X%02X)", (entry >> 16) & 0xFF,
+                  (entry >> 8) & 0xFF, entry & 0xFF, (entry >> 16) & 0xFF, (entry >> 8) & 0xFF, entry & 0xFF);
+    return text;
+}
 
 std::string shape_text(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
@@ -42,9 +53,11 @@ bool meets_bitmap_rule(const ArtRule& rule, const std::string& file, std::string
     if (&rule == &ART_RULES[GROUP_PICTURE]) {
         try {
             IndexedPicture picture = read_indexed_bmp(file);
-            if ((picture.colours[picture.at(1, 1)] & 0xFFFFFF) != GROUP_KEY_COLOUR) {
-                why = std::string("has no background of the colour 0x808000 at pixel (1, 1); ") + rule.role +
-                      " keeps that colour as its background, which the backdrop repaints";
+            const std::uint32_t found = picture.colours[picture.at(1, 1)] & 0xFFFFFF;
+            if (found != GROUP_KEY_COLOUR) {
+                why = "has " + colour_text(found) + " at pixel (1, 1), counted from the top left; " + rule.role +
+                      " has a teal background there, " + colour_text(GROUP_KEY_COLOUR) +
+                      ", which the backdrop repaints in its panel colour";
                 return false;
             }
         } catch (const PackError& e) {

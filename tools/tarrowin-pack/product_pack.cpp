@@ -153,12 +153,52 @@ std::string product_header(const ProductDescription& p, const BuildTexts& texts,
     return out.str();
 }
 
-// The licence as the page shows it: Windows-1252 with CR LF line ends. A UTF-8 file is
-// converted; any other is taken as Windows-1252 already.
-std::string license_text(const ProductDescription& p, const std::string& path, std::string bytes) {
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+// UTF-16 with a byte-order mark (what Windows Notepad saves as "Unicode") as UTF-8, or
+// nothing when the units are cut short or a surrogate stands alone.
+std::optional<std::string> utf16_as_utf8(const std::string& bytes, bool big_endian) {
+    if (bytes.size() % 2) return std::nullopt;
+    auto unit = [&](std::size_t i) -> char32_t {
+        const unsigned char a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return big_endian ? (a << 8 | b) : (b << 8 | a);
+    };
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        char32_t cp = unit(i);
+        if (cp >= 0xDC00 && cp <= 0xDFFF) return std::nullopt;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (i + 2 >= bytes.size()) return std::nullopt;
+            const char32_t low = unit(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        tools::append_utf8(out, cp);
+    }
+    return out;
+}
+
+// The licence's bytes as UTF-8 where they carry a mark that says so; otherwise as they are.
+std::string license_bytes_without_mark(const ProductDescription& p, const std::string& path, const std::string& bytes) {
+    const int line = p.license.given() ? p.license.line : p.end_line;
+    const bool little = bytes.compare(0, 2, "\xFF\xFE") == 0, big = bytes.compare(0, 2, "\xFE\xFF") == 0;
+    if (little || big) {
+        std::optional<std::string> text = utf16_as_utf8(bytes.substr(2), big);
+        if (!text) fail_at(p.path, line, "licence not text: '" + path + "' begins as UTF-16 but does not go on as it");
+        return *text;
+    }
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
+    return bytes;
+}
+
+// The licence as the page shows it: Windows-1252 with CR LF line ends. UTF-8 and UTF-16
+// files are converted; any other is taken as Windows-1252 already.
+std::string license_text(const ProductDescription& p, const std::string& path, const std::string& file) {
+    const int line = p.license.given() ? p.license.line : p.end_line;
+    const std::string bytes = license_bytes_without_mark(p, path, file);
     if (bytes.find('\0') != std::string::npos)
-        fail_at(p.path, p.license.given() ? p.license.line : p.end_line, "licence not text: '" + path + "' holds a NUL byte");
+        fail_at(p.path, line, "licence not text: '" + path + "' holds a NUL byte");
+    if (bytes.find_first_not_of(" \t\r\n") == std::string::npos)
+        fail_at(p.path, line, "licence empty: '" + path + "' holds no text; the licence page would show nothing");
     bool utf8 = true, ascii = true;
     for (std::size_t i = 0; i < bytes.size() && utf8;) {
         char32_t cp;
@@ -172,10 +212,10 @@ std::string license_text(const ProductDescription& p, const std::string& path, s
         // Line by line, so that a character Windows-1252 cannot hold is named with its line.
         text.clear();
         std::size_t start = 0;
-        for (int line = 1;; ++line) {
+        for (int number = 1;; ++number) {
             const std::size_t end = bytes.find('\n', start);
             text += to_windows1252(bytes.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start),
-                                   path, line);
+                                   path, number);
             if (end == std::string::npos) break;
             start = end + 1;
         }
