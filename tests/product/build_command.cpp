@@ -38,13 +38,16 @@ std::time_t UtcTime(int year, int month, int day, int hour, int minute, int seco
 }
 
 BuildCommand RunTarrowinBuild(const std::string& arguments) {
+    return RunCommandIn(".", "'" TARROWIN_BINARY_DIR "/bin/tarrowin-build' " + arguments);
+}
+
+BuildCommand RunCommandIn(const fs::path& folder, const std::string& line) {
     // One log for each process and call: ctest runs tests side by side.
     static int calls = 0;
     const fs::path log = fs::path(TARROWIN_BINARY_DIR) / "tests" / "products" /
                          ("build-command-" + std::to_string(getpid()) + "-" + std::to_string(++calls) + ".log");
     fs::create_directories(log.parent_path());
-    const std::string command =
-        "'" TARROWIN_BINARY_DIR "/bin/tarrowin-build' " + arguments + " > '" + log.string() + "' 2>&1";
+    const std::string command = "cd '" + folder.string() + "' && " + line + " > '" + log.string() + "' 2>&1";
     BuildCommand result;
     const int status = std::system(command.c_str());
     result.output = ReadBytes(log);

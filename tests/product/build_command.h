@@ -13,6 +13,9 @@ struct BuildCommand {
 // tarrowin-build with these arguments (each quoted as given).
 BuildCommand RunTarrowinBuild(const std::string& arguments);
 
+// A shell command line as a person types it, run in `folder`.
+BuildCommand RunCommandIn(const std::filesystem::path& folder, const std::string& command);
+
 // Whether this tree has the Windows build, with which tarrowin-build writes setup.exe too.
 bool TreeBuildsWindowsPrograms();
 

@@ -552,10 +552,18 @@ TEST(PackPictures, AProductsOwnPicturesReplaceTheDefaultsWhenTheyKeepTheirRules)
     const std::string icon = *pack::read_host_file(art_dir + "/setup.ico");
     const pack::PackOutput out = pack_memory(ini, {{"dir/own/banner.bmp", banner}, {"dir/own/icon.ico", icon}});
     const std::string& header = out.files.at(pack::PRODUCT_HEADER);
-    EXPECT_NE(header.find("#define PRODUCT_BANNER \"dir/own/banner.bmp\""), std::string::npos) << header;
-    EXPECT_NE(header.find("#define PRODUCT_ICON \"dir/own/icon.ico\""), std::string::npos) << header;
+    // Absolute, since the resource compilers look for a relative name beside their script.
+    EXPECT_NE(header.find("#define PRODUCT_BANNER \"" + pack::absolute_path("dir/own/banner.bmp") + "\""),
+              std::string::npos) << header;
+    EXPECT_NE(header.find("#define PRODUCT_ICON \"" + pack::absolute_path("dir/own/icon.ico") + "\""),
+              std::string::npos) << header;
     EXPECT_NE(header.find("#define PRODUCT_RULE \"" + art_dir + "/rule.bmp\""), std::string::npos) << header;
     EXPECT_EQ(out.files.count(pack::BANNER_FILE), 0u) << "no default banner is drawn";
+
+    std::string gapped_banner = banner;
+    const std::size_t pixels = 14 + 40 + 4 * 256;
+    gapped_banner.insert(pixels, 4, '\0');
+    gapped_banner[10] = static_cast<char>(static_cast<unsigned char>(gapped_banner[10]) + 4);  // bfOffBits, below 256
 
     const struct {
         const char* what;
@@ -571,6 +579,10 @@ TEST(PackPictures, AProductsOwnPicturesReplaceTheDefaultsWhenTheyKeepTheirRules)
          {{"dir/own/banner.bmp", banner}, {"dir/own/icon.ico", *pack::read_host_file(art_dir + "/shortcut.ico")}},
          "dir/product.ini:\\d+: picture breaks its rule: icon \\('dir/own/icon.ico'\\) lacks an image it needs; icon "
          "100, the installer's icon must hold a 32 x 32 image and a 16 x 16 image of 16 colours"},
+        // Pack's own reading of the header would take it; the resource compiler would not.
+        {"pixels apart from the colour table", {{"dir/own/banner.bmp", gapped_banner}, {"dir/own/icon.ico", icon}},
+         "dir/product.ini:\\d+: picture breaks its rule: banner \\('dir/own/banner.bmp'\\) cannot become bitmap 202, "
+         "the backdrop's banner: bitmap pixels do not follow its colour table"},
         {"no picture at all", {{"dir/own/banner.bmp", "hello"}, {"dir/own/icon.ico", icon}},
          "dir/product.ini:\\d+: picture breaks its rule: banner .* is no BMP file; .*"},
     };

@@ -29,13 +29,6 @@ std::optional<unsigned> thread_count(const std::string& text) {
     return count;
 }
 
-std::string absolute_path(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
-    char here[4096];
-    if (!getcwd(here, sizeof here)) return path;
-    return std::string(here) + "/" + path;
-}
-
 std::vector<std::string> write_pack(const std::string& ini, const std::string& out_dir, const std::string& depfile, PackOptions options,
                 std::ostream& messages) {
     options.output_dir = absolute_path(out_dir);

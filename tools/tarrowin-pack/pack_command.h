@@ -25,7 +25,4 @@ const unsigned MAX_THREADS = 1024;
 // The number that -j gives, 1 to MAX_THREADS in decimal; nothing for any other text.
 std::optional<unsigned> thread_count(const std::string& text);
 
-// The absolute form of a host path (the current folder before a relative one).
-std::string absolute_path(const std::string& path);
-
 }  // namespace pack

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "bitmap_file.h"
+#include "image_files.h"
 #include "pack_error.h"
 
 namespace pack {
@@ -90,10 +91,24 @@ bool meets_icon_rule(const ArtRule& rule, const std::string& file, std::string& 
     return true;
 }
 
+// What the resource compiler makes of the file, so that a picture it cannot take is told
+// here, beside the key that names it, and never as a fault of the installer's own script.
+bool compiles(const ArtRule& rule, const std::string& file, std::string& why) {
+    try {
+        if (rule.icon) rc::images_from_ico_file(file);
+        else rc::dib_from_bmp_file(file);
+    } catch (const rc::FormatError& e) {
+        why = std::string("cannot become ") + rule.role + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool meets_rule(const ArtRule& rule, const std::string& file, std::string& why) {
-    return rule.icon ? meets_icon_rule(rule, file, why) : meets_bitmap_rule(rule, file, why);
+    if (!(rule.icon ? meets_icon_rule(rule, file, why) : meets_bitmap_rule(rule, file, why))) return false;
+    return compiles(rule, file, why);
 }
 
 }  // namespace pack

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "build_texts.h"
 #include "common/utf8.h"
@@ -294,6 +295,13 @@ std::vector<std::vector<std::uint8_t>> compress_sources(const ProductDescription
 
 }  // namespace
 
+std::string absolute_path(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char here[4096];
+    if (!getcwd(here, sizeof here)) return path;
+    return std::string(here) + "/" + path;
+}
+
 std::optional<std::string> read_host_file(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
@@ -340,7 +348,7 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
                 fail_at(product.path, given.line, std::string("picture breaks its rule: ") + ART_KEYS[id] + " ('" + path +
                                               "') " + why);
             out.inputs.push_back(path);
-            art_files[id] = path;
+            art_files[id] = absolute_path(path);
         } else if (id == ART_BANNER) {
             const std::string band = join(options.art_dir, ART_RULES[ART_BANNER_BAND].default_file);
             std::optional<std::string> band_bytes = reader(band);
@@ -352,7 +360,7 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
             const std::string path = join(options.art_dir, rule.default_file);
             if (!reader(path)) throw PackError("the default pictures are missing: cannot read '" + path + "'");
             out.inputs.push_back(path);
-            art_files[id] = path;
+            art_files[id] = absolute_path(path);
         }
     }
 

@@ -47,6 +47,11 @@ inline const char* const PRODUCT_HEADER = "product.rh";
 inline const char* const LICENSE_FILE = "product-license.txt";
 inline const char* const BANNER_FILE = "default-banner.bmp";
 
+// The absolute form of a host path (the current folder before a relative one), as the
+// generated files name the product's files: the resource compilers look for a relative
+// name beside the script that includes it, far from the description.
+std::string absolute_path(const std::string& path);
+
 // Throws PackError for a malformed description, an unreadable file or a broken constraint.
 // The output is the same whatever the number of threads.
 PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
