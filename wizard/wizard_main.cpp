@@ -2,6 +2,7 @@
 // that carries the rest of the run.
 #include "wizard/wizard_main.h"
 
+#include "core/product_texts.h"
 #include "wizard/backdrop_window.h"
 #include "wizard/pages.h"
 
@@ -52,7 +53,7 @@ static void RegisterBackdropClass(void) {
 }
 
 static HWND CreateBackdropWindow(void) {
-    return CreateWindowExA(WS_EX_TOPMOST, BACKDROP_CLASS, "Tarrowin",
+    return CreateWindowExA(WS_EX_TOPMOST, BACKDROP_CLASS, InstallerName,
                            WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU, 0, 0, ScreenWidth,
                            ScreenHeight, NULL, NULL, AppInstance, NULL);
 }

@@ -11,6 +11,7 @@
 
 #include "core/file_install.h"
 #include "core/install_state.h"
+#include "core/product_texts.h"
 #include "file_stamps.h"
 #include "scratch_machine.h"
 #include "test_page.h"
@@ -41,6 +42,7 @@ InstallManifest MakeManifest() {
 }  // namespace
 
 const InstallManifest Manifest = MakeManifest();
+const char InstallerName[INSTALLER_NAME_SIZE] = "Tarrowin";
 
 namespace {
 

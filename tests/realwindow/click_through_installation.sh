@@ -129,18 +129,18 @@ all_shortcuts_there() {
 # base units (6 x 12).
 wait_until 15 "the welcome page" page_shown 500 297
 settle "the welcome page"
-click 470 451                                   # Continue
+click 470 463                                   # Continue
 wait_until 10 "the license page" page_shown 600 245
 settle "the license page"
 click 645 512                                   # I Agree
 wait_until 10 "the location page" page_shown 600 291 blue
 settle "the location page"
 cp "$work/settle-after.ppm" "$work/location.ppm"
-click 758 323                                   # Continue
+click 758 311                                   # Continue
 wait_until 25 "the installed files" all_files_there
 wait_until 15 "the group page" page_shown 600 291 teal
 settle "the group page"
-click 758 323                                   # Continue
+click 758 311                                   # Continue
 wait_until 10 "the shortcuts" all_shortcuts_there
 wait_until 10 "the read-me question" caption_at 600 334
 settle "the read-me question"

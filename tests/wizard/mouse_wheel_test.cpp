@@ -50,7 +50,7 @@ TEST(MouseWheel, TurnsTheFocusedListsAndTextsThreeLinesANotch) {
         // The group list, focused through its field; it holds more groups than it shows.
         {"group list",
          std::string(SCRIPT_TO_LOCATION_PAGE) + "click \"Continue\"\nwait \"Sweeplux Program Group\"\nclick #500\n",
-         500, 150, 80, 300, 150, 0, "key Escape\nwait \"Tarrowin\"\nclick \"OK\"\n"},
+         500, 150, 104, 300, 174, 0, "key Escape\nwait \"Tarrowin\"\nclick \"OK\"\n"},
     };
     for (const WheelCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include "core/product_texts.h"
 #include "manifest_checks.h"
 #include "pack_error.h"
+#include "page_font.h"
 
 namespace pack {
 
@@ -12,6 +13,8 @@ namespace {
 
 // Room of the two page texts; a longer line would run out of its control.
 const int PAGE_LINE_SIZE = 60;
+
+const char* const DEFAULT_INSTALLER_NAME = "Tarrowin";
 
 [[noreturn]] void broken(const ProductDescription& product, const TextValue& value, const std::string& rule,
                          const std::string& detail) {
@@ -35,6 +38,25 @@ void check_room(const ProductDescription& product, const TextValue& value, const
                what + " \"" + value.text + "\" has " + std::to_string(value.text.size()) + " characters; at most " +
                    std::to_string(size - 1) + " fit");
     if (value.text.empty()) broken(product, value, "text empty", what + " is empty");
+}
+
+// A line that one label of a page shows whole: no wider than its room in the page font.
+void check_line_width(const ProductDescription& product, const TextValue& value, const std::string& what, int room,
+                      const std::string& label) {
+    const int width = page_text_width(value.text);
+    if (width > room)
+        broken(product, value, "text too wide for its page",
+               what + " \"" + value.text + "\" is " + std::to_string(width) + " pixels wide in the page font; " +
+                   label + " holds " + std::to_string(room) + ": shorten it, or use narrower letters");
+}
+
+// A name that stands in captions and titles: printable, without outer spaces.
+void check_name_text(const ProductDescription& product, const TextValue& value, const std::string& what) {
+    for (char c : value.text)
+        if (static_cast<unsigned char>(c) < 0x20)
+            broken(product, value, "name not printable", what + " \"" + value.text + "\" holds a control character");
+    if (value.text.front() == ' ' || value.text.back() == ' ')
+        broken(product, value, "name not printable", what + " \"" + value.text + "\" begins or ends with a space");
 }
 
 // A registry path of one or more key names: no empty name, so no leading, trailing or
@@ -97,6 +119,7 @@ BuildTexts make_build_texts(const ProductDescription& p) {
     t.footer_line = given_or(p.footer_line, "footer_line", "stop by the " + publisher + " home page at", p.publisher);
     t.welcome_line = given_or(p.welcome_line, "welcome_line", "The Friendly Installation Wizard",
                               TextValue{"", p.end_line, ""});
+    t.installer_name = given_or(p.installer_name, "installer_name", DEFAULT_INSTALLER_NAME, TextValue{"", p.end_line, ""});
 
     const std::string publisher_key = origin(p.publisher_key, "publisher_key", "the publisher");
     const std::string folder_base = origin(p.folder_base, "folder_base", "the publisher");
@@ -111,8 +134,16 @@ BuildTexts make_build_texts(const ProductDescription& p) {
     check_folder_base(p, t.folder_base, folder_base);
     check_room(p, t.support_email, "support_email", SUPPORT_EMAIL_SIZE);
     check_room(p, t.home_page, origin(p.home_page, "home_page", "web_page"), HOME_PAGE_SIZE);
-    check_room(p, t.footer_line, origin(p.footer_line, "footer_line", "the publisher"), PAGE_LINE_SIZE);
+
+    const std::string footer_line = origin(p.footer_line, "footer_line", "the publisher");
+    const std::string home_page = origin(p.home_page, "home_page", "web_page");
+    check_room(p, t.footer_line, footer_line, PAGE_LINE_SIZE);
+    check_line_width(p, t.footer_line, footer_line, FOOTER_LINE_ROOM, "the installing page's footer");
+    check_line_width(p, t.home_page, home_page, FOOTER_LINE_ROOM, "the installing page's footer");
     check_room(p, t.welcome_line, "welcome_line", PAGE_LINE_SIZE);
+    check_line_width(p, t.welcome_line, "welcome_line", WELCOME_LINE_ROOM, "the welcome page's name text");
+    check_room(p, t.installer_name, "installer_name", INSTALLER_NAME_SIZE);
+    check_name_text(p, t.installer_name, "installer_name");
     return t;
 }
 

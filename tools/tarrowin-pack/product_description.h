@@ -64,6 +64,7 @@ struct ProductDescription {
     TextValue folder_base;
     TextValue footer_line;
     TextValue welcome_line;
+    TextValue installer_name;
     TextValue license;     // host path; absent: LICENSE.txt
     TextValue art[ART_COUNT];  // host paths
     int end_line = 0;          // the last line, where a missing key is reported

@@ -153,6 +153,7 @@ TextValue* product_text(ProductDescription& product, const std::string& key) {
         {"folder_base", &ProductDescription::folder_base},
         {"footer_line", &ProductDescription::footer_line},
         {"welcome_line", &ProductDescription::welcome_line},
+        {"installer_name", &ProductDescription::installer_name},
     };
     for (const auto& [name, member] : keys)
         if (key == name) return &(product.*member);
