@@ -443,6 +443,73 @@ TEST(PackDescription, GivenTextsOfTheBuildReplaceTheDefaults) {
     EXPECT_NE(header.find("\\r\\nSetup for Gadget\""), std::string::npos) << header;
 }
 
+// The installer's name stands in every caption and title; the default is the builder's.
+TEST(PackDescription, TheInstallersNameIsTheDescriptionsOrTarrowin) {
+    Description d;
+    pack::PackOutput out = pack_memory(d.text());
+    EXPECT_NE(out.files.at(pack::MANIFEST_SOURCE).find("const char InstallerName[INSTALLER_NAME_SIZE] = \"Tarrowin\";"),
+              std::string::npos);
+    EXPECT_NE(out.files.at(pack::PRODUCT_HEADER).find("#define INSTALLER_NAME \"Tarrowin\"\n"), std::string::npos);
+    d.product["installer_name"] = "\"Kit\" 2";
+    out = pack_memory(d.text());
+    EXPECT_NE(out.files.at(pack::MANIFEST_SOURCE).find("InstallerName[INSTALLER_NAME_SIZE] = \"\\042Kit\\042 2\";"),
+              std::string::npos) << out.files.at(pack::MANIFEST_SOURCE);
+    const std::string& header = out.files.at(pack::PRODUCT_HEADER);
+    EXPECT_NE(header.find("#define INSTALLER_NAME \"\"\"Kit\"\" 2\"\n"), std::string::npos) << header;
+    EXPECT_NE(header.find("#define WELCOME_NAME_TEXT \"\"\"Kit\"\" 2 For Windows\\r\\n"), std::string::npos) << header;
+}
+
+// Each line the pages show is measured in the page font against the room its label has; a
+// name has as many letters as its narrowest room holds in the widest letters.
+TEST(PackDescription, TextsThePagesShowMustFitTheirRooms) {
+    const struct {
+        const char* what;
+        const char* key;
+        std::string value;
+        std::string message;  // after "dir/product.ini:LINE: "
+    } cases[] = {
+        {"a long welcome line", "welcome_line", "Installs the whole suite, the tools and the help, quickly",
+         "text too wide for its page: welcome_line \"Installs the whole suite, the tools and the help, quickly\" is "
+         "258 pixels wide in the page font; the welcome page's name text holds 183: shorten it, or use narrower "
+         "letters"},
+        {"a welcome line of 19 wide letters", "welcome_line", std::string(19, 'W'),
+         "text too wide for its page: welcome_line \"WWWWWWWWWWWWWWWWWWW\" is 190 pixels wide .*"},
+        {"a footer line of 29 wide letters", "footer_line", std::string(29, 'W'),
+         "text too wide for its page: footer_line \"W+\" is 290 pixels wide in the page font; the installing page's "
+         "footer holds 285: .*"},
+        {"a long home page", "home_page", "http://www.example.example/products/gadget/download/index.html",
+         "text too wide for its page: home_page \"http://www.example.example/products/gadget/download/index.html\" is "
+         "\\d+ pixels wide .*"},
+        // A publisher of wide letters makes the default footer line too wide: its origin is said.
+        {"a wide publisher, the footer left out", "publisher", "WWWWWWWWWW WWWWWWWW",
+         "text too wide for its page: footer_line \\(made from the publisher; give footer_line to choose another\\) "
+         "\"stop by the WWWWWWWWWW WWWWWWWW home page at\" is \\d+ pixels wide .*"},
+        {"an installer name of 10 letters", "installer_name", "Setup Tool",
+         "text too long: installer_name \"Setup Tool\" has 10 characters; at most 9 fit"},
+        {"an installer name with a tab", "installer_name", "Set\tup", "name not printable: installer_name .* holds a control character"},
+        {"an installer name led by a space", "installer_name", "\" Setup\"",
+         "name not printable: installer_name \" Setup\" begins or ends with a space"},
+        {"an empty installer name", "installer_name", "", "text empty: installer_name is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Description d;
+        d.product[c.key] = c.value;
+        const std::string text = d.text();
+        const std::string message = pack_error(text);
+        const std::string place = "dir/product.ini:" + std::to_string(line_of(text, std::string(c.key) + " = " + c.value)) + ": ";
+        EXPECT_EQ(message.substr(0, place.size()), place) << message;
+        EXPECT_TRUE(std::regex_match(message.substr(std::min(place.size(), message.size())), std::regex(c.message)))
+            << message;
+    }
+    // At their rooms exactly they are taken: 18 and 28 letters of 10 pixels.
+    Description d;
+    d.product["welcome_line"] = std::string(18, 'W');
+    d.product["footer_line"] = std::string(28, 'W');
+    d.product["installer_name"] = std::string(9, 'W');
+    EXPECT_EQ(pack_error(d), "(packed without error)");
+}
+
 TEST(PackDescription, AFileCountBelowTheEntriesWarnsOfTheEntriesLeftOut) {
     Description d;
     d.product["file_count"] = "5";

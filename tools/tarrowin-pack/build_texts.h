@@ -23,7 +23,7 @@ struct BuildTexts {
 // The room in pixels of the page font (see page_font.h) of the one-line texts the pages
 // show, as the templates in resources/tarrowin.rc size their labels.
 const int WELCOME_LINE_ROOM = 183;  // the welcome page's name text: 122 dialog units
-const int FOOTER_LINE_ROOM = 284;   // inside the installing page's sunken footer: 191 dialog units
+const int FOOTER_LINE_ROOM = 285;   // inside the installing page's sunken footer: 191 dialog units
 
 // Throws PackError "<file>:<line>: <rule>: <detail>" for a text that breaks its rule,
 // naming the key (and, for a default, the value it was made from).
