@@ -7,6 +7,7 @@
 #include <string>
 
 #include "build_error.h"
+#include "interruption.h"
 #include "pack_command.h"
 #include "product_build.h"
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: tarrowin-build [--best] PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] [--keep DIR] [--kit FILE]\n";
         return 2;
     }
+    build::watch_interruptions();
     try {
         build::build_product(ini, out_dir, options, std::cerr);
     } catch (const build::BuildError& e) {

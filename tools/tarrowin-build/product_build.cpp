@@ -14,6 +14,7 @@
 #include "pack_command.h"
 #include "pack_error.h"
 #include "progress_report.h"
+#include "staging_folder.h"
 #include "script_compiler.h"
 #include "table_writer.h"
 
@@ -22,37 +23,6 @@ namespace fs = std::filesystem;
 namespace build {
 
 namespace {
-
-// The staging folder and, when this build made it, OUTDIR itself: removed unless the
-// build got through, so that a failure leaves nothing half-written behind.
-class Staging {
-public:
-    explicit Staging(const std::string& out_dir) {
-        std::error_code error;
-        created_out_dir_ = !fs::exists(out_dir, error);
-        fs::create_directories(out_dir, error);
-        if (error) throw BuildError(out_dir + ": cannot create the output folder: " + error.message());
-        std::string pattern = out_dir + "/.tarrowin-build-XXXXXX";
-        if (!mkdtemp(pattern.data())) throw BuildError(out_dir + ": cannot create a staging folder in it");
-        folder_ = pattern;
-        out_dir_ = out_dir;
-    }
-    ~Staging() {
-        std::error_code error;
-        fs::remove_all(folder_, error);
-        if (!kept_ && created_out_dir_) fs::remove_all(out_dir_, error);
-    }
-    Staging(const Staging&) = delete;
-    Staging& operator=(const Staging&) = delete;
-
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
-    void keep() { kept_ = true; }
-
-private:
-    std::string folder_, out_dir_;
-    bool created_out_dir_ = false;
-    bool kept_ = false;
-};
 
 std::string read_text(const std::string& path) {
     std::ifstream in(path);
@@ -104,7 +74,7 @@ std::vector<std::string> compile_resources(const BuildKit& kit, const std::strin
 }
 
 // Compiles the record and the resource table side by side, then links the program.
-void compile_and_link(const BuildKit& kit, const Staging& staging, const std::vector<std::string>& sources,
+void compile_and_link(const BuildKit& kit, const StagingFolder& staging, const std::vector<std::string>& sources,
                       const std::string& program) {
     require_tool(kit.compiler.front(), "the C++ compiler");
     std::vector<std::vector<std::string>> compiles;
@@ -124,7 +94,7 @@ void compile_and_link(const BuildKit& kit, const Staging& staging, const std::ve
 
 // The Windows program: windres on the same script, the record compiled by the cross
 // compiler, linked with the installer's objects compiled for Windows.
-void build_windows_program(const WindowsKit& kit, const BuildKit& host, const Staging& staging,
+void build_windows_program(const WindowsKit& kit, const BuildKit& host, const StagingFolder& staging,
                            const std::string& generated, const std::string& program) {
     require_tool(kit.compiler.back(), "the Windows cross compiler");
     require_tool(kit.resource_compiler, "the Windows resource compiler");
@@ -149,7 +119,7 @@ void build_product(const std::string& ini, const std::string& out_dir, const Bui
                    std::ostream& messages) {
     const BuildKit kit = read_build_kit(options.kit_path.empty() ? default_kit_path() : options.kit_path);
     if (!pack::read_host_file(ini)) throw BuildError(ini + ": cannot read the product description");
-    Staging staging(out_dir);
+    StagingFolder staging(out_dir);
     const std::string generated = staging.path("generated");
 
     pack::PackOptions pack_options;
