@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -228,11 +229,58 @@ TEST(RcErrors, NameTheFileAndLineOfTheFault) {
         {{{"main.rc", "#define X\n#endif\n"}}, "main.rc:2: #endif without #if"},
         {{{"main.rc", "1 RCDATA BEGIN 1 \x01 END\n"}}, "main.rc:1: unexpected character '\\x01'"},
         {{{"main.rc", doubling_macros(40) + "\n1 RCDATA BEGIN A40 END\n"}},
-         "main.rc:43: macro expansion too large (more than 1048576 tokens)"},
+         "main.rc:43: the script's macros and includes make too much work (more than 2097152 tokens); a resource "
+         "script needs far less"},
         {{{"main.rc", "#define E\n#define A0 E E\n" + doubling_macros(40).substr(13) + "#if A40\n#endif\n"}},
-         "main.rc:43: macro expansion too large (more than 1048576 tokens)"},
+         "main.rc:43: the script's macros and includes make too much work (more than 2097152 tokens); a resource "
+         "script needs far less"},
     };
     for (const Case& c : cases) EXPECT_EQ(compile_error(c.files), c.message);
+}
+
+// The work of a whole compilation is bounded, however the macros and includes multiply, and
+// the tokens are made as the statements need them: the first fault in the script's order is
+// the one reported, before any later line is expanded.
+TEST(RcErrors, WorkIsBoundedForTheWholeCompilationAndTheFirstFaultStopsIt) {
+    std::map<std::string, std::string> fan_out = {{"main.rc", "#include \"f0.h\"\n1 RCDATA BEGIN 1 END\n"}};
+    for (int i = 0; i < 30; ++i)
+        fan_out["f" + std::to_string(i) + ".h"] =
+            "#define X" + std::to_string(i) + " 1\n#include \"f" + std::to_string(i + 1) + ".h\"\n#include \"f" +
+            std::to_string(i + 1) + ".h\"\n";
+    fan_out["f30.h"] = "#define LAST 1\n";
+    // B18 is 262,144 numbers joined by commas.
+    std::string many_lines = "#define B0 1\n";
+    for (int i = 1; i <= 18; ++i)
+        many_lines += "#define B" + std::to_string(i) + " B" + std::to_string(i - 1) + ", B" + std::to_string(i - 1) + "\n";
+    for (int i = 1; i <= 3000; ++i) many_lines += std::to_string(i) + " RCDATA BEGIN B18 END\n";
+    // One statement of 1,100,000 tokens over 1,100 lines, which cost no more than they are.
+    std::string long_statement = "1 RCDATA BEGIN\n";
+    for (int i = 0; i < 1100; ++i) {
+        for (int k = 0; k < 500; ++k) long_statement += "1, ";
+        long_statement += "\n";
+    }
+    long_statement += "1 END\n";
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> files;
+        std::string message;
+    } cases[] = {
+        {"thirty headers, each including the next twice", fan_out,
+         "f\\d+.h:[23]: the script's macros and includes make too much work \\(more than 2097152 tokens\\); a resource "
+         "script needs far less"},
+        {"three thousand lines of half a million tokens each", {{"main.rc", many_lines}},
+         "main.rc:2[0-9]: the script's macros and includes make too much work .*"},
+        {"a statement of a million tokens", {{"main.rc", long_statement}},
+         "main.rc:10[0-9][0-9]: a statement of more than 1048576 tokens"},
+        {"a fault before a line that would expand far", {{"main.rc", doubling_macros(40) + "1 RCDATA BEGIN 1 2 END\n"
+                                                                                       "2 RCDATA BEGIN A40 END\n"}},
+         "main.rc:42: expected ',' between RCDATA values, found '2'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string message = compile_error(c.files);
+        EXPECT_TRUE(std::regex_match(message, std::regex(c.message))) << message;
+    }
 }
 
 TEST(RcPreprocessor, FollowsDefinesAndConditions) {
@@ -256,6 +304,15 @@ TEST(RcPreprocessor, FollowsDefinesAndConditions) {
     EXPECT_EQ(script.resources[1].name.number, 6);
     const std::vector<std::uint8_t> data = {0x42, 0x41, 7, 0, 0, 0, 0xFF, 0xFF};
     EXPECT_EQ(script.resources[1].data, data);
+    EXPECT_EQ(script.dependencies, (std::vector<std::string>{"main.rc", "ids.h"}));
+}
+
+TEST(RcPreprocessor, AFileIncludedTwiceIsOneDependency) {
+    const std::map<std::string, std::string> files = {
+        {"main.rc", "#include \"ids.h\"\n#include \"ids.h\"\nONE RCDATA BEGIN ID END\n"},
+        {"ids.h", "#define ID 1\n"},
+    };
+    rc::CompiledScript script = rc::compile_script("main.rc", {}, memory_files(files));
     EXPECT_EQ(script.dependencies, (std::vector<std::string>{"main.rc", "ids.h"}));
 }
 

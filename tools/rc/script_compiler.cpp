@@ -100,20 +100,22 @@ struct StyleBits {
 
 class ScriptParser {
 public:
-    ScriptParser(std::vector<Token> tokens, const Preprocessor& preprocessor, CompiledScript& out)
-        : tokens_(std::move(tokens)), preprocessor_(preprocessor), out_(out) {}
+    ScriptParser(Preprocessor& preprocessor, CompiledScript& out) : preprocessor_(preprocessor), out_(out) {}
 
+    // Statement by statement, as the tokens are made; a statement's tokens are let go when
+    // the next one begins.
     void parse_all() {
-        while (peek().kind != TokenKind::End) statement();
+        while (peek().kind != TokenKind::End) {
+            preprocessor_.release_before(pos_);
+            statement();
+        }
     }
 
 private:
-    const Token& peek(std::size_t ahead = 0) const {
-        return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)];
-    }
+    const Token& peek(std::size_t ahead = 0) const { return preprocessor_.token(pos_ + ahead); }
     const Token& next() {
-        const Token& t = tokens_[pos_];
-        if (pos_ + 1 < tokens_.size()) ++pos_;
+        const Token& t = preprocessor_.token(pos_);
+        if (t.kind != TokenKind::End) ++pos_;
         return t;
     }
     [[noreturn]] void fail(const std::string& message) const { throw CompileError(peek().where, message); }
@@ -568,10 +570,9 @@ private:
         return item;
     }
 
-    std::vector<Token> tokens_;
     std::size_t pos_ = 0;
     int nesting_ = 0;
-    const Preprocessor& preprocessor_;
+    Preprocessor& preprocessor_;
     CompiledScript& out_;
     std::uint32_t next_icon_id_ = 1;
 };
@@ -582,8 +583,8 @@ CompiledScript compile_script(const std::string& path, const CompileOptions& opt
     Preprocessor preprocessor(reader, options.include_dirs);
     for (const auto& [name, value] : options.defines) preprocessor.define(name, value);
     CompiledScript out;
-    std::vector<Token> tokens = preprocessor.run(path);
-    ScriptParser parser(std::move(tokens), preprocessor, out);
+    preprocessor.start(path);
+    ScriptParser parser(preprocessor, out);
     parser.parse_all();
     std::vector<std::string> files = preprocessor.files_read();
     files.insert(files.end(), out.dependencies.begin(), out.dependencies.end());
