@@ -1,6 +1,7 @@
-// A product whose every text is as long as the build allows, in the widest letters, and
-// whose installer has a name of its own (tests/wizard/widest): every caption, title and the
-// step list's heading name that installer, and no page of its shows the builder's name.
+// A product whose every text is as long as the build allows, in the widest letters, whose
+// installer has a name of its own and whose banner is run-length encoded (tests/wizard/widest):
+// every caption, title and the step list's heading name that installer, no page of its
+// shows the builder's name, and the banner is drawn.
 #include <gtest/gtest.h>
 
 #include "build_command.h"
@@ -49,6 +50,14 @@ TEST(WidestProduct, EveryCaptionAndTitleNamesTheInstallerItsPublisherNamed) {
     EXPECT_LE(heading.left, 12);
     EXPECT_GT(heading.width(), 100);
     EXPECT_LT(heading.right, 150);
+
+    // Its banner and band are run-length encoded (RLE8): the band's stripes lie across the
+    // top, the panel's blue and a lighter one, and the banner's golden block in its middle.
+    const int banner = shot.width() - 334;
+    EXPECT_EQ(shot.at(100, 10), 0x001860u);
+    EXPECT_EQ(shot.at(100, 6), 0x002070u);
+    EXPECT_EQ(shot.at(banner + 5, 10), 0x001860u);
+    EXPECT_EQ(shot.at(banner + 167, 29), 0xFFC05Fu);
 }
 
 TEST(WidestProduct, ItsProgramsHoldNoTextOfTheBuilder) {

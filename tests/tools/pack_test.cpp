@@ -660,6 +660,73 @@ TEST(PackPictures, AProductsOwnPicturesReplaceTheDefaultsWhenTheyKeepTheirRules)
     }
 }
 
+// A picture as a BMP run-length encoded at its depth: each row as runs of one index, ended
+// by an end of line, the stream by an end of bitmap.
+std::string rle_bmp(const pack::IndexedPicture& p) {
+    std::string stream;
+    for (int y = p.height - 1; y >= 0; --y) {
+        for (int x = 0; x < p.width;) {
+            int run = 1;
+            while (x + run < p.width && run < 255 && p.at(x + run, y) == p.at(x, y)) ++run;
+            const int index = p.at(x, y);
+            stream += {static_cast<char>(run), static_cast<char>(p.bits == 8 ? index : index << 4 | index)};
+            x += run;
+        }
+        stream += std::string("\0\0", 2);
+    }
+    stream += std::string("\0\1", 2);
+    std::string file = pack::write_indexed_bmp(p);
+    const std::size_t pixels = 14 + 40 + 4 * p.colours.size();
+    file.resize(pixels);
+    file += stream;
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put32(2, static_cast<std::uint32_t>(file.size()));
+    put32(14 + 16, p.bits == 8 ? 1 : 2);
+    put32(14 + 20, static_cast<std::uint32_t>(stream.size()));
+    return file;
+}
+
+// What ImageMagick and other editors write for 256 and 16 colours: run-length encoded
+// bitmaps, taken as Windows draws them; the group picture, whose background is read, not.
+TEST(PackPictures, RunLengthEncodedPicturesAreTakenButTheGroupPicture) {
+    const pack::IndexedPicture band = pack::read_indexed_bmp(*pack::read_host_file(art_dir + "/band.bmp"));
+    const pack::IndexedPicture page = pack::read_indexed_bmp(*pack::read_host_file(art_dir + "/drive.bmp"));
+    const pack::IndexedPicture group = pack::read_indexed_bmp(*pack::read_host_file(art_dir + "/group.bmp"));
+    Description d;
+    const std::string ini = d.text() + "\n[art]\nbanner_band = own/band.bmp\npage_picture = own/page.bmp\n";
+    const pack::PackOutput out = pack_memory(ini, {{"dir/own/band.bmp", rle_bmp(band)}, {"dir/own/page.bmp", rle_bmp(page)}});
+    EXPECT_NE(out.files.at(pack::PRODUCT_HEADER).find("own/band.bmp"), std::string::npos);
+
+    std::string unsized = rle_bmp(band);
+    for (int i = 0; i < 4; ++i) unsized[14 + 20 + i] = 0;
+    std::string bitfields = pack::write_indexed_bmp(band);
+    bitfields[14 + 16] = 3;
+    const struct {
+        const char* what;
+        std::string ini;
+        std::map<std::string, std::string> files;
+        std::string message;
+    } refused[] = {
+        {"the group picture encoded", d.text() + "\n[art]\ngroup_picture = own/group.bmp\n",
+         {{"dir/own/group.bmp", rle_bmp(group)}},
+         ".*: picture breaks its rule: group_picture \\('dir/own/group.bmp'\\) is run-length encoded; bitmap 201, .* "
+         "must be uncompressed, so that its background pixel can be checked: save it without compression"},
+        {"a stream of no length", ini, {{"dir/own/band.bmp", unsized}, {"dir/own/page.bmp", rle_bmp(page)}},
+         ".*: picture breaks its rule: banner_band .* is run-length encoded, but its header does not give the "
+         "stream's length .*"},
+        {"another compression", ini, {{"dir/own/band.bmp", bitfields}, {"dir/own/page.bmp", rle_bmp(page)}},
+         ".*: picture breaks its rule: banner_band .* is compressed in a way the installer does not draw \\(compression "
+         "3\\); .*"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const std::string message = pack_error(c.ini, c.files);
+        EXPECT_TRUE(std::regex_match(message, std::regex(c.message))) << message;
+    }
+}
+
 // The group picture's background is the colour reference 0x808000, which reads as olive
 // to anyone who takes it for #808000; the message says the colour as people read it.
 TEST(PackPictures, AGroupPictureOnOliveIsToldItsBackgroundIsTeal) {

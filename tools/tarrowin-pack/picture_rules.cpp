@@ -36,6 +36,32 @@ std::string colour_text(std::uint32_t entry) {
 
 std::string shape_text(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
+// Uncompressed, or run-length encoded as Windows documents it for the depth (RLE8 at 8 bits,
+// RLE4 at 4), bottom-up, with the stream's length in the header. The group picture's
+// background is read here, so it comes uncompressed.
+bool compression_kept(const ArtRule& rule, const BitmapShape& shape, const std::string& file, std::string& why) {
+    const std::uint32_t RLE8 = 1, RLE4 = 2;
+    if (shape.compression == 0) return true;
+    const bool rle = (shape.compression == RLE8 && shape.bits == 8) || (shape.compression == RLE4 && shape.bits == 4);
+    if (!rle) {
+        why = "is compressed in a way the installer does not draw (compression " + std::to_string(shape.compression) +
+              "); " + rule.role + " must be uncompressed or run-length encoded (RLE8 at 8 bits, RLE4 at 4)";
+        return false;
+    }
+    if (&rule == &ART_RULES[GROUP_PICTURE]) {
+        why = std::string("is run-length encoded; ") + rule.role +
+              " must be uncompressed, so that its background pixel can be checked: save it without compression";
+        return false;
+    }
+    if (shape.height <= 0 || shape.image_size == 0 || shape.pixels_at > file.size() ||
+        shape.image_size > file.size() - shape.pixels_at) {
+        why = "is run-length encoded, but its header does not give the stream's length within the file (biSizeImage " +
+              std::to_string(shape.image_size) + "), or it is stored top-down, which compression does not allow";
+        return false;
+    }
+    return true;
+}
+
 bool meets_bitmap_rule(const ArtRule& rule, const std::string& file, std::string& why) {
     std::optional<BitmapShape> shape = bitmap_shape(file);
     const std::string wanted = "must be a BMP of " + shape_text(rule.width, rule.height) + " pixels, " +
@@ -51,6 +77,7 @@ bool meets_bitmap_rule(const ArtRule& rule, const std::string& file, std::string
               " bits a pixel, with " + std::to_string(shape->colours) + " colours; " + rule.role + " " + wanted;
         return false;
     }
+    if (!compression_kept(rule, *shape, file, why)) return false;
     if (&rule == &ART_RULES[GROUP_PICTURE]) {
         try {
             IndexedPicture picture = read_indexed_bmp(file);
