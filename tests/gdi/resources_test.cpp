@@ -125,10 +125,13 @@ protected:
 
 }  // namespace
 
-TEST_F(GdiResources, ALoadedBitmapIsFloodFilledInAMemoryContextAndBlitted) {
+// Loads bitmap `id`, the panel picture, flood-fills its background in a memory context as
+// the backdrop does, and copies it to (16, 4) of a screen: the background repainted, the
+// ring red, the island it encloses keeping the key colour.
+void ExpectPanelPictureFloodFilled(HINSTANCE instance, int id) {
     SurfaceDc screen(40, 20);
     HDC memory = CreateCompatibleDC(screen.dc());
-    HBITMAP picture = LoadBitmapA(instance_, MAKEINTRESOURCEA(201));
+    HBITMAP picture = LoadBitmapA(instance, MAKEINTRESOURCEA(id));
     ASSERT_NE(picture, nullptr);
     HGDIOBJ old_bitmap = SelectObject(memory, picture);
     HBRUSH panel = CreateSolidBrush(RGB(0, 24, 96));
@@ -144,6 +147,10 @@ TEST_F(GdiResources, ALoadedBitmapIsFloodFilledInAMemoryContextAndBlitted) {
     EXPECT_TRUE(DeleteObject(picture));
     DeleteObject(panel);
     DeleteDC(memory);
+}
+
+TEST_F(GdiResources, ALoadedBitmapIsFloodFilledInAMemoryContextAndBlitted) {
+    ExpectPanelPictureFloodFilled(instance_, 201);
 }
 
 // The panel picture run-length encoded at 4 bits (BI_RLE4), each pair of pixels a run of two:
@@ -168,26 +175,7 @@ TEST_F(GdiResources, ARunLengthEncodedBitmapLoadsAsTheUncompressedOne) {
     items_.push_back({{2, nullptr}, {203, nullptr}, claims_more.data(), static_cast<std::uint32_t>(claims_more.size())});
     winsim::register_module_resources(winsim::ResourceTable{items_.data(), items_.size()});
 
-    SurfaceDc screen(40, 20);
-    HDC memory = CreateCompatibleDC(screen.dc());
-    for (int id : {201, 202}) {
-        SCOPED_TRACE(id);
-        HBITMAP picture = LoadBitmapA(instance_, MAKEINTRESOURCEA(id));
-        ASSERT_NE(picture, nullptr);
-        HGDIOBJ old_bitmap = SelectObject(memory, picture);
-        HBRUSH panel = CreateSolidBrush(RGB(0, 24, 96));
-        HGDIOBJ old_brush = SelectObject(memory, panel);
-        ASSERT_TRUE(ExtFloodFill(memory, 1, 1, RGB(0, 128, 128), FLOODFILLSURFACE));
-        ASSERT_TRUE(BitBlt(screen.dc(), 0, 0, 12, 8, memory, 0, 0, SRCCOPY));
-        EXPECT_EQ(screen.at(0, 0), RGB(0, 24, 96));
-        EXPECT_EQ(screen.at(4, 2), RGB(255, 0, 0));
-        EXPECT_EQ(screen.at(6, 4), RGB(0, 128, 128));
-        SelectObject(memory, old_brush);
-        SelectObject(memory, old_bitmap);
-        DeleteObject(picture);
-        DeleteObject(panel);
-    }
-    DeleteDC(memory);
+    ExpectPanelPictureFloodFilled(instance_, 202);
     EXPECT_EQ(LoadBitmapA(instance_, MAKEINTRESOURCEA(203)), nullptr);
 }
 
