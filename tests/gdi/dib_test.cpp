@@ -185,6 +185,9 @@ TEST(GdiDibs, RunLengthEncodedDibsKeepToTheirBounds) {
     reinterpret_cast<BITMAPINFOHEADER*>(top_down.bytes.data())->biHeight = -1;
     SurfaceDc s(8, 4);
     EXPECT_EQ(SetDIBitsToDevice(s.dc(), 0, 0, 4, 1, 0, 0, 0, 1, top_down.bits(), top_down.info(), DIB_RGB_COLORS), 0);
+    // Four bytes that claim sixteen million pixels: more than a picture, no image.
+    RleDib vast = make_rle_dib(8, 4096, 4096, {0x00, 0x01});
+    EXPECT_EQ(SetDIBitsToDevice(s.dc(), 0, 0, 4, 1, 0, 0, 0, 4096, vast.bits(), vast.info(), DIB_RGB_COLORS), 0);
     RleDib wrong_depth = make_rle_dib(8, 4, 1, {0x04, 0x05, 0x00, 0x01});
     reinterpret_cast<BITMAPINFOHEADER*>(wrong_depth.bytes.data())->biCompression = BI_RLE4;
     EXPECT_EQ(StretchDIBits(s.dc(), 0, 0, 4, 1, 0, 0, 4, 1, wrong_depth.bits(), wrong_depth.info(), DIB_RGB_COLORS,

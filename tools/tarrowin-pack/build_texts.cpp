@@ -133,10 +133,9 @@ BuildTexts make_build_texts(const ProductDescription& p) {
     check_room(p, t.folder_base, folder_base, FOLDER_BASE_SIZE);
     check_folder_base(p, t.folder_base, folder_base);
     check_room(p, t.support_email, "support_email", SUPPORT_EMAIL_SIZE);
-    check_room(p, t.home_page, origin(p.home_page, "home_page", "web_page"), HOME_PAGE_SIZE);
-
-    const std::string footer_line = origin(p.footer_line, "footer_line", "the publisher");
     const std::string home_page = origin(p.home_page, "home_page", "web_page");
+    check_room(p, t.home_page, home_page, HOME_PAGE_SIZE);
+    const std::string footer_line = origin(p.footer_line, "footer_line", "the publisher");
     check_room(p, t.footer_line, footer_line, PAGE_LINE_SIZE);
     check_line_width(p, t.footer_line, footer_line, FOOTER_LINE_ROOM, "the installing page's footer");
     check_line_width(p, t.home_page, home_page, FOOTER_LINE_ROOM, "the installing page's footer");

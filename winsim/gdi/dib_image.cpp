@@ -53,6 +53,10 @@ DibImage::DibImage(const BITMAPINFO* info, const void* bits, UINT usage,
         return;
     compressed_ = h.biCompression != BI_RGB;
     if (compressed_ && (!is_rle(h) || h.biHeight < 0 || h.biSizeImage == 0 || h.biSizeImage > bits_size)) return;
+    // A few bytes of stream can claim any size and leave the rest out: no more than a few
+    // screens' worth of pixels is decoded.
+    constexpr std::uint64_t kMaxCompressedPixels = std::uint64_t{1} << 22;
+    if (compressed_ && std::uint64_t(h.biWidth) * std::uint64_t(h.biHeight) > kMaxCompressedPixels) return;
     bpp_ = h.biBitCount;
     if (bpp_ != 1 && bpp_ != 4 && bpp_ != 8 && bpp_ != 16 && bpp_ != 24 && bpp_ != 32) return;
     width_ = h.biWidth;
