@@ -12,6 +12,9 @@ struct BuildCommand {
 
 // tarrowin-build with these arguments (each quoted as given).
 BuildCommand RunTarrowinBuild(const std::string& arguments);
+// The same on a terminal of its own (a pseudo-terminal that `script` opens), as a person
+// runs it; the output is what the terminal received.
+BuildCommand RunTarrowinBuildOnTerminal(const std::string& arguments);
 
 // A shell command line as a person types it, run in `folder`.
 BuildCommand RunCommandIn(const std::filesystem::path& folder, const std::string& command);

@@ -11,14 +11,12 @@
 #include "build_command.h"
 #include "installer_run.h"
 #include "lnkinfo_reader.h"
+#include "lumenwick_product.h"
 #include "screenshot.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const fs::path PRODUCT = fs::path(TARROWIN_SOURCE_DIR) / "examples" / "lumenwick";
-const char* const PROGRAM_DIR = "C:\\Hollowfen Labs\\Lumenwick";
 
 // Built once in each test process, into a folder of the test's own, since ctest runs
 // the tests side by side.
@@ -32,42 +30,6 @@ const fs::path& LumenwickSetup() {
     }();
     return setup;
 }
-
-const char* const INSTALL_SCRIPT =
-    "wait \"Tarrowin\"\n"
-    "expect #700 \"This program will install Lumenwick to your computer. It is strongly recommended that you "
-    "quit all running programs before you continue.\"\n"
-    "shot \"welcome.png\"\n"
-    "click \"Continue\"\n"
-    "wait \"Lumenwick License Agreement\"\n"
-    "click \"I Agree\"\n"
-    "wait \"Lumenwick Program Location\"\n"
-    "expect #300 \"C:\\Hollowfen Labs\\Lumenwick\"\n"
-    "shot \"location.png\"\n"
-    "click \"Continue\"\n"
-    "wait \"Installing Lumenwick Program Files\"\n"
-    "shot \"installing.png\"\n"
-    "wait \"Lumenwick Program Group\"\n"
-    "expect #500 \"Lumenwick\"\n"
-    "click \"Continue\"\n"
-    "wait \"Creating Lumenwick Shortcuts\"\n"
-    "wait \"Tarrowin\"\n"
-    "click \"No\"\n"
-    "wait \"Tarrowin\"\n"
-    "shot \"farewell.png\"\n"
-    "click \"OK\"\n";
-
-struct ProductFile {
-    const char* name;
-    const char* folder;
-};
-
-const ProductFile FILES[] = {
-    {"Lwuninst.exe", "C:\\WINDOWS"},     {"Lumenwick.exe", PROGRAM_DIR},  {"Lumenwick.hlp", PROGRAM_DIR},
-    {"Lwsync.exe", PROGRAM_DIR},         {"ReadMe.txt", PROGRAM_DIR},     {"Lwcore.dll", PROGRAM_DIR},
-    {"Lwspell.dll", PROGRAM_DIR},        {"Dictionary.dat", PROGRAM_DIR}, {"Templates.dat", PROGRAM_DIR},
-    {"Themes.ini", PROGRAM_DIR},         {"Shortcuts.txt", PROGRAM_DIR},  {"Changes.txt", PROGRAM_DIR},
-};
 
 std::string Utf16(const std::string& text) {
     std::string out;

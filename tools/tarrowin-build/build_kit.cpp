@@ -51,12 +51,11 @@ BuildKit read_build_kit(const std::string& path) {
     if (!sections["script"].empty()) kit.script = sections["script"].front();
     if (!sections["art"].empty()) kit.art_dir = sections["art"].front();
     kit.windows.compiler = sections["windows-compiler"];
-    if (!sections["windows-resource-compiler"].empty()) kit.windows.resource_compiler = sections["windows-resource-compiler"].front();
     kit.windows.compile_flags = sections["windows-compile"];
     kit.windows.link_flags = sections["windows-link"];
     kit.windows.libraries = sections["windows-libraries"];
-    if (kit.windows.present() && (kit.windows.resource_compiler.empty() || kit.windows.libraries.empty()))
-        throw BuildError(path + ": the build kit's Windows part lacks its resource compiler or libraries");
+    if (kit.windows.present() && kit.windows.libraries.empty())
+        throw BuildError(path + ": the build kit's Windows part lacks its libraries");
     if (sections["compiler"].empty() || kit.libraries.empty() || kit.script.empty() || kit.art_dir.empty())
         throw BuildError(path + ": the build kit lacks its compiler, libraries, script or art; configure again");
     return kit;

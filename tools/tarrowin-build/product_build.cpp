@@ -1,5 +1,6 @@
 #include "product_build.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,8 @@
 #include "build_error.h"
 #include "build_kit.h"
 #include "child_process.h"
+#include "coff_resource_object.h"
+#include "elf_data_object.h"
 #include "common/depfile.h"
 #include "compile_error.h"
 #include "pack_command.h"
@@ -23,6 +26,12 @@ namespace fs = std::filesystem;
 namespace build {
 
 namespace {
+
+// The winsim program's resources: the table's source, and the object of their data whose
+// symbols it names.
+const char* const RESOURCE_TABLE = "resources.cpp";
+const char* const RESOURCE_DATA = "resources.data.o";
+const char* const RESOURCE_SYMBOL = "tarrowin_resource_";
 
 std::string read_text(const std::string& path) {
     std::ifstream in(path);
@@ -47,70 +56,111 @@ std::vector<std::string> compile_command(const std::vector<std::string>& compile
     return command;
 }
 
-// Links the objects with the libraries into the program, the linker's output in the log.
-void link_program(const std::vector<std::string>& compiler, const std::vector<std::string>& link_flags,
-                  const std::vector<std::string>& objects, const std::vector<std::string>& libraries,
-                  const std::string& program, const std::string& log) {
+// The linker's command that links the objects with the libraries into the program.
+std::vector<std::string> link_command(const std::vector<std::string>& compiler, const std::vector<std::string>& link_flags,
+                                      const std::vector<std::string>& objects, const std::vector<std::string>& libraries,
+                                      const std::string& program) {
     std::vector<std::string> link = compiler;
     link.insert(link.end(), link_flags.begin(), link_flags.end());
     link.insert(link.end(), objects.begin(), objects.end());
     link.insert(link.end(), libraries.begin(), libraries.end());
     link.insert(link.end(), {"-o", program});
-    if (run_together({link}, {log}).front() != 0) throw BuildError("linking " + program + " failed:\n" + read_text(log));
+    return link;
 }
 
-// The product's resource table, from the installer's script with the product's header.
-std::vector<std::string> compile_resources(const BuildKit& kit, const std::string& generated, const std::string& table) {
+// A command of the build, its output kept in a log that a failure shows.
+struct Step {
+    std::vector<std::string> command;
+    std::string log;
+    std::string failure;  // what failed, for the message
+};
+
+// Runs the steps side by side; throws for the first that failed.
+void run_steps(const std::vector<Step>& steps) {
+    std::vector<std::vector<std::string>> commands;
+    std::vector<std::string> logs;
+    for (const Step& step : steps) {
+        commands.push_back(step.command);
+        logs.push_back(step.log);
+    }
+    const std::vector<int> statuses = run_together(commands, logs);
+    for (std::size_t i = 0; i < statuses.size(); ++i)
+        if (statuses[i] != 0) throw BuildError(steps[i].failure + " failed:\n" + read_text(steps[i].log));
+}
+
+// The product's resources: the installer's script compiled with the product's header, and
+// the payload streams as they lie in the generated folder, linked apart from the script so
+// that nothing reads one whole.
+rc::CompiledScript compile_resources(const BuildKit& kit, const std::string& ini, const std::string& generated,
+                                     const std::vector<pack::PayloadFile>& payloads) {
     rc::CompileOptions options;
     options.include_dirs.push_back(generated);
+    options.defines[pack::PAYLOADS_APART] = "1";
     try {
         rc::CompiledScript compiled = rc::compile_script(kit.script, options);
-        if (!pack::write_if_changed(table, rc::write_table_source(compiled.resources, kit.script)))
-            throw BuildError("cannot write " + table);
-        return compiled.dependencies;
+        for (const pack::PayloadFile& payload : payloads) {
+            rc::CompiledResource r;
+            r.type.number = rc::TYPE_RCDATA;
+            for (char c : payload.resource_name) r.name.text.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+            r.where = rc::Location{ini, payload.line};
+            r.data_file = generated + "/" + payload.stream_file;
+            r.data_file_size = payload.compressed_size;
+            rc::add_resource(compiled, std::move(r));
+        }
+        return compiled;
     } catch (const rc::CompileError& e) {
         throw BuildError(e.what());
     }
 }
 
-// Compiles the record and the resource table side by side, then links the program.
-void compile_and_link(const BuildKit& kit, const StagingFolder& staging, const std::vector<std::string>& sources,
-                      const std::string& program) {
-    require_tool(kit.compiler.front(), "the C++ compiler");
-    std::vector<std::vector<std::string>> compiles;
-    std::vector<std::string> logs, objects;
-    for (const std::string& source : sources) {
-        const std::string object = source + ".o";
-        compiles.push_back(compile_command(kit.compiler, kit.compile_flags, source, object));
-        logs.push_back(object + ".log");
-        objects.push_back(object);
-    }
-    std::vector<int> statuses = run_together(compiles, logs);
-    for (std::size_t i = 0; i < statuses.size(); ++i)
-        if (statuses[i] != 0) throw BuildError("compiling " + sources[i] + " failed:\n" + read_text(logs[i]));
-
-    link_program(kit.compiler, kit.link_flags, objects, kit.libraries, program, staging.path("link.log"));
+// The winsim program's resource table and the object of its data, whose symbols it names.
+std::vector<std::string> write_host_resources(const BuildKit& kit, const rc::CompiledScript& resources,
+                                              const std::string& generated) {
+    const std::string table = generated + "/" + RESOURCE_TABLE;
+    if (!pack::write_if_changed(table, rc::write_table_source(resources.resources, kit.script, RESOURCE_SYMBOL)))
+        throw BuildError("cannot write " + table);
+    write_elf_data_object(generated + "/" + RESOURCE_DATA, resources.resources, RESOURCE_SYMBOL);
+    return {table, generated + "/" + RESOURCE_DATA};
 }
 
-// The Windows program: windres on the same script, the record compiled by the cross
-// compiler, linked with the installer's objects compiled for Windows.
-void build_windows_program(const WindowsKit& kit, const BuildKit& host, const StagingFolder& staging,
-                           const std::string& generated, const std::string& program) {
-    require_tool(kit.compiler.back(), "the Windows cross compiler");
-    require_tool(kit.resource_compiler, "the Windows resource compiler");
-    const std::string resources = staging.path("resources.res.o");
-    const std::string record = staging.path("manifest.win32.o");
-    const std::string script_dir = fs::path(host.script).parent_path().string();
-    const std::vector<std::vector<std::string>> steps = {
-        {kit.resource_compiler, "-I", generated, "-I", script_dir, "-O", "coff", "-o", resources, host.script},
-        compile_command(kit.compiler, kit.compile_flags, generated + "/" + pack::MANIFEST_SOURCE, record),
-    };
-    const std::vector<std::string> logs = {resources + ".log", record + ".log"};
-    std::vector<int> statuses = run_together(steps, logs);
-    for (std::size_t i = 0; i < statuses.size(); ++i)
-        if (statuses[i] != 0) throw BuildError(steps[i].front() + " failed for the Windows program:\n" + read_text(logs[i]));
-    link_program(kit.compiler, kit.link_flags, {record, resources}, kit.libraries, program,
-                 staging.path("link-windows.log"));
+// Both programs at once: the winsim program's record and resource table and the Windows
+// program's record compiled side by side, then both linked side by side. The winsim program
+// gets no build identifier: computing one reads the whole of each section.
+void compile_and_link(const BuildKit& kit, const StagingFolder& staging, const std::string& generated,
+                      const std::vector<std::string>& host_resources, const std::string& windows_resources) {
+    require_tool(kit.compiler.front(), "the C++ compiler");
+    const std::string record = generated + "/" + pack::MANIFEST_SOURCE;
+    std::vector<Step> compiles, links;
+    std::vector<std::string> host_objects;
+    for (const std::string& source : {record, host_resources[0]}) {
+        const std::string object = source + ".o";
+        compiles.push_back({compile_command(kit.compiler, kit.compile_flags, source, object), object + ".log",
+                            "compiling " + source});
+        host_objects.push_back(object);
+    }
+    host_objects.push_back(host_resources[1]);
+    std::vector<std::string> link_flags = kit.link_flags;
+    link_flags.push_back("-Wl,--build-id=none");
+    links.push_back({link_command(kit.compiler, link_flags, host_objects, kit.libraries, staging.path("setup")),
+                     staging.path("link.log"), "linking " + staging.path("setup")});
+
+    // The Windows program: the record compiled by the cross compiler and the resources as an
+    // object of our own, linked with the installer's objects compiled for Windows.
+    if (!windows_resources.empty()) {
+        const WindowsKit& windows = kit.windows;
+        require_tool(windows.compiler.back(), "the Windows cross compiler");
+        const std::string object = staging.path("manifest.win32.o");
+        compiles.push_back({compile_command(windows.compiler, windows.compile_flags, record, object), object + ".log",
+                            windows.compiler.back() + " for the Windows program"});
+        std::vector<std::string> windows_link_flags = windows.link_flags;
+        windows_link_flags.push_back(std::string("-Wl,--require-defined=") + RESOURCE_DIRECTORY_SYMBOL);
+        links.push_back({link_command(windows.compiler, windows_link_flags, {object, windows_resources},
+                                      windows.libraries, staging.path("setup.exe")),
+                         staging.path("link-windows.log"), "linking " + staging.path("setup.exe")});
+    }
+    run_steps(compiles);
+    run_steps(links);
+    if (!windows_resources.empty()) adopt_resource_section(staging.path("setup.exe"));
 }
 
 }  // namespace
@@ -127,25 +177,32 @@ void build_product(const std::string& ini, const std::string& out_dir, const Bui
     pack_options.threads = options.threads;
     if (options.best) pack_options.encoding.setting = lzhuf::Setting::best;
     pack_options.progress = pack::terminal_progress(stderr);
-    std::vector<std::string> inputs;
+    pack::PackWritten packed;
     try {
-        inputs = pack::write_pack(ini, generated, "", pack_options, messages);
+        packed = pack::write_pack(ini, generated, "", pack_options, messages);
     } catch (const pack::PackError& e) {
         throw BuildError(e.what());
     }
-    const std::string record = generated + "/" + pack::MANIFEST_SOURCE;
-    const std::string table = generated + "/resources.cpp";
-    for (const std::string& dependency : compile_resources(kit, generated, table))
+    std::vector<std::string> inputs = packed.inputs;
+    const rc::CompiledScript resources = compile_resources(kit, ini, generated, packed.payloads);
+    for (const std::string& dependency : resources.dependencies)
         if (dependency.rfind(generated, 0) != 0) inputs.push_back(dependency);
 
-    compile_and_link(kit, staging, {record, table}, staging.path("setup"));
-    if (kit.windows.present()) build_windows_program(kit.windows, kit, staging, generated, staging.path("setup.exe"));
-    else messages << "tarrowin-build: note: this build tree has no Windows build of the installer; only setup was written\n";
+    const std::string record = generated + "/" + pack::MANIFEST_SOURCE;
+    const std::vector<std::string> host_resources = write_host_resources(kit, resources, generated);
+    std::string windows_resources;
+    if (kit.windows.present()) {
+        windows_resources = staging.path("resources.win32.o");
+        write_coff_resource_object(windows_resources, resources.resources);
+    } else {
+        messages << "tarrowin-build: note: this build tree has no Windows build of the installer; only setup was written\n";
+    }
+    compile_and_link(kit, staging, generated, host_resources, windows_resources);
 
     if (!options.keep_dir.empty()) {
         fs::create_directories(options.keep_dir);
-        for (const std::string& source : {record, table})
-            if (!pack::write_if_changed(options.keep_dir + "/" + fs::path(source).filename().string(), read_text(source)))
+        for (const std::string& kept : {record, host_resources[0], host_resources[1]})
+            if (!pack::copy_if_changed(kept, options.keep_dir + "/" + fs::path(kept).filename().string()))
                 throw BuildError("cannot write into " + options.keep_dir);
     }
     if (!options.depfile.empty() &&
