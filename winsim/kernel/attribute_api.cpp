@@ -76,3 +76,25 @@ BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
     if (::unlink(path->host.c_str()) != 0) return fail(error_from_errno(errno));
     return TRUE;
 }
+
+BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName) {
+    std::optional<winsim::machine::HostPath> path = resolve_api_path(lpPathName);
+    if (!path) return FALSE;
+    if (path->is_root) return fail(ERROR_ACCESS_DENIED);
+    struct stat link;
+    if (!path->exists || ::lstat(path->host.c_str(), &link) != 0) return fail(missing_error(*path));
+    struct stat st;
+    bool target = ::stat(path->host.c_str(), &st) == 0;
+    if (S_ISLNK(link.st_mode)) {
+        // A link to a folder goes as a link; one to a file, or to nothing, is no folder.
+        if (!target || !S_ISDIR(st.st_mode)) return fail(ERROR_DIRECTORY);
+    } else if (!S_ISDIR(link.st_mode)) {
+        return fail(ERROR_DIRECTORY);
+    } else if (is_read_only(link)) {
+        return fail(ERROR_ACCESS_DENIED);
+    }
+    if (is_cdrom(*path)) return fail(ERROR_ACCESS_DENIED);
+    int removed = S_ISLNK(link.st_mode) ? ::unlink(path->host.c_str()) : ::rmdir(path->host.c_str());
+    if (removed != 0) return fail(errno == ENOTEMPTY || errno == EEXIST ? ERROR_DIR_NOT_EMPTY : error_from_errno(errno));
+    return TRUE;
+}

@@ -92,6 +92,8 @@ DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
 BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
 BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
+// Removes an empty folder, or a link to a folder (the link, not what it leads to).
+BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName);
 
 // The absolute, plain form of a path: no "." or ".." components, no doubled backslashes.
 // Nothing is looked up on disk.
@@ -209,6 +211,7 @@ BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine,
 #define SetFileAttributes SetFileAttributesA
 #define CreateDirectory CreateDirectoryA
 #define DeleteFile DeleteFileA
+#define RemoveDirectory RemoveDirectoryA
 #define FindFirstFile FindFirstFileA
 #define FindNextFile FindNextFileA
 #define GetLogicalDriveStrings GetLogicalDriveStringsA
