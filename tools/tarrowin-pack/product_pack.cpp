@@ -19,6 +19,7 @@
 #include "pack_error.h"
 #include "picture_rules.h"
 #include "product_ini.h"
+#include "program_info.h"
 
 namespace pack {
 
@@ -150,6 +151,7 @@ std::string product_header(const ProductDescription& p, const BuildTexts& texts,
         << "\n";
     for (int id = 0; id < ART_COUNT; ++id) out << "#define " << ART_MACROS[id] << " " << script_text(art_files[id]) << "\n";
     out << "#define PRODUCT_LICENSE " << script_text(license_file) << "\n";
+    out << program_info_macros(p, script_text);
     return out.str();
 }
 
