@@ -32,6 +32,7 @@ struct PackOptions {
     unsigned threads = 0;    // 0: one for each core
     lzhuf::Options encoding;  // release packing takes the encoder's best setting
     std::function<void(const PackProgress&)> progress;  // called now and then, and once at the end
+    std::string uninstaller_program;  // the uninstaller tarrowin-build made, for [uninstaller]
 };
 
 struct PackOutput {
@@ -51,5 +52,11 @@ inline const char* const BANNER_FILE = "default-banner.bmp";
 // The output is the same whatever the number of threads.
 PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
                         const FileReader& reader = read_host_file);
+
+// The record's source and the resource header, with their licence and banner files, but no
+// payload: what a program needs that carries the record and not the files (the uninstaller).
+// The record's sizes are 0. Checks the description as pack_product does.
+PackOutput pack_record(const std::string& ini_path, const PackOptions& options,
+                       const FileReader& reader = read_host_file);
 
 }  // namespace pack
