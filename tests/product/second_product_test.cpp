@@ -11,62 +11,30 @@
 #include "build_command.h"
 #include "installer_run.h"
 #include "lnkinfo_reader.h"
+#include "lumenwick.h"
 #include "screenshot.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path PRODUCT = fs::path(TARROWIN_SOURCE_DIR) / "examples" / "lumenwick";
-const char* const PROGRAM_DIR = "C:\\Hollowfen Labs\\Lumenwick";
+const fs::path& PRODUCT = LUMENWICK_PRODUCT;
+const char* const PROGRAM_DIR = LUMENWICK_PROGRAM_DIR;
+const char* const INSTALL_SCRIPT = LUMENWICK_INSTALL_SCRIPT;
 
-// Built once in each test process, into a folder of the test's own, since ctest runs
-// the tests side by side.
-const fs::path& LumenwickSetup() {
-    static const fs::path setup = [] {
-        const fs::path out =
-            FreshFolder(std::string("lumenwick-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        const BuildCommand build = RunTarrowinBuild("'" + (PRODUCT / "product.ini").string() + "' '" + out.string() + "'");
-        EXPECT_EQ(build.status, 0) << build.output;
-        return out / "setup";
-    }();
-    return setup;
-}
-
-const char* const INSTALL_SCRIPT =
-    "wait \"Tarrowin\"\n"
-    "expect #700 \"This program will install Lumenwick to your computer. It is strongly recommended that you "
-    "quit all running programs before you continue.\"\n"
-    "shot \"welcome.png\"\n"
-    "click \"Continue\"\n"
-    "wait \"Lumenwick License Agreement\"\n"
-    "click \"I Agree\"\n"
-    "wait \"Lumenwick Program Location\"\n"
-    "expect #300 \"C:\\Hollowfen Labs\\Lumenwick\"\n"
-    "shot \"location.png\"\n"
-    "click \"Continue\"\n"
-    "wait \"Installing Lumenwick Program Files\"\n"
-    "shot \"installing.png\"\n"
-    "wait \"Lumenwick Program Group\"\n"
-    "expect #500 \"Lumenwick\"\n"
-    "click \"Continue\"\n"
-    "wait \"Creating Lumenwick Shortcuts\"\n"
-    "wait \"Tarrowin\"\n"
-    "click \"No\"\n"
-    "wait \"Tarrowin\"\n"
-    "shot \"farewell.png\"\n"
-    "click \"OK\"\n";
+fs::path LumenwickSetup() { return LumenwickBuild() / "setup"; }
 
 struct ProductFile {
     const char* name;
     const char* folder;
 };
 
+// The product's own files; entry 0, the uninstaller the build made, is the uninstaller tests'.
 const ProductFile FILES[] = {
-    {"Lwuninst.exe", "C:\\WINDOWS"},     {"Lumenwick.exe", PROGRAM_DIR},  {"Lumenwick.hlp", PROGRAM_DIR},
-    {"Lwsync.exe", PROGRAM_DIR},         {"ReadMe.txt", PROGRAM_DIR},     {"Lwcore.dll", PROGRAM_DIR},
-    {"Lwspell.dll", PROGRAM_DIR},        {"Dictionary.dat", PROGRAM_DIR}, {"Templates.dat", PROGRAM_DIR},
-    {"Themes.ini", PROGRAM_DIR},         {"Shortcuts.txt", PROGRAM_DIR},  {"Changes.txt", PROGRAM_DIR},
+    {"Lumenwick.exe", PROGRAM_DIR},  {"Lumenwick.hlp", PROGRAM_DIR}, {"Lwsync.exe", PROGRAM_DIR},
+    {"ReadMe.txt", PROGRAM_DIR},     {"Lwcore.dll", PROGRAM_DIR},    {"Lwspell.dll", PROGRAM_DIR},
+    {"Dictionary.dat", PROGRAM_DIR}, {"Templates.dat", PROGRAM_DIR}, {"Themes.ini", PROGRAM_DIR},
+    {"Shortcuts.txt", PROGRAM_DIR},  {"Changes.txt", PROGRAM_DIR},
 };
 
 std::string Utf16(const std::string& text) {
