@@ -1,16 +1,17 @@
 // The registry keys and value names the installation writes, which the uninstaller reads
-// back and removes.
+// back and removes. Literals, as the system's own headers give such names, so that each
+// text is stored once however many places name it.
 #pragma once
 
 // Under HKEY_LOCAL_MACHINE: the list of programs Windows offers to remove.
-extern const char UNINSTALL_KEY[];
+#define UNINSTALL_KEY "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 // Values of the product's subkey of UNINSTALL_KEY, in the order they are written.
-extern const char DISPLAY_NAME_VALUE[];
-extern const char DISPLAY_VERSION_VALUE[];
-extern const char UNINSTALL_STRING_VALUE[];
-extern const char PROGRAM_PATH_VALUE[];
-extern const char PROGRAM_GROUP_VALUE[];
-extern const char PUBLISHER_VALUE[];
-extern const char HELP_LINK_VALUE[];
+#define DISPLAY_NAME_VALUE "DisplayName"
+#define DISPLAY_VERSION_VALUE "DisplayVersion"
+#define UNINSTALL_STRING_VALUE "UninstallString"
+#define PROGRAM_PATH_VALUE "Program Path"
+#define PROGRAM_GROUP_VALUE "Program Group"
+#define PUBLISHER_VALUE "Publisher"
+#define HELP_LINK_VALUE "HelpLink"
 // The version key's one value.
-extern const char PROGRAM_VERSION_VALUE[];
+#define PROGRAM_VERSION_VALUE "Program Version"

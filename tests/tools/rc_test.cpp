@@ -240,6 +240,8 @@ TEST(RcErrors, NameTheFileAndLineOfTheFault) {
         {{{"main.rc", "1 VERSIONINFO\nBEGIN\nBLOCK \"a\"\nBEGIN\nVALUE \"b\", 1\n"}},
          "main.rc:5: VERSIONINFO block without END"},
         {{{"main.rc", "1 24 \"none.manifest\"\n"}}, "main.rc:1: cannot find file 'none.manifest'"},
+        {{{"main.rc", "1 VERSIONINFO\nBEGIN\nVALUE \"Big\", \"" + std::string(33000, 'x') + "\"\nEND\n"}},
+         "main.rc:1: the block \"Big\" holds more than the 65535 bytes its length can count"},
     };
     for (const Case& c : cases) EXPECT_EQ(compile_error(c.files), c.message);
 }

@@ -437,7 +437,9 @@ second)
     cmp -s "$product/files/$f" "$folder/$f" || fail "$folder/$f differs from its source or is missing"
     [ "$(stat -c %Y "$folder/$f")" = "$stamp" ] || fail "$f has not the second product's time"
   done
-  cmp -s "$product/files/Lwuninst.exe" "$windows_dir/Lwuninst.exe" || fail "C:\windows\Lwuninst.exe is missing or differs"
+  # The uninstaller tarrowin-build made for it, kept beside the record.
+  cmp -s "$(dirname "$exe")/kept/uninstaller.exe" "$windows_dir/Lwuninst.exe" ||
+    fail "C:\windows\Lwuninst.exe is missing or differs from the uninstaller tarrowin-build made"
   uninstall='Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumenwick'
   expect_value "$uninstall" DisplayVersion v2.4.1
   expect_value "$uninstall" UninstallString 'C:\Windows\Lwuninst.exe'

@@ -391,7 +391,13 @@ private:
         }
         next();  // BEGIN
         info.blocks = version_nodes();
-        add(TYPE_VERSION, std::move(name), encode_version_info(info), where);
+        std::vector<std::uint8_t> data;
+        try {
+            data = encode_version_info(info);
+        } catch (const std::length_error& e) {
+            throw CompileError(where, e.what());
+        }
+        add(TYPE_VERSION, std::move(name), std::move(data), where);
     }
 
     // Up to four 16-bit parts joined by commas; missing ones are 0.

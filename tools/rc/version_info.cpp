@@ -1,5 +1,7 @@
 #include "version_info.h"
 
+#include <stdexcept>
+
 #include "byte_writer.h"
 #include "text_encoding.h"
 
@@ -54,6 +56,8 @@ void write_node(ByteWriter& out, const std::string& key, std::uint16_t kind, std
         for (std::uint8_t b : value) out.byte(b);
     }
     for (const VersionNode& child : children) write_child(out, child);
+    if (out.size() - start > 0xFFFF)
+        throw std::length_error("the block \"" + key + "\" holds more than the 65535 bytes its length can count");
     out.patch_word(start, static_cast<std::uint16_t>(out.size() - start));
 }
 

@@ -31,6 +31,7 @@ struct VersionInfo {
     std::vector<VersionNode> blocks;
 };
 
+// Throws std::length_error when a node would be longer than its 16-bit length can say.
 std::vector<std::uint8_t> encode_version_info(const VersionInfo& info);
 
 }  // namespace rc
