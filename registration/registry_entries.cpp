@@ -91,15 +91,20 @@ static void RecordUninstallEntry(void)
     RegCloseKey(uninstallKey);
 }
 
-// Deletes the product's auto-start value from one Run key; a missing key or value is fine.
-static void RemoveAutoStart(HKEY root, LPCSTR path)
+void DeleteKeyValue(HKEY root, LPCSTR path, LPCSTR name)
 {
     HKEY key;
     if (RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
         return;
     }
-    RegDeleteValueA(key, AutoStartValue);
+    RegDeleteValueA(key, name);
     RegCloseKey(key);
+}
+
+// Deletes the product's auto-start value from one Run key; a missing key or value is fine.
+static void RemoveAutoStart(HKEY root, LPCSTR path)
+{
+    DeleteKeyValue(root, path, AutoStartValue);
 }
 
 void RegisterProduct(void)

@@ -24,3 +24,6 @@ void MakeVersionKeyPath(LPSTR path);
 // Reads a REG_SZ value into the buffer of bufferSize bytes, always ended by its terminator;
 // false when it is missing, is no string or does not fit.
 BOOL ReadTextValue(HKEY key, LPCSTR name, LPSTR buffer, DWORD bufferSize);
+
+// Deletes one value of an existing key; a missing key or value is no error.
+void DeleteKeyValue(HKEY root, LPCSTR path, LPCSTR name);

@@ -68,16 +68,6 @@ static void DeleteKeyIfEmpty(LPCSTR path)
     }
 }
 
-static void DeleteMachineValue(LPCSTR path, LPCSTR name)
-{
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
-        return;
-    }
-    RegDeleteValueA(key, name);
-    RegCloseKey(key);
-}
-
 // From the version key up to the publisher key, each level that is empty once the
 // installation's values are gone; never the top level (such as "Software").
 static void DeleteEmptyVersionLevels(void)
@@ -96,10 +86,10 @@ static void DeleteEmptyVersionLevels(void)
 
 void UnregisterProduct(void)
 {
-    DeleteMachineValue(PublisherKey, Manifest.ProductName);
+    DeleteKeyValue(HKEY_LOCAL_MACHINE, PublisherKey, Manifest.ProductName);
     char versionKey[VERSION_KEY_SIZE];
     MakeVersionKeyPath(versionKey);
-    DeleteMachineValue(versionKey, PROGRAM_VERSION_VALUE);
+    DeleteKeyValue(HKEY_LOCAL_MACHINE, versionKey, PROGRAM_VERSION_VALUE);
     DeleteEmptyVersionLevels();
 
     HKEY uninstallKey;
