@@ -30,12 +30,14 @@ void DeleteInstalledFile(LPCSTR path)
 void RemoveProductFiles(void)
 {
     BOOL programFolderOurs = IsProgramFolderOurs();
+    // WindowsDir holds "." when the system named no Windows folder: nothing is removed there.
+    BOOL windowsFolderKnown = IsDriveLetterPath(InstallState.WindowsDir);
     int fileCount = Manifest.FileCount > 0 ? Manifest.FileCount : 0;
     for (int i = 0; i < fileCount; i++) {
         const ManifestEntry* entry = &Manifest.Entries[i];
         BOOL toWindows = (entry->Flags & ENTRY_TO_WINDOWS_DIR) != 0;
         LPCSTR folder = toWindows ? InstallState.WindowsDir : InstallState.ProgramDir;
-        if ((!toWindows && !programFolderOurs) || !ShouldDeleteFile(entry->FileName) ||
+        if (!(toWindows ? windowsFolderKnown : programFolderOurs) || !ShouldDeleteFile(entry->FileName) ||
             !JoinedPathFits(folder, entry->FileName)) {
             continue;
         }
