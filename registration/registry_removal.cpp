@@ -10,8 +10,8 @@
 #include "registration/registry_entries.h"
 #include "registration/registry_names.h"
 
-// The uninstall key, a backslash and the product name.
-const int PRODUCT_ENTRY_KEY_SIZE = 64 + PRODUCT_NAME_SIZE;
+// The uninstall key, a backslash (where the key's terminator was counted) and the product name.
+const int PRODUCT_ENTRY_KEY_SIZE = sizeof(UNINSTALL_KEY) + PRODUCT_NAME_SIZE;
 
 static void MakeProductEntryPath(LPSTR path)
 {

@@ -10,8 +10,8 @@
 
 // Exit codes: what happened, for whoever started the uninstaller.
 const int EXIT_REMOVED = 0;
-const int EXIT_DECLINED = 1;         // the user said No; nothing was touched
-const int EXIT_NOT_INSTALLED = 2;    // no uninstall entry; nothing was touched
+const int EXIT_DECLINED = 1;           // the user said No; nothing was touched
+const int EXIT_NOT_INSTALLED = 2;      // no uninstall entry; nothing was touched
 const int EXIT_NOT_ADMINISTRATOR = 3;  // the record may not be changed; nothing was touched
 
 // Files and shortcuts first, the registry last: an interrupted removal leaves the uninstall

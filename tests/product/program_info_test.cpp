@@ -3,7 +3,9 @@
 // uninstaller winsim's setup installs is, byte for byte, the one setup.exe carries.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <regex>
+#include <set>
 
 #include "build_command.h"
 #include "installer_run.h"
@@ -79,6 +81,17 @@ TEST(ProgramInfo, BothWindowsProgramsCarryTheirVersionAndManifest) {
     }
     ExpectProgramInfo(ReadBytes(LumenwickBuild() / "setup.exe"), "Lumenwick Setup");
     ExpectProgramInfo(uninstaller, "Lumenwick Uninstall");
+
+    // Like setup, the uninstaller runs from a bare folder: it imports only Windows' own DLLs.
+    const pe::ReadResult read = pe::read_image(Bytes(uninstaller));
+    ASSERT_TRUE(read.image) << read.error;
+    EXPECT_EQ(read.image->subsystem, 2) << "a Windows GUI program";
+    const std::set<std::string> windows_own = {"kernel32.dll", "user32.dll", "advapi32.dll", "shell32.dll",
+                                               "ole32.dll", "msvcrt.dll"};
+    for (std::string dll : read.image->imported_dlls) {
+        for (char& c : dll) c = char(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(windows_own.count(dll)) << dll;
+    }
 }
 
 TEST(ProgramInfo, WinsimsSetupInstallsTheUninstallerThatSetupExeCarries) {
