@@ -123,3 +123,43 @@ TEST(Encoder, ThreadsEncodingAtOnceGetTheSameBytesAsOneAtATime) {
         for (std::size_t i = 0; i < inputs.size(); ++i) EXPECT_EQ(together[i], alone[i]) << inputs[i].name;
     }
 }
+
+// A long input is coded a stretch at a time, each seeing the ring's bytes before it. Short
+// stretches over an input with runs, far repeats and text must give the greedy and standard
+// streams of the whole input at once, byte for byte; the best setting chooses per stretch,
+// so it must only decode back.
+TEST(Encoder, StretchesGiveTheStreamOfTheWholeInput) {
+    const Bytes input = joined({english_text(9000, 11), run_of('r', 4000), random_bytes(5000, 12),
+                                english_text(9000, 11), binary_records(900, 13), run_of(0, 61), random_bytes(3000, 12)});
+    for (std::size_t stretch : {std::size_t{1000}, std::size_t{4096}, std::size_t{7777}}) {
+        for (lzhuf::Setting setting : all_settings) {
+            SCOPED_TRACE(testing::Message() << "stretches of " << stretch << ", " << name_of(setting));
+            const Bytes stream = lzhuf::encode(input, {setting, stretch});
+            if (setting != lzhuf::Setting::best) {
+                EXPECT_EQ(stream, lzhuf::encode(input, {setting}));
+            }
+            EXPECT_EQ(reference::decode(stream, input.size()), input);
+            InstallerDecoding installed = decode_with_installer(stream, std::uint32_t(input.size()));
+            EXPECT_TRUE(installed.bytes == input);
+            EXPECT_EQ(installed.input_used, stream.size());
+        }
+    }
+}
+
+// The packing hands the encoder a file piece by piece as it reads it: the pieces' sizes must
+// not show in the stream.
+TEST(Encoder, InputGivenInPiecesGivesTheSameStream) {
+    const Bytes input = joined({english_text(20000, 14), random_bytes(7000, 15), binary_records(500, 16)});
+    for (lzhuf::Setting setting : all_settings) {
+        SCOPED_TRACE(name_of(setting));
+        const lzhuf::Options options{setting, 6000};
+        Bytes pieces;
+        lzhuf::StreamEncoder encoder(options, [&](std::span<const std::uint8_t> bytes) {
+            pieces.insert(pieces.end(), bytes.begin(), bytes.end());
+        });
+        for (std::size_t at = 0, piece = 1; at < input.size(); at += piece, piece = piece * 3 % 4099 + 1)
+            encoder.write(std::span<const std::uint8_t>(input).subspan(at, std::min(piece, input.size() - at)));
+        encoder.finish();
+        EXPECT_EQ(pieces, lzhuf::encode(input, options));
+    }
+}

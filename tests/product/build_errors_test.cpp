@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
 
 #include "build_command.h"
@@ -71,6 +72,7 @@ TEST(BuildCommand, AFaultNamesItsPlaceAndLeavesNoOutput) {
         bool licence;
         std::string extra;    // more arguments
         std::string message;  // a regular expression for the whole output
+        std::map<std::string, std::uintmax_t> sparse = {};  // files of these sizes that take no room on disk
     } const cases[] = {
         {"no licence", SOUND_PRODUCT, false, "",
          "tarrowin-build: .*/product.ini:\\d+: licence text missing: '.*/LICENSE.txt' cannot be read; .*\n"},
@@ -80,16 +82,30 @@ TEST(BuildCommand, AFaultNamesItsPlaceAndLeavesNoOutput) {
          "ENTRY_IN_PROGRAM_DIR, ENTRY_TO_WINDOWS_DIR, ENTRY_ALWAYS_WRITE, or a number\n"},
         {"a source that is not there", std::string(SOUND_PRODUCT) + "[entry]\nfile = g.txt\nflags = 1\n", true, "",
          "tarrowin-build: .*/product.ini:\\d+: payload source unreadable: entry 5 \\(g.txt\\) reads '.*/g.txt'\n"},
+        // Refused before a byte is read: reading or compressing 5 GiB would take minutes.
+        {"a source over 4 GiB", std::string(SOUND_PRODUCT) + "[entry]\nfile = big.bin\nflags = 1\n", true, "",
+         "tarrowin-build: .*/product.ini:25: file too large: entry 5 \\(big.bin\\) has 5368709120 bytes; "
+         "UncompressedSize holds at most 4294967295\n",
+         {{"big.bin", 5ull << 30}}},
+        {"sources over 4 GiB together",
+         std::string(SOUND_PRODUCT) + "[entry]\nfile = one.bin\nflags = 1\n[entry]\nfile = two.bin\nflags = 1\n", true, "",
+         "tarrowin-build: .*/product.ini:28: product too large: the files up to entry 6 \\(two.bin\\) add up to "
+         "4294967301 bytes; TotalBytes holds at most 4294967295\n",
+         {{"one.bin", 3ull << 30}, {"two.bin", (1ull << 30) - 20}}},
         {"a missing compiler", SOUND_PRODUCT, true, "--kit KIT",
          "tarrowin-build: missing tool: the C\\+\\+ compiler '/nonexistent/c\\+\\+' is not on this machine; .*\n"},
         // The winsim program is made by then: it must not be left behind either.
-        {"a missing Windows resource compiler", SOUND_PRODUCT, true, "--kit WINDOWS-KIT",
-         "tarrowin-build: missing tool: the Windows resource compiler '/nonexistent/windres' is not on this "
-         "machine; .*\n"},
+        {"a missing Windows cross compiler", SOUND_PRODUCT, true, "--kit WINDOWS-KIT",
+         "tarrowin-build: missing tool: the Windows cross compiler '/nonexistent/i686-w64-mingw32-g\\+\\+' is not "
+         "on this machine; .*\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path folder = MakeProduct("broken", c.description, c.licence);
+        for (const auto& [name, size] : c.sparse) {
+            std::ofstream(folder / name).close();
+            fs::resize_file(folder / name, size);
+        }
         std::string extra = c.extra;
         if (extra == "--kit WINDOWS-KIT" && !TreeBuildsWindowsPrograms()) continue;
         if (extra == "--kit KIT") {
@@ -97,11 +113,11 @@ TEST(BuildCommand, AFaultNamesItsPlaceAndLeavesNoOutput) {
             CopyKit(TARROWIN_BINARY_DIR "/lib/tarrowin-kit.txt", folder / "kit.txt", "[compiler]", "/nonexistent/c++");
             extra = "--kit " + Quoted(folder / "kit.txt");
         } else if (extra == "--kit WINDOWS-KIT") {
-            // Its Windows part with a resource compiler that is not there.
+            // Its Windows part with a cross compiler that is not there.
             CopyKit(TARROWIN_BINARY_DIR "/lib/tarrowin-kit.txt", folder / "kit.txt", "[windows-kit]",
                     (folder / "windows-kit.txt").string());
             CopyKit(TARROWIN_BINARY_DIR "/win32-kit/tarrowin-kit-windows.txt", folder / "windows-kit.txt",
-                    "[windows-resource-compiler]", "/nonexistent/windres");
+                    "[windows-compiler]", "/nonexistent/i686-w64-mingw32-g++");
             extra = "--kit " + Quoted(folder / "kit.txt");
         }
         // A new output folder is not left behind; an existing one keeps only what it had.

@@ -6,10 +6,13 @@
 
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "build_command.h"
 #include "installer_run.h"
+#include "pe_image.h"
+#include "reference_decoder.h"
 
 namespace fs = std::filesystem;
 
@@ -99,4 +102,23 @@ TEST(GeneratedProduct, AThousandFilesAreBuiltAndEveryOneIsInstalled) {
         right += stamped && same;
     }
     EXPECT_EQ(right, FILE_COUNT);
+
+    // The Windows program carries the same streams: megabytes of them, laid over many pieces
+    // of the resource object, each found by its name and decoding to its file.
+    if (!TreeBuildsWindowsPrograms()) return;
+    const std::string program = ReadBytes(folder / "out" / "setup.exe");
+    const pe::ReadResult read = pe::read_image(std::vector<std::uint8_t>(program.begin(), program.end()));
+    ASSERT_TRUE(read.image) << read.error;
+    std::map<std::string, const pe::ResourceEntry*> payloads;
+    for (const pe::ResourceEntry& e : read.image->resources)
+        if (e.type.id == 10 && e.name.text) payloads[*e.name.text] = &e;
+    int decoded = 0;
+    for (int i = 0; i < FILE_COUNT; ++i) {
+        const std::string original = ReadBytes(folder / "files" / ("file" + std::to_string(i) + ".dat"));
+        const auto found = payloads.find("FILE" + std::to_string(i));
+        ASSERT_NE(found, payloads.end()) << "no payload FILE" << i;
+        const std::vector<std::uint8_t> bytes = reference::decode(found->second->data, original.size());
+        decoded += std::string(bytes.begin(), bytes.end()) == original;
+    }
+    EXPECT_EQ(decoded, FILE_COUNT);
 }

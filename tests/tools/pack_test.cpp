@@ -642,3 +642,40 @@ TEST(PackProgramInfo, TheHeaderGivesBothProgramsTheirVersionTexts) {
     };
     for (const auto& [version, parts] : versions) EXPECT_EQ(pack::version_parts(version), parts) << version;
 }
+
+// A source read a piece at a time may change between the size check and the reading: the
+// stream would then not match the record's sizes, so the packing stops instead.
+TEST(PackSources, ASourceThatChangesWhilePackedStopsThePack) {
+    class Growing : public pack::PayloadSource {
+    public:
+        explicit Growing(std::uint64_t told) : told_(told) {}
+        std::uint64_t size() const override { return told_; }
+        std::optional<std::size_t> read(std::span<std::uint8_t> room) override {
+            const std::size_t n = std::min<std::size_t>(room.size(), 5000 - given_);
+            std::fill_n(room.begin(), n, 'g');
+            given_ += n;
+            return n;
+        }
+
+    private:
+        std::uint64_t told_;
+        std::size_t given_ = 0;
+    };
+    Description d;
+    const pack::FileReader reader = memory_reader(d.text());
+    for (std::uint64_t told : {4000u, 6000u}) {
+        SCOPED_TRACE(told);
+        const pack::SourceOpener open = [&](const std::string& path) -> std::unique_ptr<pack::PayloadSource> {
+            if (path == "dir/b.bin") return std::make_unique<Growing>(told);
+            return pack::sources_read_whole(reader)(path);
+        };
+        try {
+            pack::pack_product("dir/product.ini", options(), reader, open);
+            ADD_FAILURE() << "packed a source that changed";
+        } catch (const pack::PackError& e) {
+            EXPECT_TRUE(std::regex_match(e.what(), std::regex("dir/product.ini:\\d+: payload source changed while packing: "
+                                                              "entry 1 \\(Update.exe\\) reads 'dir/b.bin', .*")))
+                << e.what();
+        }
+    }
+}

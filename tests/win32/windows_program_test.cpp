@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <cstdlib>
 
 #include "kernel/resources.h"
 #include "pe_image.h"
@@ -145,19 +146,56 @@ TEST(WindowsProgram, ImportsOnlyWindowsOwnLibraries) {
         EXPECT_TRUE(imported.count(needed)) << "the installer calls " << needed << " but does not import it";
 }
 
-TEST(WindowsProgram, CarriesTheSameResourcesAsTheWinsimBuild) {
-    const pe::Image& image = program();
+// A compiled resource file (.res): a header for each resource, then its data, each aligned
+// to four bytes; names are an ordinal after 0xFFFF or UTF-16 text ending with a zero.
+std::vector<pe::ResourceEntry> read_res_file(const std::vector<std::uint8_t>& bytes) {
+    auto u16 = [&](std::size_t at) { return std::uint32_t(bytes.at(at) | bytes.at(at + 1) << 8); };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    auto key = [&](std::size_t& at) {
+        pe::ResourceKey k;
+        if (u16(at) == 0xFFFF) {
+            k.id = std::uint16_t(u16(at + 2));
+            at += 4;
+            return k;
+        }
+        std::string text;
+        for (; u16(at) != 0; at += 2) text += char(u16(at));
+        at += 2;
+        k.text = text;
+        return k;
+    };
+    std::vector<pe::ResourceEntry> entries;
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        const std::uint32_t data_size = u32(at), header_size = u32(at + 4);
+        std::size_t field = at + 8;
+        pe::ResourceEntry e;
+        e.type = key(field);
+        e.name = key(field);
+        field = (field + 3) / 4 * 4;
+        e.language = std::uint16_t(u16(field + 6));
+        const std::size_t data = at + header_size;
+        e.data.assign(bytes.begin() + std::ptrdiff_t(data), bytes.begin() + std::ptrdiff_t(data + data_size));
+        if (data_size > 0 || e.type.id != 0 || e.type.text) entries.push_back(e);  // not the leading empty one
+        at = (data + data_size + 3) / 4 * 4;
+    }
+    return entries;
+}
+
+// The winsim build's resources, from tools/rc, against `resources` from another compiler or
+// from the program file: the same set, the same bytes (dialogs the same, class spelling aside).
+void ExpectTheWinsimBuildsResources(const std::vector<pe::ResourceEntry>& resources, const char* where) {
     const winsim::ResourceTable table = winsim::kernel::module_resources();
     ASSERT_GT(table.count, 0u) << "the winsim build's resource table is empty";
-    ASSERT_FALSE(image.resources.empty()) << "the program has no resources";
+    ASSERT_FALSE(resources.empty()) << where << " has no resources";
     for (std::size_t i = 0; i < table.count; i++) {
         const winsim::Resource& ours = table.items[i];
         pe::ResourceKey type = key_of(ours.type);
         pe::ResourceKey name = key_of(ours.name);
         SCOPED_TRACE("type " + shown(type) + ", name " + shown(name));
-        auto found = std::find_if(image.resources.begin(), image.resources.end(),
+        auto found = std::find_if(resources.begin(), resources.end(),
                                   [&](const pe::ResourceEntry& e) { return e.type == type && e.name == name; });
-        ASSERT_NE(found, image.resources.end()) << "windres left it out";
+        ASSERT_NE(found, resources.end()) << where << " left it out";
+        EXPECT_EQ(found->language, 0x0409) << "English (United States), as the script leaves it";
         std::vector<std::uint8_t> expected(ours.data, ours.data + ours.size);
         if (!type.text && type.id == 5) {  // RT_DIALOG: the same dialog, class spelling aside
             EXPECT_EQ(describe_dialog(found->data), describe_dialog(expected));
@@ -165,11 +203,29 @@ TEST(WindowsProgram, CarriesTheSameResourcesAsTheWinsimBuild) {
         }
         auto differ = std::mismatch(found->data.begin(), found->data.end(), expected.begin(), expected.end());
         EXPECT_TRUE(found->data == expected)
-            << "windres: " << found->data.size() << " bytes, tools/rc: " << expected.size()
+            << where << ": " << found->data.size() << " bytes, tools/rc: " << expected.size()
             << " bytes; the first difference at byte " << (differ.first - found->data.begin());
     }
-    // And nothing more: each of the program's resources has its counterpart.
-    EXPECT_EQ(image.resources.size(), table.count);
+    // And nothing more: each of them has its counterpart.
+    EXPECT_EQ(resources.size(), table.count);
+}
+
+TEST(WindowsProgram, CarriesTheSameResourcesAsTheWinsimBuild) {
+    ExpectTheWinsimBuildsResources(program().resources, "the program file");
+}
+
+// The other resource compiler on the same script and product: windres, which the standalone
+// Windows build in win32/ uses, must read it as tools/rc does.
+TEST(WindowsProgram, WindresCompilesTheScriptAsRcDoes) {
+    const std::string folder = TARROWIN_BINARY_DIR "/tests/windres_compare";
+    const std::string pack = TARROWIN_BINARY_DIR "/bin/tarrowin-pack " TARROWIN_SOURCE_DIR "/resources/product.ini " +
+                             folder + "/generated";
+    const std::string windres = "i686-w64-mingw32-windres -I " TARROWIN_SOURCE_DIR "/resources -I " + folder +
+                                "/generated -O res -o " + folder + "/example.res " TARROWIN_SOURCE_DIR "/resources/tarrowin.rc";
+    ASSERT_EQ(std::system(("rm -rf " + folder + " && mkdir -p " + folder + " && " + pack + " && " + windres).c_str()), 0);
+    std::ifstream in(folder + "/example.res", std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ExpectTheWinsimBuildsResources(read_res_file(bytes), "windres");
 }
 
 // The resource kinds the comparison above covers, so that it cannot pass over an empty

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace lzhuf {
@@ -27,9 +28,16 @@ public:
         return std::move(bytes_);
     }
 
-    std::uint64_t bit_count() const { return bytes_.size() * 8 + pending_count_; }
+    // The whole bytes written since the last call, handed on while the stream goes on.
+    std::vector<std::uint8_t> take_bytes() {
+        taken_ += bytes_.size();
+        return std::exchange(bytes_, {});
+    }
+
+    std::uint64_t bit_count() const { return (taken_ + bytes_.size()) * 8 + pending_count_; }
 
 private:
+    std::uint64_t taken_ = 0;  // bytes handed on by take_bytes()
     std::vector<std::uint8_t> bytes_;
     std::uint64_t pending_ = 0;   // the last pending_count_ bits are not yet in bytes_
     unsigned pending_count_ = 0;  // 0 to 7 between calls

@@ -35,21 +35,25 @@ Prices current_prices(const AdaptiveCode& code) {
     return prices;
 }
 
-std::vector<std::uint8_t> write_choices(std::span<const std::uint8_t> text, std::span<const Choice> choices) {
-    StreamWriter out;
+void put_choices(StreamWriter& out, std::span<const std::uint8_t> text, std::span<const Choice> choices) {
     std::size_t offset = 0;
     for (Choice choice : choices) {
         put_choice(out, text, offset, choice);
         offset += choice.length;
     }
+}
+
+std::vector<std::uint8_t> write_choices(std::span<const std::uint8_t> text, std::span<const Choice> choices) {
+    StreamWriter out;
+    put_choices(out, text, choices);
     return out.finish();
 }
 
 std::uint64_t replay_choices(std::span<const std::uint8_t> text, std::span<const Choice> choices,
-                             std::size_t row_length, std::vector<Prices>& rows) {
+                             std::size_t row_length, std::vector<Prices>& rows, const StreamWriter& from) {
     const std::size_t input_length = text.size() - ring_prefill;
     rows.clear();
-    StreamWriter out;
+    StreamWriter out = from;
     std::size_t offset = 0;
     for (Choice choice : choices) {
         // A long match may cover whole rows; they get the prices where it starts.
@@ -58,7 +62,7 @@ std::uint64_t replay_choices(std::span<const std::uint8_t> text, std::span<const
         offset += choice.length;
     }
     while (rows.size() * row_length <= input_length) rows.push_back(current_prices(out.code()));
-    return out.bits();
+    return out.bits() - from.bits();
 }
 
 }  // namespace lzhuf

@@ -37,10 +37,13 @@ inline void put_choice(StreamWriter& out, std::span<const std::uint8_t> text, st
 // The stream of `choices` over `text` (the ring's prefilled spaces, then the input).
 std::vector<std::uint8_t> write_choices(std::span<const std::uint8_t> text, std::span<const Choice> choices);
 
+// Codes `choices`, which start at input offset 0 of `text`, into `out`.
+void put_choices(StreamWriter& out, std::span<const std::uint8_t> text, std::span<const Choice> choices);
+
 // Codes `choices` to learn what they cost (the stream itself is dropped) and notes, for
 // every `row_length` input offsets, the prices in force where that row begins. Answers the
-// stream's length in bits.
+// length in bits that they add to what `from` had written.
 std::uint64_t replay_choices(std::span<const std::uint8_t> text, std::span<const Choice> choices,
-                             std::size_t row_length, std::vector<Prices>& rows);
+                             std::size_t row_length, std::vector<Prices>& rows, const StreamWriter& from = StreamWriter());
 
 }  // namespace lzhuf

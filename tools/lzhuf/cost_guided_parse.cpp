@@ -9,12 +9,13 @@
 namespace lzhuf {
 
 std::vector<Choice> parse_cost_guided(std::span<const std::uint8_t> text, const MatchTable& table,
-                                      const GuidedSteps& steps, StreamWriter& out) {
+                                      const GuidedSteps& steps, StreamWriter& out, std::size_t stop) {
     const std::size_t input_length = text.size() - ring_prefill;
+    stop = std::min(stop, input_length);
     CheapestPath path(text, table, steps.long_enough);
     std::vector<Choice> choices;
     std::size_t start = 0;
-    while (start < input_length) {
+    while (start < stop) {
         const Prices prices = current_prices(out.code());
         const std::size_t block_end = std::min(input_length, start + steps.block_length);
         const std::size_t horizon = std::min(input_length, block_end + steps.lookahead);

@@ -38,13 +38,6 @@ std::optional<std::vector<std::uint8_t>> read_all(const std::string& path) {
     return bytes;
 }
 
-bool write_all(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    return bool(out);
-}
-
 // A decimal byte count that fits a DWORD.
 std::optional<DWORD> parse_size(const char* text) {
     if (*text < '0' || *text > '9') return std::nullopt;
@@ -59,11 +52,28 @@ std::string describe(const char* what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
 
+// Reads the input a piece at a time and writes the stream as it grows, so that a file of
+// any size a payload may have takes little memory.
 int compress(const std::string& in_path, const std::string& out_path, lzhuf::Options options) {
-    auto input = read_all(in_path);
-    if (!input) return fail(describe("cannot read", in_path));
-    if (input->size() > 0xFFFFFFFFull) return fail(in_path + " is larger than a payload can be");
-    if (!write_all(out_path, lzhuf::encode(*input, options))) return fail(describe("cannot write", out_path));
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(in_path, error);
+    if (error) return fail("cannot read " + in_path + ": " + error.message());
+    if (size > 0xFFFFFFFFull) return fail(in_path + " is larger than a payload can be");
+    std::ifstream in(in_path, std::ios::binary);
+    if (!in) return fail(describe("cannot read", in_path));
+    std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
+    if (!out) return fail(describe("cannot write", out_path));
+    lzhuf::StreamEncoder encoder(options, [&](std::span<const std::uint8_t> bytes) {
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    });
+    std::vector<char> piece(std::size_t{1} << 16);
+    while (in.read(piece.data(), std::streamsize(piece.size())) || in.gcount() > 0)
+        encoder.write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(piece.data()),
+                                                    static_cast<std::size_t>(in.gcount())));
+    if (in.bad()) return fail(describe("cannot read", in_path));
+    encoder.finish();
+    out.close();
+    if (!out) return fail(describe("cannot write", out_path));
     return EXIT_SUCCESS;
 }
 

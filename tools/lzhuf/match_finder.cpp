@@ -27,11 +27,12 @@ std::size_t common_length(const std::uint8_t* a, const std::uint8_t* b, std::siz
 
 }  // namespace
 
-MatchFinder::MatchFinder(std::span<const std::uint8_t> text, std::size_t first, unsigned max_depth)
+MatchFinder::MatchFinder(std::span<const std::uint8_t> text, std::size_t first, unsigned max_depth,
+                         std::size_t history)
     : text_(text), root_(65536, -1), children_(2 * (slot_mask + 1), -1), max_depth_(max_depth) {
     // Spaces further back than one longest match repeat what the nearer ones give, so only
     // the last max_match of them need to be in the tree.
-    std::size_t from = first > max_match ? first - max_match : 0;
+    std::size_t from = first > history ? first - history : 0;
     for (std::size_t pos = from; pos < first; ++pos) skip(pos);
 }
 

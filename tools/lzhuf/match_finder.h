@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "stream_format.h"
+
 namespace lzhuf {
 
 // Lengths above the previous match's length, up to `length`, are nearest at `distance`.
@@ -24,8 +26,11 @@ class MatchFinder {
 public:
     // `text` is the ring's prefilled spaces followed by the input; searching starts at
     // `first`, the first input byte, and may reach back into the spaces. A walk visits at
-    // most `max_depth` nodes, which only bounds degenerate inputs.
-    MatchFinder(std::span<const std::uint8_t> text, std::size_t first, unsigned max_depth);
+    // most `max_depth` nodes, which only bounds degenerate inputs. The `history` positions
+    // before `first` are what matches may start at: the last max_match of the spaces, which
+    // stand for all of them, or the ring's bytes before a later stretch of the input.
+    MatchFinder(std::span<const std::uint8_t> text, std::size_t first, unsigned max_depth,
+                std::size_t history = max_match);
 
     // Appends the matches at `pos` in increasing length (and distance) to `out`. Every
     // position from `first` on must be passed in order, to this or to skip().

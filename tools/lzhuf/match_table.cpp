@@ -1,15 +1,15 @@
 #include "match_table.h"
 
-#include "stream_format.h"
+#include <algorithm>
 
 namespace lzhuf {
 
-MatchTable find_all_matches(std::span<const std::uint8_t> text, unsigned long_enough) {
+MatchTable find_all_matches(std::span<const std::uint8_t> text, unsigned long_enough, const Stretch& stretch) {
     MatchTable table;
-    MatchFinder finder(text, ring_prefill, ring_size);
-    table.first.reserve(text.size() - ring_prefill + 1);
-    std::size_t covered = 0;  // positions before this lie inside a match taken whole
-    for (std::size_t pos = ring_prefill; pos < text.size(); ++pos) {
+    MatchFinder finder(text, stretch.first, ring_size, stretch.history);
+    table.first.reserve(text.size() - stretch.first + 1);
+    std::size_t covered = stretch.covered;  // positions before this lie inside a match taken whole
+    for (std::size_t pos = stretch.first; pos < text.size(); ++pos) {
         table.first.push_back(table.matches.size());
         if (pos < covered) {
             finder.skip(pos);
@@ -22,6 +22,17 @@ MatchTable find_all_matches(std::span<const std::uint8_t> text, unsigned long_en
     }
     table.first.push_back(table.matches.size());
     return table;
+}
+
+std::size_t covered_at(const MatchTable& table, const Stretch& stretch, std::size_t offset, unsigned long_enough) {
+    // Only positions outside such a match have matches, and none is longer than max_match.
+    std::size_t covered = stretch.covered;
+    for (std::size_t at = offset > max_match ? offset - max_match : 0; at < offset; ++at) {
+        const std::span<const Match> matches = table.at(at);
+        if (!matches.empty() && matches.back().length >= long_enough)
+            covered = std::max(covered, stretch.first + at + matches.back().length);
+    }
+    return covered;
 }
 
 }  // namespace lzhuf

@@ -27,6 +27,7 @@ public:
     const AdaptiveCode& code() const { return code_; }
     std::uint64_t bits() const { return bits_.bit_count(); }
     std::vector<std::uint8_t> finish() { return bits_.finish(); }
+    std::vector<std::uint8_t> take_bytes() { return bits_.take_bytes(); }
 
 private:
     AdaptiveCode code_;

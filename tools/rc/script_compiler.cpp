@@ -308,25 +308,24 @@ private:
     }
 
     void add(std::uint16_t type, ResourceId name, std::vector<std::uint8_t> data, const Location& where) {
-        ResourceId type_id;
-        type_id.number = type;
-        for (const CompiledResource& r : out_.resources) {
-            if (r.type == type_id && r.name == name) {
-                std::string shown_name = name.is_text() ? name.text : std::to_string(name.number);
-                throw CompileError(where, "resource " + shown_name + " of this type is already defined at " +
-                                              r.where.file + ":" + std::to_string(r.where.line));
-            }
-        }
-        out_.resources.push_back(CompiledResource{type_id, std::move(name), std::move(data), where});
+        CompiledResource resource;
+        resource.type.number = type;
+        resource.name = std::move(name);
+        resource.data = std::move(data);
+        resource.where = where;
+        resource.language = language_;
+        add_resource(out_, std::move(resource));
     }
 
     void statement() {
         const Token& first = peek();
         if (first.kind == TokenKind::Name && same_word(first.text, "LANGUAGE")) {
             next();
-            expression();
+            const std::int64_t primary = expression();
             expect(',', "between the language and sublanguage");
-            expression();
+            const std::int64_t sub = expression();
+            // MAKELANGID: ten bits of the language, six of the sublanguage.
+            language_ = static_cast<std::uint16_t>((primary & 0x3FF) | ((sub & 0x3F) << 10));
             return;
         }
         static const char* const unnamed_statements[] = {"STRINGTABLE", "ACCELERATORS", "MESSAGETABLE"};
@@ -672,10 +671,22 @@ private:
     int nesting_ = 0;
     const Preprocessor& preprocessor_;
     CompiledScript& out_;
+    std::uint16_t language_ = DEFAULT_LANGUAGE;  // of the statements from the last LANGUAGE on
     std::uint32_t next_icon_id_ = 1;
 };
 
 }  // namespace
+
+void add_resource(CompiledScript& script, CompiledResource resource) {
+    for (const CompiledResource& r : script.resources) {
+        if (r.type == resource.type && r.name == resource.name) {
+            const std::string shown_name = resource.name.is_text() ? resource.name.text : std::to_string(resource.name.number);
+            throw CompileError(resource.where, "resource " + shown_name + " of this type is already defined at " +
+                                                   r.where.file + ":" + std::to_string(r.where.line));
+        }
+    }
+    script.resources.push_back(std::move(resource));
+}
 
 CompiledScript compile_script(const std::string& path, const CompileOptions& options, const FileReader& reader) {
     Preprocessor preprocessor(reader, options.include_dirs);

@@ -32,11 +32,22 @@ struct ResourceId {
     bool operator==(const ResourceId& o) const { return number == o.number && text == o.text; }
 };
 
+// English (United States), the language every resource compiler gives a script without a
+// LANGUAGE statement.
+const std::uint16_t DEFAULT_LANGUAGE = 0x0409;
+
 struct CompiledResource {
     ResourceId type;
     ResourceId name;
     std::vector<std::uint8_t> data;
     Location where;
+    std::uint16_t language = DEFAULT_LANGUAGE;
+    // Data too large to hold: the bytes of this host file, read as they are written out.
+    // The script compiler never makes these; tarrowin-build adds the payload streams so.
+    std::string data_file;
+    std::uint64_t data_file_size = 0;
+
+    std::uint64_t size() const { return data_file.empty() ? data.size() : data_file_size; }
 };
 
 struct CompileOptions {
@@ -48,6 +59,10 @@ struct CompiledScript {
     std::vector<CompiledResource> resources;
     std::vector<std::string> dependencies;  // every file read: scripts, headers, data files
 };
+
+// Adds `resource` unless one of its type and name is there already: then throws
+// CompileError at the resource's place, naming the first one's.
+void add_resource(CompiledScript& script, CompiledResource resource);
 
 // Throws CompileError naming the file and line of the first fault.
 CompiledScript compile_script(const std::string& path, const CompileOptions& options,

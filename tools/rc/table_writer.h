@@ -11,4 +11,9 @@ namespace rc {
 
 std::string write_table_source(const std::vector<CompiledResource>& resources, const std::string& script_path);
 
+// The same table with each resource's bytes defined elsewhere, as `<data_symbol><index>`
+// (an object file written beside it), so that no byte of data passes through the compiler.
+std::string write_table_source(const std::vector<CompiledResource>& resources, const std::string& script_path,
+                               const std::string& data_symbol);
+
 }  // namespace rc

@@ -54,14 +54,12 @@ BuildKit read_build_kit(const std::string& path) {
     if (!sections["art"].empty()) kit.art_dir = sections["art"].front();
     if (!sections["strip"].empty()) kit.strip = sections["strip"].front();
     kit.windows.compiler = sections["windows-compiler"];
-    if (!sections["windows-resource-compiler"].empty()) kit.windows.resource_compiler = sections["windows-resource-compiler"].front();
     kit.windows.compile_flags = sections["windows-compile"];
     kit.windows.link_flags = sections["windows-link"];
     kit.windows.libraries = sections["windows-libraries"];
     kit.windows.uninstaller_libraries = sections["windows-uninstaller-libraries"];
-    if (kit.windows.present() && (kit.windows.resource_compiler.empty() || kit.windows.libraries.empty() ||
-                                  kit.windows.uninstaller_libraries.empty()))
-        throw BuildError(path + ": the build kit's Windows part lacks its resource compiler or libraries");
+    if (kit.windows.present() && (kit.windows.libraries.empty() || kit.windows.uninstaller_libraries.empty()))
+        throw BuildError(path + ": the build kit's Windows part lacks its libraries");
     if (sections["compiler"].empty() || kit.libraries.empty() || kit.uninstaller_libraries.empty() ||
         kit.script.empty() || kit.uninstaller_script.empty() || kit.art_dir.empty())
         throw BuildError(path + ": the build kit lacks its compiler, libraries, scripts or art; configure again");

@@ -9,10 +9,9 @@
 namespace build {
 
 // The same for the Windows program, when the tree has its Windows build: the cross
-// compiler, windres, and the installer's objects compiled for Windows.
+// compiler and the installer's objects compiled for Windows.
 struct WindowsKit {
     std::vector<std::string> compiler;
-    std::string resource_compiler;
     std::vector<std::string> compile_flags;
     std::vector<std::string> link_flags;
     std::vector<std::string> libraries;

@@ -1,5 +1,6 @@
 #include "product_build.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,12 +10,14 @@
 #include "build_error.h"
 #include "build_kit.h"
 #include "child_process.h"
+#include "coff_resource_object.h"
+#include "elf_data_object.h"
 #include "common/depfile.h"
 #include "compile_error.h"
 #include "pack_command.h"
 #include "pack_error.h"
-#include "progress_report.h"
 #include "product_ini.h"
+#include "progress_report.h"
 #include "script_compiler.h"
 #include "signing.h"
 #include "table_writer.h"
@@ -24,6 +27,12 @@ namespace fs = std::filesystem;
 namespace build {
 
 namespace {
+
+// The winsim program's resources: the table's source, and the object of their data whose
+// symbols it names.
+const char* const RESOURCE_TABLE = "resources.cpp";
+const char* const RESOURCE_DATA = "resources.data.o";
+const char* const RESOURCE_SYMBOL = "tarrowin_resource_";
 
 // The staging folder and, when this build made it, OUTDIR itself: removed unless the
 // build got through, so that a failure leaves nothing half-written behind.
@@ -56,7 +65,7 @@ private:
     bool kept_ = false;
 };
 
-std::string read_bytes(const std::string& path) {
+std::string read_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -79,79 +88,136 @@ std::vector<std::string> compile_command(const std::vector<std::string>& compile
     return command;
 }
 
-// Links the objects with the libraries into the program, the linker's output in the log.
-void link_program(const std::vector<std::string>& compiler, const std::vector<std::string>& link_flags,
-                  const std::vector<std::string>& objects, const std::vector<std::string>& libraries,
-                  const std::string& program, const std::string& log) {
+// The linker's command that links the objects with the libraries into the program.
+std::vector<std::string> link_command(const std::vector<std::string>& compiler, const std::vector<std::string>& link_flags,
+                                      const std::vector<std::string>& objects, const std::vector<std::string>& libraries,
+                                      const std::string& program) {
     std::vector<std::string> link = compiler;
     link.insert(link.end(), link_flags.begin(), link_flags.end());
     link.insert(link.end(), objects.begin(), objects.end());
     link.insert(link.end(), libraries.begin(), libraries.end());
     link.insert(link.end(), {"-o", program});
-    if (run_together({link}, {log}).front() != 0) throw BuildError("linking " + program + " failed:\n" + read_bytes(log));
+    return link;
 }
 
-// A program's resource table, from its script with the product's header.
-std::vector<std::string> compile_resources(const std::string& script, const std::string& generated,
-                                          const std::string& table) {
+// A command of the build, its output kept in a log that a failure shows.
+struct Step {
+    std::vector<std::string> command;
+    std::string log;
+    std::string failure;  // what failed, for the message
+};
+
+// Runs the steps side by side; throws for the first that failed.
+void run_steps(const std::vector<Step>& steps) {
+    std::vector<std::vector<std::string>> commands;
+    std::vector<std::string> logs;
+    for (const Step& step : steps) {
+        commands.push_back(step.command);
+        logs.push_back(step.log);
+    }
+    const std::vector<int> statuses = run_together(commands, logs);
+    for (std::size_t i = 0; i < statuses.size(); ++i)
+        if (statuses[i] != 0) throw BuildError(steps[i].failure + " failed:\n" + read_text(steps[i].log));
+}
+
+// A program's resources: its script compiled with the product's header, and the payload
+// streams (the installer's) as they lie in the generated folder, linked apart from the script
+// so that nothing reads one whole.
+rc::CompiledScript compile_resources(const std::string& script, const std::string& ini, const std::string& generated,
+                                     const std::vector<pack::PayloadFile>& payloads) {
     rc::CompileOptions options;
     options.include_dirs.push_back(generated);
+    options.defines[pack::PAYLOADS_APART] = "1";
     try {
         rc::CompiledScript compiled = rc::compile_script(script, options);
-        if (!pack::write_if_changed(table, rc::write_table_source(compiled.resources, script)))
-            throw BuildError("cannot write " + table);
-        return compiled.dependencies;
+        for (const pack::PayloadFile& payload : payloads) {
+            rc::CompiledResource r;
+            r.type.number = rc::TYPE_RCDATA;
+            for (char c : payload.resource_name) r.name.text.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+            r.where = rc::Location{ini, payload.line};
+            r.data_file = generated + "/" + payload.stream_file;
+            r.data_file_size = payload.compressed_size;
+            rc::add_resource(compiled, std::move(r));
+        }
+        return compiled;
     } catch (const rc::CompileError& e) {
         throw BuildError(e.what());
     }
 }
 
-// Compiles the record and the resource table side by side, then links the program with
-// the libraries given.
-void compile_and_link(const BuildKit& kit, const std::vector<std::string>& libraries,
-                      const std::vector<std::string>& sources, const std::string& program) {
+// The winsim program's resource table and the object of its data, whose symbols it names.
+std::vector<std::string> write_host_resources(const std::string& script, const rc::CompiledScript& resources,
+                                              const std::string& generated) {
+    const std::string table = generated + "/" + RESOURCE_TABLE;
+    if (!pack::write_if_changed(table, rc::write_table_source(resources.resources, script, RESOURCE_SYMBOL)))
+        throw BuildError("cannot write " + table);
+    write_elf_data_object(generated + "/" + RESOURCE_DATA, resources.resources, RESOURCE_SYMBOL);
+    return {table, generated + "/" + RESOURCE_DATA};
+}
+
+// One program of the product in both builds: where each goes and what it is linked with.
+struct ProgramBuild {
+    std::string host_program;
+    std::vector<std::string> host_libraries;
+    std::string windows_program;  // empty without the Windows build
+    std::vector<std::string> windows_libraries;
+};
+
+// Both builds of a program at once: the winsim program's record and resource table and the
+// Windows program's record compiled side by side, then both linked side by side. The winsim
+// program gets no build identifier: computing one reads the whole of each section.
+void compile_and_link(const BuildKit& kit, const std::string& generated, const std::vector<std::string>& host_resources,
+                      const std::string& windows_resources, const ProgramBuild& program) {
     require_tool(kit.compiler.front(), "the C++ compiler");
-    std::vector<std::vector<std::string>> compiles;
-    std::vector<std::string> logs, objects;
-    for (const std::string& source : sources) {
+    const std::string record = generated + "/" + pack::MANIFEST_SOURCE;
+    std::vector<Step> compiles, links;
+    std::vector<std::string> host_objects;
+    for (const std::string& source : {record, host_resources[0]}) {
         const std::string object = source + ".o";
-        compiles.push_back(compile_command(kit.compiler, kit.compile_flags, source, object));
-        logs.push_back(object + ".log");
-        objects.push_back(object);
+        compiles.push_back({compile_command(kit.compiler, kit.compile_flags, source, object), object + ".log",
+                            "compiling " + source});
+        host_objects.push_back(object);
     }
-    std::vector<int> statuses = run_together(compiles, logs);
-    for (std::size_t i = 0; i < statuses.size(); ++i)
-        if (statuses[i] != 0) throw BuildError("compiling " + sources[i] + " failed:\n" + read_bytes(logs[i]));
+    host_objects.push_back(host_resources[1]);
+    std::vector<std::string> link_flags = kit.link_flags;
+    link_flags.push_back("-Wl,--build-id=none");
+    links.push_back({link_command(kit.compiler, link_flags, host_objects, program.host_libraries, program.host_program),
+                     program.host_program + ".link.log", "linking " + program.host_program});
 
-    link_program(kit.compiler, kit.link_flags, objects, libraries, program, program + ".link.log");
+    // The Windows program: the record compiled by the cross compiler and the resources as an
+    // object of our own, linked with the objects compiled for Windows.
+    if (!program.windows_program.empty()) {
+        const WindowsKit& windows = kit.windows;
+        require_tool(windows.compiler.back(), "the Windows cross compiler");
+        const std::string object = program.windows_program + ".manifest.o";
+        compiles.push_back({compile_command(windows.compiler, windows.compile_flags, record, object), object + ".log",
+                            windows.compiler.back() + " for the Windows program"});
+        std::vector<std::string> windows_link_flags = windows.link_flags;
+        windows_link_flags.push_back(std::string("-Wl,--require-defined=") + RESOURCE_DIRECTORY_SYMBOL);
+        links.push_back({link_command(windows.compiler, windows_link_flags, {object, windows_resources},
+                                      program.windows_libraries, program.windows_program),
+                         program.windows_program + ".link.log", "linking " + program.windows_program});
+    }
+    run_steps(compiles);
+    run_steps(links);
+    if (!program.windows_program.empty()) adopt_resource_section(program.windows_program);
 }
 
-// A Windows program: windres on the script, the record compiled by the cross compiler,
-// linked with the objects compiled for Windows. Its intermediate files are named after it.
-void build_windows_program(const WindowsKit& kit, const std::string& script,
-                           const std::vector<std::string>& libraries, const std::string& generated,
-                           const std::string& program) {
-    require_tool(kit.compiler.back(), "the Windows cross compiler");
-    require_tool(kit.resource_compiler, "the Windows resource compiler");
-    const std::string resources = program + ".res.o";
-    const std::string record = program + ".manifest.o";
-    const std::string script_dir = fs::path(script).parent_path().string();
-    const std::vector<std::vector<std::string>> steps = {
-        {kit.resource_compiler, "-I", generated, "-I", script_dir, "-O", "coff", "-o", resources, script},
-        compile_command(kit.compiler, kit.compile_flags, generated + "/" + pack::MANIFEST_SOURCE, record),
-    };
-    const std::vector<std::string> logs = {resources + ".log", record + ".log"};
-    std::vector<int> statuses = run_together(steps, logs);
-    for (std::size_t i = 0; i < statuses.size(); ++i)
-        if (statuses[i] != 0) throw BuildError(steps[i].front() + " failed for the Windows program:\n" + read_bytes(logs[i]));
-    link_program(kit.compiler, kit.link_flags, {record, resources}, libraries, program, program + ".link.log");
-}
+// A program's resources as each build links them: the winsim table and data, and with the
+// Windows build the COFF object (its path, else empty).
+struct ProgramResources {
+    std::vector<std::string> host;
+    std::string windows;
+};
 
-// Writes the files of a packing into a folder of the staging area.
-void write_files(const pack::PackOutput& output, const std::string& folder) {
-    fs::create_directories(folder);
-    for (const auto& [name, bytes] : output.files)
-        if (!pack::write_if_changed(folder + "/" + name, bytes)) throw BuildError("cannot write " + folder + "/" + name);
+ProgramResources write_resources(const BuildKit& kit, const std::string& script, const rc::CompiledScript& resources,
+                                 const std::string& generated, const std::string& windows_object) {
+    ProgramResources written{write_host_resources(script, resources, generated), ""};
+    if (kit.windows.present()) {
+        written.windows = windows_object;
+        write_coff_resource_object(written.windows, resources.resources);
+    }
+    return written;
 }
 
 // Whether the description asks for Tarrowin's uninstaller ([uninstaller]).
@@ -163,6 +229,13 @@ bool wants_uninstaller(const std::string& ini) {
     } catch (const pack::PackError& e) {
         throw BuildError(e.what());
     }
+}
+
+// Writes the files of a packing into a folder of the staging area.
+void write_files(const pack::PackOutput& output, const std::string& folder) {
+    fs::create_directories(folder);
+    for (const auto& [name, bytes] : output.files)
+        if (!pack::write_if_changed(folder + "/" + name, bytes)) throw BuildError("cannot write " + folder + "/" + name);
 }
 
 // The uninstaller, made for the product before it is packed: its record (no payload), then
@@ -179,27 +252,27 @@ std::string build_uninstaller(const BuildKit& kit, const Staging& staging, const
     } catch (const pack::PackError& e) {
         throw BuildError(e.what());
     }
-    const std::string table = generated + "/resources.cpp";
-    for (const std::string& dependency : compile_resources(kit.uninstaller_script, generated, table))
+    const rc::CompiledScript resources = compile_resources(kit.uninstaller_script, ini, generated, {});
+    for (const std::string& dependency : resources.dependencies)
         if (dependency.rfind(generated, 0) != 0) inputs.push_back(dependency);
-    compile_and_link(kit, kit.uninstaller_libraries, {generated + "/" + pack::MANIFEST_SOURCE, table},
-                     staging.path("uninstall"));
+    const ProgramResources written =
+        write_resources(kit, kit.uninstaller_script, resources, generated, staging.path("uninstaller.res.o"));
+    ProgramBuild program{staging.path("uninstall"), kit.uninstaller_libraries, "", kit.windows.uninstaller_libraries};
+    if (kit.windows.present()) program.windows_program = staging.path("uninstaller.exe");
+    compile_and_link(kit, generated, written.host, written.windows, program);
+
     if (!kit.windows.present()) {
         // Without its symbols: the program is a twentieth of its size, and packs quickly.
         messages << "tarrowin-build: note: this build tree has no Windows build; entry 0 carries the winsim "
                     "uninstaller\n";
         require_tool(kit.strip, "the host's strip");
         const std::string payload = staging.path("uninstall.stripped");
-        const std::string log = payload + ".log";
-        if (run_together({{kit.strip, "-o", payload, staging.path("uninstall")}}, {log}).front() != 0)
-            throw BuildError("strip failed for the uninstaller:\n" + read_bytes(log));
+        run_steps({{{kit.strip, "-o", payload, program.host_program}, payload + ".log", "strip for the uninstaller"}});
         return payload;
     }
-    const std::string program = staging.path("uninstaller.exe");
-    build_windows_program(kit.windows, kit.uninstaller_script, kit.windows.uninstaller_libraries, generated, program);
-    if (options.sign_command.empty()) return program;
+    if (options.sign_command.empty()) return program.windows_program;
     const std::string signed_program = staging.path("uninstaller-signed.exe");
-    sign_program(options.sign_command, program, signed_program, signed_program + ".log");
+    sign_program(options.sign_command, program.windows_program, signed_program, signed_program + ".log");
     return signed_program;
 }
 
@@ -236,39 +309,42 @@ void build_product(const std::string& ini, const std::string& out_dir, const Bui
     std::vector<std::string> inputs;
     if (uninstaller)
         pack_options.uninstaller_program = build_uninstaller(kit, staging, ini, pack_options, options, inputs, messages);
+    pack::PackWritten packed;
     try {
-        const std::vector<std::string> packed = pack::write_pack(ini, generated, "", pack_options, messages);
-        inputs.insert(inputs.begin(), packed.begin(), packed.end());
+        packed = pack::write_pack(ini, generated, "", pack_options, messages);
     } catch (const pack::PackError& e) {
         throw BuildError(e.what());
     }
-    const std::string record = generated + "/" + pack::MANIFEST_SOURCE;
-    const std::string table = generated + "/resources.cpp";
-    for (const std::string& dependency : compile_resources(kit.script, generated, table))
+    inputs.insert(inputs.begin(), packed.inputs.begin(), packed.inputs.end());
+    const rc::CompiledScript resources = compile_resources(kit.script, ini, generated, packed.payloads);
+    for (const std::string& dependency : resources.dependencies)
         if (dependency.rfind(generated, 0) != 0) inputs.push_back(dependency);
 
-    compile_and_link(kit, kit.libraries, {record, table}, staging.path("setup"));
+    const std::string record = generated + "/" + pack::MANIFEST_SOURCE;
+    const ProgramResources written =
+        write_resources(kit, kit.script, resources, generated, staging.path("resources.win32.o"));
+    ProgramBuild program{staging.path("setup"), kit.libraries, "", kit.windows.libraries};
     if (kit.windows.present()) {
-        const std::string program = staging.path(options.sign_command.empty() ? "setup.exe" : "unsigned-setup.exe");
-        build_windows_program(kit.windows, kit.script, kit.windows.libraries, generated, program);
-        if (!options.sign_command.empty())
-            sign_program(options.sign_command, program, staging.path("setup.exe"), staging.path("sign-setup.log"));
+        program.windows_program = staging.path(options.sign_command.empty() ? "setup.exe" : "unsigned-setup.exe");
     } else {
         messages << "tarrowin-build: note: this build tree has no Windows build of the installer; only setup was written\n";
         if (!options.sign_command.empty())
             messages << "tarrowin-build: note: --sign signs Windows programs; this build had none to sign\n";
     }
+    compile_and_link(kit, generated, written.host, written.windows, program);
+    if (kit.windows.present() && !options.sign_command.empty())
+        sign_program(options.sign_command, program.windows_program, staging.path("setup.exe"),
+                     staging.path("sign-setup.log"));
 
     if (!options.keep_dir.empty()) {
         fs::create_directories(options.keep_dir);
-        std::vector<std::string> kept = {record, table};
-        if (uninstaller && kit.windows.present()) kept.push_back(pack_options.uninstaller_program);
-        for (const std::string& file : kept) {
-            const std::string name = file == pack_options.uninstaller_program ? "uninstaller.exe"
-                                                                              : fs::path(file).filename().string();
-            if (!pack::write_if_changed(options.keep_dir + "/" + name, read_bytes(file)))
+        std::vector<std::pair<std::string, std::string>> kept;
+        for (const std::string& file : {record, written.host[0], written.host[1]})
+            kept.push_back({file, fs::path(file).filename().string()});
+        if (uninstaller && kit.windows.present()) kept.push_back({pack_options.uninstaller_program, "uninstaller.exe"});
+        for (const auto& [file, name] : kept)
+            if (!pack::copy_if_changed(file, options.keep_dir + "/" + name))
                 throw BuildError("cannot write into " + options.keep_dir);
-        }
     }
     if (!options.depfile.empty() &&
         !pack::write_if_changed(options.depfile, tools::depfile_text(out_dir + "/setup", inputs)))

@@ -1,6 +1,7 @@
 #include "pack_command.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,14 @@ bool write_if_changed(const std::string& path, const std::string& bytes) {
     return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
+bool copy_if_changed(const std::string& from, const std::string& to) {
+    if (same_file_bytes(from, to)) return true;
+    std::error_code error;
+    const std::string temporary = to + ".tmp";
+    std::filesystem::copy_file(from, temporary, std::filesystem::copy_options::overwrite_existing, error);
+    return !error && std::rename(temporary.c_str(), to.c_str()) == 0;
+}
+
 std::string absolute_path(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
     char here[4096];
@@ -29,17 +38,18 @@ std::string absolute_path(const std::string& path) {
     return std::string(here) + "/" + path;
 }
 
-std::vector<std::string> write_pack(const std::string& ini, const std::string& out_dir, const std::string& depfile, PackOptions options,
-                std::ostream& messages) {
+PackWritten write_pack(const std::string& ini, const std::string& out_dir, const std::string& depfile,
+                       PackOptions options, std::ostream& messages) {
     options.output_dir = absolute_path(out_dir);
-    PackOutput output = pack_product(ini, options);
-    for (const std::string& warning : output.warnings) messages << warning << "\n";
     mkdir(out_dir.c_str(), 0777);
+    options.streams = streams_into_folder(out_dir);
+    PackOutput output = pack_product(ini, options, read_host_file, open_host_source);
+    for (const std::string& warning : output.warnings) messages << warning << "\n";
     for (const auto& [name, bytes] : output.files)
         if (!write_if_changed(out_dir + "/" + name, bytes)) throw PackError("cannot write " + out_dir + "/" + name);
     if (!depfile.empty() && !write_if_changed(depfile, tools::depfile_text(out_dir + "/" + MANIFEST_SOURCE, output.inputs)))
         throw PackError("cannot write " + depfile);
-    return output.inputs;
+    return {output.inputs, output.payloads};
 }
 
 }  // namespace pack

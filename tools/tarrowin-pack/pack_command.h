@@ -11,12 +11,20 @@ namespace pack {
 // Packs the description into `out_dir` (created if absent), leaving unchanged files
 // alone so that what depends on them is not rebuilt; writes a make-style DEPFILE naming
 // every input when `depfile` is not empty. Warnings go to `messages`. Answers the inputs
-// read. Throws PackError for a fault of the description, before anything is written.
-std::vector<std::string> write_pack(const std::string& ini, const std::string& out_dir, const std::string& depfile,
-                PackOptions options, std::ostream& messages);
+// read and the payload streams written. Throws PackError for a fault of the description,
+// before anything is written but the payload streams.
+struct PackWritten {
+    std::vector<std::string> inputs;
+    std::vector<PayloadFile> payloads;  // their stream files are in `out_dir`
+};
+PackWritten write_pack(const std::string& ini, const std::string& out_dir, const std::string& depfile,
+                       PackOptions options, std::ostream& messages);
 
 // Writes through a temporary file and a rename, and only when the bytes differ.
 bool write_if_changed(const std::string& path, const std::string& bytes);
+
+// Copies the file `from` to `to` the same way, a piece at a time.
+bool copy_if_changed(const std::string& from, const std::string& to);
 
 // The absolute form of a host path (the current folder before a relative one).
 std::string absolute_path(const std::string& path);

@@ -1,5 +1,6 @@
 #include "product_pack.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -132,11 +133,15 @@ std::string payloads_script(const ProductDescription& p, const std::vector<Paylo
         << "// One payload stream per manifest entry, named as the entry's ResourceName.\n"
         << "// Each statement opens with LANGUAGE (English, United States, every compiler's default),\n"
         << "// so that no compiler joins one statement's file name and the next one's name as\n"
-        << "// adjacent strings; the names stay quoted, out of reach of the headers' macros.\n";
+        << "// adjacent strings; the names stay quoted, out of reach of the headers' macros.\n"
+        << "// tarrowin-build links the streams from their files itself, a piece at a time, and\n"
+        << "// defines " << PAYLOADS_APART << "; a resource compiler that reads files whole takes them here.\n"
+        << "#ifndef " << PAYLOADS_APART << "\n";
     for (std::size_t i = 0; i < p.entries.size(); ++i)
         out << "LANGUAGE 9, 1\n"
             << script_text(p.entries[i].resource_name.text) << " RCDATA "
             << script_text(join(output_dir.empty() ? "." : output_dir, payloads[i].stream_file)) << "\n";
+    out << "#endif\n";
     return out.str();
 }
 
@@ -195,37 +200,111 @@ std::string license_text(const ProductDescription& p, const std::string& path, s
     return out;
 }
 
-// Compresses every entry's source on `threads` threads. Each result lands at its
-// entry's index, so the output does not depend on which thread took which file.
-std::vector<std::vector<std::uint8_t>> compress_sources(const ProductDescription& p, const std::vector<std::string>& sources,
-                                                        std::vector<std::uint64_t>& sizes, const PackOptions& options,
-                                                        const FileReader& reader) {
+// "PATH:LINE: RULE: entry I (NAME) DETAIL", at the line of the entry's source.
+std::string entry_fault(const ProductDescription& p, std::size_t i, const std::string& rule, const std::string& detail) {
+    const EntryDescription& e = p.entries[i];
+    return p.path + ":" + std::to_string(e.source.line) + ": " + rule + ": entry " + std::to_string(i) + " (" +
+           e.file_name.text + ") " + detail;
+}
+
+// Every source's size, from opening it, checked against what the record holds before any
+// byte of any source is read: one file above 4 GiB is refused at once, not after the others
+// have been compressed or after it has been read.
+std::vector<std::uint64_t> source_sizes(const ProductDescription& p, const std::vector<std::string>& sources,
+                                        const SourceOpener& open_source) {
+    std::vector<std::uint64_t> sizes;
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const std::unique_ptr<PayloadSource> source = open_source(sources[i]);
+        if (!source) throw PackError(entry_fault(p, i, "payload source unreadable", "reads '" + sources[i] + "'"));
+        const std::uint64_t size = source->size();
+        if (size > SIZE_LIMIT)
+            throw PackError(entry_fault(p, i, "file too large", "has " + std::to_string(size) +
+                                                                    " bytes; UncompressedSize holds at most " +
+                                                                    std::to_string(SIZE_LIMIT)));
+        if (static_cast<long>(i) < p.file_count.value) total += size;
+        if (total > SIZE_LIMIT)
+            fail_at(p.path, p.entries[i].line, "product too large: the files up to entry " + std::to_string(i) + " (" +
+                                                   p.entries[i].file_name.text + ") add up to " + std::to_string(total) +
+                                                   " bytes; TotalBytes holds at most " + std::to_string(SIZE_LIMIT));
+        sizes.push_back(size);
+    }
+    return sizes;
+}
+
+// Reads one source a piece at a time into the encoder and its stream into `sink`; answers
+// the stream's size, or throws PackError. `read` counts the bytes as they are read.
+std::uint64_t compress_source(const ProductDescription& p, std::size_t i, const std::string& path, std::uint64_t size,
+                              const SourceOpener& open_source, StreamSink& sink, const lzhuf::Options& encoding,
+                              std::atomic<std::uint64_t>& read) {
+    const std::unique_ptr<PayloadSource> source = open_source(path);
+    if (!source) throw PackError(entry_fault(p, i, "payload source unreadable", "reads '" + path + "'"));
+    std::uint64_t stream_size = 0;
+    lzhuf::StreamEncoder encoder(encoding, [&](std::span<const std::uint8_t> bytes) {
+        sink.write(bytes);
+        stream_size += bytes.size();
+    });
+    std::vector<std::uint8_t> piece(std::size_t{1} << 18);
+    std::uint64_t got = 0;
+    for (;;) {
+        const std::optional<std::size_t> n = source->read(piece);
+        if (!n) throw PackError(entry_fault(p, i, "payload source unreadable", "reads '" + path + "', which failed to read"));
+        if (*n == 0) break;
+        got += *n;
+        if (got > size) break;
+        encoder.write(std::span<const std::uint8_t>(piece.data(), *n));
+        read += *n;
+    }
+    if (got != size || source->size() != size)
+        throw PackError(entry_fault(p, i, "payload source changed while packing",
+                                    "reads '" + path + "', which had " + std::to_string(size) +
+                                        " bytes when the packing began and another size when it was read"));
+    encoder.finish();
+    return stream_size;
+}
+
+// Compresses every entry's source on `threads` threads, each stream into its sink as it
+// grows. Each result lands at its entry's index, so the output does not depend on which
+// thread took which file; of several faults the first entry's is reported. The largest
+// files go first, so that no large one is left to a thread alone at the end.
+std::vector<std::uint32_t> compress_sources(const ProductDescription& p, const std::vector<std::string>& sources,
+                                            const std::vector<std::uint64_t>& sizes, const PackOptions& options,
+                                            const SourceOpener& open_source, const SinkOpener& streams) {
     const std::size_t count = sources.size();
-    std::vector<std::vector<std::uint8_t>> streams(count);
+    std::vector<std::uint32_t> stream_sizes(count, 0);
     std::vector<std::string> errors(count);
-    sizes.assign(count, 0);
     std::atomic<std::size_t> next{0}, done{0};
-    std::atomic<std::uint64_t> bytes_done{0};
+    std::atomic<std::uint64_t> bytes_read{0};
+    std::atomic<bool> failed{false};
     std::mutex mutex;
     std::condition_variable finished;
 
+    auto compress = [&](std::size_t i) {
+        const std::string name = p.entries[i].resource_name.text + ".lzh";
+        try {
+            std::unique_ptr<StreamSink> sink = streams(name);
+            const std::uint64_t size = compress_source(p, i, sources[i], sizes[i], open_source, *sink, options.encoding, bytes_read);
+            if (!sink->finish()) throw PackError("cannot write the payload stream " + name);
+            // LZHUF spends at most some 17 bits on a byte, so a stream of a file the record
+            // holds is below 4 GiB unless the file is near that size and incompressible.
+            if (size > SIZE_LIMIT)
+                throw PackError(entry_fault(p, i, "stream too large", "compresses to " + std::to_string(size) +
+                                                                         " bytes; CompressedSize holds at most " +
+                                                                         std::to_string(SIZE_LIMIT)));
+            stream_sizes[i] = static_cast<std::uint32_t>(size);
+        } catch (const PackError& e) {
+            errors[i] = e.what();
+        } catch (const std::exception& e) {
+            errors[i] = entry_fault(p, i, "payload not packed", std::string("(") + e.what() + ")");
+        }
+        if (!errors[i].empty()) failed = true;
+    };
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
     auto work = [&]() {
-        for (std::size_t i = next++; i < count; i = next++) {
-            const EntryDescription& e = p.entries[i];
-            std::optional<std::string> bytes = reader(sources[i]);
-            if (!bytes) {
-                errors[i] = p.path + ":" + std::to_string(e.source.line) + ": payload source unreadable: entry " +
-                            std::to_string(i) + " (" + e.file_name.text + ") reads '" + sources[i] + "'";
-            } else if (bytes->size() > SIZE_LIMIT) {
-                errors[i] = p.path + ":" + std::to_string(e.source.line) + ": file too large: entry " +
-                            std::to_string(i) + " (" + e.file_name.text + ") has " + std::to_string(bytes->size()) +
-                            " bytes; UncompressedSize holds at most " + std::to_string(SIZE_LIMIT);
-            } else {
-                sizes[i] = bytes->size();
-                streams[i] = lzhuf::encode(std::span<const std::uint8_t>(
-                    reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), options.encoding);
-                bytes_done += bytes->size();
-            }
+        for (std::size_t k = next++; k < count; k = next++) {
+            if (!failed) compress(order[k]);
             if (++done == count) {
                 std::lock_guard<std::mutex> lock(mutex);
                 finished.notify_all();
@@ -236,7 +315,7 @@ std::vector<std::vector<std::uint8_t>> compress_sources(const ProductDescription
     const auto start = std::chrono::steady_clock::now();
     auto report = [&]() {
         if (!options.progress) return;
-        PackProgress progress{done.load(), count, bytes_done.load(),
+        PackProgress progress{done.load(), count, bytes_read.load(),
                               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
         options.progress(progress);
     };
@@ -256,7 +335,7 @@ std::vector<std::vector<std::uint8_t>> compress_sources(const ProductDescription
     report();
     for (const std::string& error : errors)
         if (!error.empty()) throw PackError(error);
-    return streams;
+    return stream_sizes;
 }
 
 }  // namespace
@@ -341,6 +420,11 @@ PreparedProduct prepare_product(const std::string& ini_path, const PackOptions& 
 }  // namespace
 
 PackOutput pack_product(const std::string& ini_path, const PackOptions& options, const FileReader& reader) {
+    return pack_product(ini_path, options, reader, sources_read_whole(reader));
+}
+
+PackOutput pack_product(const std::string& ini_path, const PackOptions& options, const FileReader& reader,
+                        const SourceOpener& open_source) {
     PackOutput out;
     const PreparedProduct prepared = prepare_product(ini_path, options, reader, out);
     const ProductDescription& product = prepared.product;
@@ -351,22 +435,17 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
     std::vector<std::string> sources;
     for (const EntryDescription& e : product.entries)
         sources.push_back(e.uninstaller ? options.uninstaller_program : join(prepared.folder, e.source.text));
-    std::vector<std::uint64_t> sizes;
-    std::vector<std::vector<std::uint8_t>> streams = compress_sources(product, sources, sizes, options, reader);
-    std::uint64_t total = 0;
+    const std::vector<std::uint64_t> sizes = source_sizes(product, sources, open_source);
+    const SinkOpener streams = options.streams ? options.streams : streams_into_memory(out.files);
+    const std::vector<std::uint32_t> stream_sizes = compress_sources(product, sources, sizes, options, open_source, streams);
     std::vector<Payload> payloads;
     for (std::size_t i = 0; i < product.entries.size(); ++i) {
         const EntryDescription& e = product.entries[i];
-        if (static_cast<long>(i) < product.file_count.value) total += sizes[i];
-        if (total > SIZE_LIMIT)
-            fail_at(product.path, e.line, "product too large: the files up to entry " + std::to_string(i) + " (" +
-                                      e.file_name.text + ") add up to " + std::to_string(total) +
-                                      " bytes; TotalBytes holds at most " + std::to_string(SIZE_LIMIT));
         // The uninstaller is a product of the build, not an input of the description.
         if (!e.uninstaller) out.inputs.push_back(sources[i]);
-        Payload payload{static_cast<std::uint32_t>(sizes[i]), static_cast<std::uint32_t>(streams[i].size()),
-                        e.resource_name.text + ".lzh"};
-        out.files[payload.stream_file] = std::string(streams[i].begin(), streams[i].end());
+        Payload payload{static_cast<std::uint32_t>(sizes[i]), stream_sizes[i], e.resource_name.text + ".lzh"};
+        out.payloads.push_back({e.resource_name.text, e.resource_name.given() ? e.resource_name.line : e.line,
+                                payload.stream_file, payload.compressed_size});
         payloads.push_back(payload);
     }
     out.files[MANIFEST_SOURCE] = manifest_source(product, prepared.texts, payloads);

@@ -12,17 +12,16 @@
 #include <vector>
 
 #include "lzhuf_encoder.h"
+#include "payload_stream.h"
 
 namespace pack {
-
-using FileReader = std::function<std::optional<std::string>(const std::string& path)>;
 
 std::optional<std::string> read_host_file(const std::string& path);
 
 // How far the compression is, reported while it runs.
 struct PackProgress {
     std::size_t files_done = 0, files_total = 0;
-    std::uint64_t bytes_done = 0;  // of the files done, before compression
+    std::uint64_t bytes_done = 0;  // read from the sources so far, before compression
     double seconds = 0;            // since the compression started
 };
 
@@ -32,11 +31,21 @@ struct PackOptions {
     unsigned threads = 0;    // 0: one for each core
     lzhuf::Options encoding;  // release packing takes the encoder's best setting
     std::function<void(const PackProgress&)> progress;  // called now and then, and once at the end
+    SinkOpener streams;  // where the payload streams go; none given: into PackOutput::files
     std::string uninstaller_program;  // the uninstaller tarrowin-build made, for [uninstaller]
+};
+
+// One entry's compressed stream, as the program's payload resource.
+struct PayloadFile {
+    std::string resource_name;  // as the description spells it
+    int line = 0;               // of the description, where the entry names it
+    std::string stream_file;    // name in the output folder
+    std::uint32_t compressed_size = 0;
 };
 
 struct PackOutput {
     std::map<std::string, std::string> files;  // name in the output folder -> bytes
+    std::vector<PayloadFile> payloads;         // in the entries' order
     std::vector<std::string> inputs;           // the description and every file read
     std::vector<std::string> warnings;         // "<file>:<line>: warning: ..."
 };
@@ -47,11 +56,18 @@ inline const char* const PAYLOADS_SCRIPT = "payloads.rc";
 inline const char* const PRODUCT_HEADER = "product.rh";
 inline const char* const LICENSE_FILE = "product-license.txt";
 inline const char* const BANNER_FILE = "default-banner.bmp";
+// Defined for the resource script when the payload streams are linked apart from it.
+inline const char* const PAYLOADS_APART = "PAYLOADS_LINKED_APART";
 
-// Throws PackError for a malformed description, an unreadable file or a broken constraint.
-// The output is the same whatever the number of threads.
-PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
-                        const FileReader& reader = read_host_file);
+// Throws PackError for a malformed description, an unreadable file or a broken constraint;
+// a source too large for the record is refused before any source is read. The output is
+// the same whatever the number of threads. The description, licence and pictures are read
+// whole with `reader`, the payload sources a piece at a time as `open_source` opens them.
+PackOutput pack_product(const std::string& ini_path, const PackOptions& options, const FileReader& reader,
+                        const SourceOpener& open_source);
+
+// The same with every file read whole through `reader`, as the tests give files from memory.
+PackOutput pack_product(const std::string& ini_path, const PackOptions& options, const FileReader& reader);
 
 // The record's source and the resource header, with their licence and banner files, but no
 // payload: what a program needs that carries the record and not the files (the uninstaller).

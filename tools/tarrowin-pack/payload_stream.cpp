@@ -1,0 +1,157 @@
+#include "payload_stream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace pack {
+
+namespace {
+
+class HostSource : public PayloadSource {
+public:
+    HostSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    ~HostSource() override { close(fd_); }
+    HostSource(const HostSource&) = delete;
+    HostSource& operator=(const HostSource&) = delete;
+
+    std::uint64_t size() const override { return size_; }
+    std::optional<std::size_t> read(std::span<std::uint8_t> room) override {
+        for (;;) {
+            const ssize_t n = ::read(fd_, room.data(), room.size());
+            if (n >= 0) return static_cast<std::size_t>(n);
+            if (errno != EINTR) return std::nullopt;
+        }
+    }
+
+private:
+    int fd_;
+    std::uint64_t size_;
+};
+
+class WholeSource : public PayloadSource {
+public:
+    explicit WholeSource(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::uint64_t size() const override { return bytes_.size(); }
+    std::optional<std::size_t> read(std::span<std::uint8_t> room) override {
+        const std::size_t n = std::min(room.size(), bytes_.size() - at_);
+        std::memcpy(room.data(), bytes_.data() + at_, n);
+        at_ += n;
+        return n;
+    }
+
+private:
+    std::string bytes_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
+bool same_file_bytes(const std::string& path, const std::string& other) {
+    std::FILE* a = std::fopen(path.c_str(), "rb");
+    std::FILE* b = a ? std::fopen(other.c_str(), "rb") : nullptr;
+    bool same = b != nullptr;
+    std::vector<char> x(1 << 16), y(1 << 16);
+    while (same) {
+        const std::size_t n = std::fread(x.data(), 1, x.size(), a);
+        same = std::fread(y.data(), 1, y.size(), b) == n && std::memcmp(x.data(), y.data(), n) == 0;
+        if (n < x.size()) break;
+    }
+    if (a) std::fclose(a);
+    if (b) std::fclose(b);
+    return same;
+}
+
+namespace {
+
+class FileSink : public StreamSink {
+public:
+    explicit FileSink(std::string path) : path_(std::move(path)), temporary_(path_ + ".tmp") {
+        file_ = std::fopen(temporary_.c_str(), "wb");
+        ok_ = file_ != nullptr;
+    }
+    ~FileSink() override {
+        if (file_) std::fclose(file_);
+        if (!finished_) std::remove(temporary_.c_str());
+    }
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+
+    void write(std::span<const std::uint8_t> bytes) override {
+        if (ok_ && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) ok_ = false;
+    }
+    bool finish() override {
+        if (file_ && std::fclose(file_) != 0) ok_ = false;
+        file_ = nullptr;
+        if (!ok_) return false;
+        finished_ = true;
+        if (same_file_bytes(temporary_, path_)) return std::remove(temporary_.c_str()) == 0;
+        return std::rename(temporary_.c_str(), path_.c_str()) == 0;
+    }
+
+private:
+    std::string path_, temporary_;
+    std::FILE* file_ = nullptr;
+    bool ok_ = false;
+    bool finished_ = false;
+};
+
+class MemorySink : public StreamSink {
+public:
+    MemorySink(std::string name, std::map<std::string, std::string>& files, std::shared_ptr<std::mutex> mutex)
+        : name_(std::move(name)), files_(files), mutex_(std::move(mutex)) {}
+    void write(std::span<const std::uint8_t> bytes) override { bytes_.append(bytes.begin(), bytes.end()); }
+    bool finish() override {
+        std::lock_guard<std::mutex> lock(*mutex_);
+        files_[name_] = std::move(bytes_);
+        return true;
+    }
+
+private:
+    std::string name_, bytes_;
+    std::map<std::string, std::string>& files_;
+    std::shared_ptr<std::mutex> mutex_;
+};
+
+}  // namespace
+
+std::unique_ptr<PayloadSource> open_host_source(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return std::make_unique<HostSource>(fd, static_cast<std::uint64_t>(info.st_size));
+}
+
+SourceOpener sources_read_whole(FileReader reader) {
+    return [reader = std::move(reader)](const std::string& path) -> std::unique_ptr<PayloadSource> {
+        std::optional<std::string> bytes = reader(path);
+        if (!bytes) return nullptr;
+        return std::make_unique<WholeSource>(std::move(*bytes));
+    };
+}
+
+SinkOpener streams_into_folder(const std::string& folder) {
+    return [folder](const std::string& name) -> std::unique_ptr<StreamSink> {
+        return std::make_unique<FileSink>(folder + "/" + name);
+    };
+}
+
+SinkOpener streams_into_memory(std::map<std::string, std::string>& files) {
+    auto mutex = std::make_shared<std::mutex>();
+    return [&files, mutex](const std::string& name) -> std::unique_ptr<StreamSink> {
+        return std::make_unique<MemorySink>(name, files, mutex);
+    };
+}
+
+}  // namespace pack
