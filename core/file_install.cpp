@@ -25,6 +25,18 @@ static const char DISK_FULL_TEXT[] =
 // The decoder writes whole blocks of this size, the last one possibly shorter.
 const DWORD DECODER_BLOCK_SIZE = 1024;
 
+// The pause before each file paces the page for the eye: half a second, but no more than
+// four seconds for all of a product's files together.
+const DWORD FILE_PAUSE_MS = 500;
+const DWORD ALL_FILE_PAUSES_MS = 4000;
+
+// Between the moves of the bar the current-size counter is rewritten and repainted once this
+// many bytes more are done, not after every block: a repaint costs far more than decoding
+// the block it counts, and at tens of megabytes a second this is still more often than a
+// screen shows. Counting bytes rather than reading the clock keeps it the same everywhere.
+const DWORD COUNTER_STEP_BYTES = 262144;
+static DWORD CounterShownBytes;  // DoneBytes as the counter shows it
+
 // The file being written: the bytes it is to receive, the writes the decoder reported, the
 // bytes they stored, and GetLastError after the first write that stored too little
 // (ERROR_SUCCESS while none has).
@@ -47,6 +59,31 @@ BOOL ShouldWriteFile(LPCSTR destination, int index)
     return FALSE;
 }
 
+DWORD PauseBeforeFile(int fileCount)
+{
+    if (fileCount <= 0 || ALL_FILE_PAUSES_MS / (DWORD)fileCount >= FILE_PAUSE_MS) {
+        return FILE_PAUSE_MS;
+    }
+    return ALL_FILE_PAUSES_MS / (DWORD)fileCount;
+}
+
+// Rewrites the current-size counter with DoneBytes and paints it at once.
+static void ShowCurrentSize(HWND page)
+{
+    FormatThousands(page, IDC_CURRENT_SIZE, InstallState.DoneBytes);
+    UpdateWindow(GetDlgItem(page, IDC_CURRENT_SIZE));
+    CounterShownBytes = InstallState.DoneBytes;
+}
+
+// Shows the bytes done so far if the counter was held back, so that it is exact while the
+// page pauses between files.
+static void CatchUpCurrentSize(HWND page)
+{
+    if (InstallState.DoneBytes != 0 && InstallState.DoneBytes != CounterShownBytes) {
+        ShowCurrentSize(page);
+    }
+}
+
 void AdvanceProgress(HWND page, DWORD bytes)
 {
     ULONGLONG done = (ULONGLONG)InstallState.DoneBytes + bytes;
@@ -57,17 +94,18 @@ void AdvanceProgress(HWND page, DWORD bytes)
     if (InstallState.DoneBytes == 0) {
         return;
     }
-    // The counter is painted together with the bar, so that whatever the bar shows, the
-    // counter agrees with it, down to the last step, which no later pause has to paint.
-    FormatThousands(page, IDC_CURRENT_SIZE, InstallState.DoneBytes);
     WORD halfPercent = (WORD)((ULONGLONG)InstallState.DoneBytes * 200 / InstallState.TotalBytes);
     if (halfPercent != InstallState.HalfPercent) {
+        // The counter is painted together with the bar, so that whatever the bar shows, the
+        // counter agrees with it, down to the last step, which no later pause has to paint.
         InstallState.HalfPercent = halfPercent;
+        ShowCurrentSize(page);
         HWND percentBar = GetDlgItem(page, IDC_PERCENT_BAR);
         InvalidateRect(percentBar, NULL, FALSE);
-        UpdateWindow(GetDlgItem(page, IDC_CURRENT_SIZE));
         UpdateWindow(percentBar);
         PumpMessagesFor(page, 10);
+    } else if (InstallState.DoneBytes - CounterShownBytes >= COUNTER_STEP_BYTES) {
+        ShowCurrentSize(page);
     }
 }
 
@@ -201,7 +239,7 @@ int InstallFiles(HWND page)
         JoinPath(destination, folder, entry->FileName, 0);
         SetDlgItemTextA(page, IDC_DESTINATION, destination);
         FormatThousands(page, IDC_CURRENT_FILE, (DWORD)(i + 1));
-        PumpMessagesFor(page, 500);
+        PumpMessagesFor(page, PauseBeforeFile(fileCount));
 
         if (ShouldWriteFile(destination, i)) {
             if (WriteEntry(page, i, destination, &stamp) != 1) {
@@ -210,6 +248,7 @@ int InstallFiles(HWND page)
         } else {
             AdvanceProgress(page, entry->UncompressedSize);
         }
+        CatchUpCurrentSize(page);
     }
     return 1;
 }

@@ -17,6 +17,10 @@ int InstallFiles(HWND page);
 // Counts bytes as done, moves HalfPercent and repaints the percent bar when it changes.
 void AdvanceProgress(HWND page, DWORD bytes);
 
+// Milliseconds of the pause before each of fileCount files: 500, or an equal share of four
+// seconds when that is less.
+DWORD PauseBeforeFile(int fileCount);
+
 BOOL PathExists(LPCSTR path);
 
 // True when JoinPath of folder and name fits a buffer of INSTALL_PATH_SIZE bytes.

@@ -28,13 +28,23 @@ void FormatThousands(HWND dialog, int controlId, DWORD value)
 void PumpMessagesFor(HWND window, DWORD duration)
 {
     DWORD start = GetTickCount();
-    DWORD now;
-    do {
-        now = GetTickCount();
+    for (;;) {
         MSG message;
-        if (PeekMessageA(&message, window, 0, 0, PM_REMOVE)) {
+        BOOL handled = PeekMessageA(&message, window, 0, 0, PM_REMOVE);
+        if (handled) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
-    } while (now - start < duration);
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= duration) {
+            return;
+        }
+        // Sleeps until something new arrives or the time is up. Only what arrived since the
+        // look above wakes it, so messages left for the thread's other windows do not keep it
+        // awake. The wait's own timer ends the pause: the tick count moves in steps of about
+        // 16 ms, which would stretch a short pause to the next step.
+        if (!handled && MsgWaitForMultipleObjects(0, NULL, FALSE, duration - elapsed, QS_ALLINPUT) == WAIT_TIMEOUT) {
+            return;
+        }
+    }
 }

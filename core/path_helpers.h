@@ -30,5 +30,5 @@ LPCSTR FindExtension(LPCSTR name);
 void FormatThousands(HWND dialog, int controlId, DWORD value);
 
 // Handles the messages of the window and its children, one per pass, until the duration
-// in milliseconds has passed. It polls and never sleeps.
+// in milliseconds has passed; between them the thread sleeps.
 void PumpMessagesFor(HWND window, DWORD duration);

@@ -5,9 +5,11 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/file_install.h"
 #include "core/install_state.h"
@@ -121,6 +123,26 @@ TEST_F(InstallFilesTest, FreshDeepFolderReceivesEveryFileStampedWithTheManifestT
     EXPECT_EQ(page.text(IDC_DESTINATION), "C:\\Windows\\Swxhelp.txt");
 }
 
+// The counter is rewritten every 256 KiB between the bar's moves, so the last blocks of a file
+// may leave it behind; while the page pauses before the next file it shows
+// every byte of the files before (176,500 ends a file whose last block did not move the bar).
+TEST_F(InstallFilesTest, WhileThePagePausesTheCounterShowsTheEndOfTheFilesBefore) {
+    TestPage page;
+    ASSERT_EQ(InstallFiles(page.window), 1);
+    const std::vector<std::string>& painted = PaintedCurrentSizes();
+    for (const char* end : {"20,000", "170,000", "173,000", "175,000", "176,500", "177,499"})
+        EXPECT_NE(std::find(painted.begin(), painted.end(), end), painted.end()) << end;
+}
+
+TEST(PauseBeforeFile, HalfASecondForUpToEightFilesThenAShareOfFourSeconds) {
+    struct Case {
+        int files;
+        DWORD pause;
+    };
+    const Case cases[] = {{1, 500}, {8, 500}, {9, 444}, {30, 133}, {2000, 2}, {4000, 1}, {4001, 0}, {32767, 0}};
+    for (const Case& c : cases) EXPECT_EQ(PauseBeforeFile(c.files), c.pause) << c.files << " files";
+}
+
 TEST_F(InstallFilesTest, ReinstallSkipsReadableFilesAndRewritesUnreadableOnes) {
     std::strcpy(InstallState.PreviousProgramDir, kProgramDir);
     const std::string old_text = "from the earlier installation";
@@ -200,6 +222,18 @@ TEST_F(AdvanceProgressTest, TheCounterIsPaintedWithTheBarDownToTheLastStep) {
     EXPECT_EQ(PaintedHalfPercents().back(), 200);
     ASSERT_FALSE(PaintedCurrentSizes().empty());
     EXPECT_EQ(PaintedCurrentSizes().back(), "964,803");
+}
+
+// Between the bar's moves the counter is painted each time 256 KiB more are done, not after
+// every block.
+TEST_F(AdvanceProgressTest, BetweenTheBarsMovesTheCounterIsPaintedEvery256KiB) {
+    start(1000000000);  // half a percent is 5,000,000 bytes: no move in what follows
+    PaintedCurrentSizes().clear();
+    for (int block = 0; block < 1200; ++block) AdvanceProgress(page.window, 1024);
+    EXPECT_TRUE(PaintedHalfPercents().empty());
+    const std::vector<std::string> every_256_kib = {"262,144", "524,288", "786,432", "1,048,576"};
+    EXPECT_EQ(PaintedCurrentSizes(), every_256_kib);
+    EXPECT_EQ(InstallState.DoneBytes, 1228800u);
 }
 
 TEST_F(AdvanceProgressTest, ComputesWithoutOverflowAtTheLargestSizes) {

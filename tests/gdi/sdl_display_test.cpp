@@ -6,18 +6,13 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "private_x_server.h"
 #include "session/sdl_display.h"
 
 using winsim::gdi::Surface;
@@ -27,51 +22,6 @@ using winsim::session::SdlDisplay;
 
 namespace {
 
-// A private Xvfb for the life of the test program.
-class PrivateXServer {
-public:
-    PrivateXServer() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-        // Xvfb picks a free display itself and writes its number to the pipe once it listens.
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-                  "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char buffer[32] = {};
-        std::size_t got = 0;
-        while (got < sizeof buffer - 1) {
-            ssize_t n = read(fds[0], buffer + got, sizeof buffer - 1 - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-            if (std::memchr(buffer, '\n', got)) break;
-        }
-        close(fds[0]);
-        if (got == 0) return;
-        name_ = ":" + std::string(buffer, std::strcspn(buffer, "\n"));
-        ready_ = true;
-    }
-    ~PrivateXServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool ready() const { return ready_; }
-    const std::string& name() const { return name_; }
-
-private:
-    std::string name_;
-    pid_t pid_ = -1;
-    bool ready_ = false;
-};
-
 Window x_window_of(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -79,27 +29,57 @@ Window x_window_of(SDL_Window* window) {
     return info.info.x11.window;
 }
 
-// Polls for up to a second of real time until an event of `kind` arrives.
+// Every wait of this test polls until its condition holds, for at most this long: a loaded
+// machine may take seconds where an idle one takes milliseconds.
+constexpr auto kPatience = std::chrono::seconds(30);
+
+// Polls until `done` answers true.
+template <typename Condition>
+bool poll_until(Condition done) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Polls until an event of `kind` arrives.
 bool wait_for(SdlDisplay& d, InputEvent::Kind kind, InputEvent& found) {
-    for (int i = 0; i < 200; ++i) {
+    return poll_until([&] {
         InputEvent e;
         while (d.poll_input(e))
             if (e.kind == kind) {
                 found = e;
                 return true;
             }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+        return false;
+    });
 }
 
-// The host window's UTF-8 title once it reads `wanted`, or what it last read after about five
-// seconds; the display's event pump lets SDL flush the requests it holds.
+// Polls until the X server shows `colour` at the window point (x, y); the display's polls
+// show a frame held back by the 16 ms pacing.
+bool wait_for_pixel(SdlDisplay& d, Display* x, Window window, int px, int py, std::uint32_t colour) {
+    return poll_until([&] {
+        InputEvent ignored;
+        while (d.poll_input(ignored)) {
+        }
+        XSync(x, False);
+        XImage* probe = XGetImage(x, window, px, py, 1, 1, AllPlanes, ZPixmap);
+        if (!probe) return false;
+        const bool shown = (XGetPixel(probe, 0, 0) & 0xFFFFFF) == colour;
+        XDestroyImage(probe);
+        return shown;
+    });
+}
+
+// The host window's UTF-8 title once it reads `wanted`, or what it last read when the patience
+// ran out; the display's event pump lets SDL flush the requests it holds.
 std::string wait_for_title(SdlDisplay& d, Display* x, Window window, const std::string& wanted) {
     Atom utf8_name = XInternAtom(x, "_NET_WM_NAME", False);
     Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
     std::string title;
-    for (int i = 0; i < 1000 && title != wanted; ++i) {
+    poll_until([&] {
         InputEvent ignored;
         while (d.poll_input(ignored)) {
         }
@@ -114,37 +94,40 @@ std::string wait_for_title(SdlDisplay& d, Display* x, Window window, const std::
             title.assign(reinterpret_cast<char*>(name), items);
             XFree(name);
         }
-        if (title != wanted) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+        return title == wanted;
+    });
     return title;
 }
 
 // One server for the whole program: SDL's video stays bound to the first it opened.
 PrivateXServer& shared_server() {
-    static PrivateXServer server;
+    static PrivateXServer server(640, 480);
     return server;
 }
 
 // A picture of `width` x `height` in a dark colour with a light block from (left, top) to
-// (right, bottom), presented; a frame held back by the 16 ms pacing is shown by later polls.
+// (right, bottom), presented.
 void present_block(SdlDisplay& display, int width, int height, RECT block) {
     Surface picture(width, height, 0x601800);
     for (int y = block.top; y < block.bottom; ++y)
         for (int x = block.left; x < block.right; ++x) picture.set_pixel(x, y, 0xFFA080);
     const Layer layers[] = {{&picture, 0, 0}};
     display.present(layers);
-    InputEvent ignored;
-    for (int i = 0; i < 10; ++i) {
-        display.poll_input(ignored);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+}
+
+// The test needs the X server and xdotool that scripts/install-deps installs.
+::testing::AssertionResult x_tools_ready(const PrivateXServer& server) {
+    if (!server.ready()) return ::testing::AssertionFailure() << server.error();
+    if (!ProgramOnPath("xdotool"))
+        return ::testing::AssertionFailure() << "xdotool is not installed (scripts/install-deps installs xdotool)";
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace
 
 TEST(SdlDisplay, ShowsTheScreenAtOneToOneAndDeliversHostInput) {
     PrivateXServer& server = shared_server();
-    if (!server.ready()) GTEST_SKIP() << "Xvfb is not available";
+    ASSERT_TRUE(x_tools_ready(server));
     setenv("DISPLAY", server.name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     std::string error;
@@ -160,7 +143,7 @@ TEST(SdlDisplay, ShowsTheScreenAtOneToOneAndDeliversHostInput) {
     Window window = x_window_of(display->window());
     ASSERT_NE(window, 0u);
     EXPECT_EQ(window, created) << "the first frame replaced the host window";
-    XSync(x, False);
+    ASSERT_TRUE(wait_for_pixel(*display, x, window, 230, 120, 0xFFA080u)) << "the frame never reached the screen";
     XImage* shot = XGetImage(x, window, 0, 0, 320, 240, AllPlanes, ZPixmap);
     ASSERT_NE(shot, nullptr);
     auto at = [&](int px, int py) { return static_cast<std::uint32_t>(XGetPixel(shot, px, py) & 0xFFFFFF); };
@@ -241,7 +224,7 @@ TEST(SdlDisplay, AWindowSizeFitsTheHostDisplayKeepingTheScreensProportions) {
 
 TEST(SdlDisplay, AScreenLargerThanTheHostDisplayIsShownScaledDownWithTheMouseMappedBack) {
     PrivateXServer& server = shared_server();
-    if (!server.ready()) GTEST_SKIP() << "Xvfb is not available";
+    ASSERT_TRUE(x_tools_ready(server));
     setenv("DISPLAY", server.name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     std::string error;
@@ -258,7 +241,8 @@ TEST(SdlDisplay, AScreenLargerThanTheHostDisplayIsShownScaledDownWithTheMouseMap
     Display* x = XOpenDisplay(server.name().c_str());
     ASSERT_NE(x, nullptr);
     Window window = x_window_of(display->window());
-    XSync(x, False);
+    ASSERT_TRUE(wait_for_pixel(*display, x, window, 760 * w / 1280, 480 * h / 960, 0xFFA080u))
+        << "the frame never reached the screen";
     XImage* shot = XGetImage(x, window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
     ASSERT_NE(shot, nullptr);
     // The block's middle, at the window's scale.

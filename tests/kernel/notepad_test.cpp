@@ -2,8 +2,10 @@
 #include <stdio.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "private_x_server.h"
 #include "scratch_machine.h"
 
 namespace {
@@ -13,12 +15,13 @@ struct NotepadRun {
     int exit_code;
 };
 
-// Runs winsim-notepad headless on the scratch machine from `folder` with `arguments`
-// (already quoted for the shell).
+// Runs winsim-notepad on the scratch machine from `folder` with `arguments` (already quoted
+// for the shell), headless unless `environment` says otherwise; after two minutes it is
+// stopped (exit code 124).
 NotepadRun notepad(const ScratchMachine& machine, const std::string& folder, const std::string& arguments,
-                   const std::string& display = "WINSIM_DISPLAY=headless") {
-    std::string command = "cd '" + folder + "' && " + display + " WINSIM_PREFIX='" +
-                          machine.root().string() + "' '" TARROWIN_BINARY_DIR "/bin/winsim-notepad' " +
+                   const std::string& environment = "WINSIM_DISPLAY=headless") {
+    std::string command = "cd '" + folder + "' && env " + environment + " WINSIM_PREFIX='" +
+                          machine.root().string() + "' timeout 120 '" TARROWIN_BINARY_DIR "/bin/winsim-notepad' " +
                           arguments + " 2>/dev/null";
     NotepadRun run{"", -1};
     FILE* pipe = popen(command.c_str(), "r");
@@ -50,11 +53,25 @@ TEST(Notepad, HeadlessWritesTheFileToStandardOutput) {
         EXPECT_EQ(run.exit_code, 0) << k.arguments;
         EXPECT_EQ(run.output, text) << k.arguments;
     }
-    // Started by a scripted run, nobody could close a window: the text is written out.
-    NotepadRun scripted = notepad(machine, (machine.drive('c') / "Orvane Tinkerware" / "Sweeplux").string(),
-                                        "Swxguide.txt", "WINSIM_DISPLAY=sdl DISPLAY=:99 WINSIM_SCRIPT=run.script");
-    EXPECT_EQ(scripted.exit_code, 0);
+    // Started by a scripted run, nobody could close a window: the text is written out, though a
+    // display is at hand. It is a private one, where a window opened by mistake would wait, so
+    // the run has a time limit; and without the script the same start does open the window.
+    PrivateXServer server(640, 480);
+    ASSERT_TRUE(server.ready()) << server.error();
+    ASSERT_TRUE(ProgramOnPath("xdotool")) << "xdotool is not installed (scripts/install-deps installs xdotool)";
+    const std::string program_folder = (machine.drive('c') / "Orvane Tinkerware" / "Sweeplux").string();
+    const std::string on_display = "WINSIM_DISPLAY=sdl DISPLAY=" + server.name();
+    NotepadRun scripted = notepad(machine, program_folder, "Swxguide.txt", on_display + " WINSIM_SCRIPT=run.script");
+    EXPECT_EQ(scripted.exit_code, 0) << "(124: it opened a window and waited)";
     EXPECT_EQ(scripted.output, text);
+    const std::string watched = "cd '" + program_folder + "' || exit 9; env " + on_display + " WINSIM_PREFIX='" +
+                                machine.root().string() + "' '" TARROWIN_BINARY_DIR
+                                "/bin/winsim-notepad' Swxguide.txt 2>/dev/null & notepad=$!; DISPLAY=" +
+                                server.name() +
+                                " timeout 60 xdotool search --sync --onlyvisible --name 'Notepad$' >/dev/null;"
+                                " found=$?; kill -KILL $notepad; wait $notepad; exit $found";
+    const int status = std::system(watched.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no Notepad window came on the private display";
 
     NotepadRun missing = notepad(machine, home, "'C:\\nothing.txt'");
     EXPECT_EQ(missing.exit_code, 1);

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <windows.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,12 +36,54 @@ private:
     std::optional<std::string> old_;
 };
 
-int day_of_year_now() {
-    time_t now = time(nullptr);
-    struct tm utc;
-    gmtime_r(&now, &utc);
-    return utc.tm_yday + 1;   // 1..366
+// A zone of our own, written as a TZif file (RFC 8536) whose offsets change on fixed dates,
+// so that the bias in force "now" is known whatever the date the test runs on.
+struct ZoneType {
+    std::int32_t offset_seconds;   // east of UTC
+    bool daylight;
+    const char* name;
+};
+
+void put_be(std::string& out, std::uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out += char((value >> (8 * i)) & 0xFF);
 }
+
+// `types[0]` holds before the first transition; transition i switches to `types[i + 1]`.
+// `footer` is the POSIX rule for times after the last transition.
+std::string zone_file(const std::vector<ZoneType>& types, const std::vector<std::int64_t>& transitions,
+                      const std::string& footer) {
+    std::string names;
+    std::vector<int> name_index;
+    for (const ZoneType& t : types) {
+        name_index.push_back(int(names.size()));
+        names += t.name;
+        names += '\0';
+    }
+    auto header = [](std::string& out, std::uint32_t times, std::uint32_t types_count, std::uint32_t chars) {
+        out += "TZif2";
+        out += std::string(15, '\0');
+        for (std::uint32_t count : {0u, 0u, 0u, times, types_count, chars}) put_be(out, count, 4);
+    };
+    std::string out;
+    // The version 1 block, which readers of version 2 skip: one type, no transitions.
+    header(out, 0, 1, 4);
+    put_be(out, 0, 4);
+    out += std::string("\0\0UTC\0", 6);
+    header(out, std::uint32_t(transitions.size()), std::uint32_t(types.size()), std::uint32_t(names.size()));
+    for (std::int64_t at : transitions) put_be(out, std::uint64_t(at), 8);
+    for (std::size_t i = 0; i < transitions.size(); ++i) out += char(i + 1);
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        put_be(out, std::uint32_t(types[i].offset_seconds), 4);
+        out += char(types[i].daylight ? 1 : 0);
+        out += char(name_index[i]);
+    }
+    out += names;
+    out += "\n" + footer + "\n";
+    return out;
+}
+
+constexpr std::int64_t kYear2000 = 946684800;     // 2000-01-01 00:00 UTC
+constexpr std::int64_t kYear2400 = 13569465600;   // 2400-01-01 00:00 UTC
 
 FILETIME local_time(WORD year, WORD month, WORD day, WORD hour) {
     SYSTEMTIME st{year, month, 0, day, hour, 0, 0, 0};
@@ -73,40 +119,46 @@ TEST(SystemTimeToFileTime, CountsFrom1601AndRejectsImpossibleDates) {
     }
 }
 
-// A zone whose daylight saving (two hours east instead of one) runs for a few days around
-// today: the bias of today applies to every converted time, as on Windows, whatever the
-// season of the time converted.
+// Windows applies the bias of the moment of the call, daylight saving included, to every
+// converted time, whatever the season of the time converted. The zones change their offsets
+// on fixed dates (2000 and 2400), so "now" lies on a known side of them on any day.
 TEST(LocalFileTimeToFileTime, AppliesTheBiasInForceNowDaylightSavingIncluded) {
-    int today = std::min(day_of_year_now(), 365);
-    int start = std::max(1, today - 2);
-    int end = std::min(365, today + 2);
-    FILETIME winter = local_time(2026, today > 180 ? 3 : 10, 1, 12);   // far from today
-    FILETIME summer_like = local_time(2026, 7, 1, 12);
-    FILETIME utc{};
+    const auto zone_folder = std::filesystem::temp_directory_path() / ("winsim-zones-" + std::to_string(getpid()));
+    std::filesystem::create_directories(zone_folder);
+    auto write_zone = [&](const char* name, const std::string& bytes) {
+        std::ofstream(zone_folder / name, std::ios::binary) << bytes;
+        return ":" + (zone_folder / name).string();
+    };
+    // Standard time one hour east until 2000; daylight saving two hours east since then.
+    const std::string daylight_now = write_zone(
+        "daylight-now", zone_file({{3600, false, "AAA"}, {7200, true, "BBB"}, {3600, false, "AAA"}},
+                                  {kYear2000, kYear2400}, "AAA-1"));
+    // Daylight saving two hours east until 2000; standard time one hour east since then.
+    const std::string standard_now =
+        write_zone("standard-now", zone_file({{7200, true, "BBB"}, {3600, false, "AAA"}}, {kYear2000}, "AAA-1"));
 
-    {
-        ZoneForTest zone("AAA-1BBB,J" + std::to_string(start) + "/0,J" + std::to_string(end) + "/23");
-        ASSERT_TRUE(LocalFileTimeToFileTime(&winter, &utc));
-        EXPECT_EQ(ticks(utc), ticks(winter) - 2 * kHour);
-        ASSERT_TRUE(LocalFileTimeToFileTime(&summer_like, &utc));
-        EXPECT_EQ(ticks(utc), ticks(summer_like) - 2 * kHour);
+    struct Case {
+        std::string zone;
+        FILETIME local;
+        std::int64_t hours_east;
+    };
+    const Case cases[] = {
+        // A winter day of 1990 was standard time there, yet today's daylight bias applies.
+        {daylight_now, local_time(1990, 1, 15, 12), 2},
+        {daylight_now, local_time(2026, 7, 1, 12), 2},
+        // A summer day of 1995 had daylight saving there, yet today's standard bias applies.
+        {standard_now, local_time(1995, 6, 15, 12), 1},
+        {standard_now, local_time(2026, 1, 20, 12), 1},
+        {"UTC0", local_time(2026, 3, 1, 12), 0},
+        {"WST5", local_time(2026, 3, 1, 12), -5},   // west of Greenwich: UTC is later
+    };
+    for (const Case& c : cases) {
+        ZoneForTest zone(c.zone);
+        FILETIME utc{};
+        ASSERT_TRUE(LocalFileTimeToFileTime(&c.local, &utc)) << c.zone;
+        EXPECT_EQ(std::int64_t(ticks(utc)), std::int64_t(ticks(c.local)) - c.hours_east * std::int64_t(kHour))
+            << c.zone << " at " << ticks(c.local);
     }
-    {
-        // Daylight saving far from today: the standard bias applies, even to a date inside it.
-        int away = today > 180 ? 10 : 300;
-        ZoneForTest zone("AAA-1BBB,J" + std::to_string(away) + "/0,J" + std::to_string(away + 30) + "/0");
-        FILETIME inside = local_time(2026, today > 180 ? 1 : 11, 20, 12);
-        ASSERT_TRUE(LocalFileTimeToFileTime(&inside, &utc));
-        EXPECT_EQ(ticks(utc), ticks(inside) - 1 * kHour);
-    }
-    {
-        ZoneForTest zone("UTC0");
-        ASSERT_TRUE(LocalFileTimeToFileTime(&winter, &utc));
-        EXPECT_EQ(ticks(utc), ticks(winter));
-    }
-    {
-        ZoneForTest zone("WST5");   // west of Greenwich: UTC is later
-        ASSERT_TRUE(LocalFileTimeToFileTime(&winter, &utc));
-        EXPECT_EQ(ticks(utc), ticks(winter) + 5 * kHour);
-    }
+    std::error_code ignored;
+    std::filesystem::remove_all(zone_folder, ignored);
 }

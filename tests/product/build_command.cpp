@@ -37,18 +37,33 @@ std::time_t UtcTime(int year, int month, int day, int hour, int minute, int seco
     return timegm(&time);
 }
 
-BuildCommand RunTarrowinBuild(const std::string& arguments) {
-    // One log for each process and call: ctest runs tests side by side.
+namespace {
+
+// Runs a shell command with its output in a log of its own (ctest runs tests side by side).
+BuildCommand RunLogged(const std::string& command) {
     static int calls = 0;
     const fs::path log = fs::path(TARROWIN_BINARY_DIR) / "tests" / "products" /
                          ("build-command-" + std::to_string(getpid()) + "-" + std::to_string(++calls) + ".log");
     fs::create_directories(log.parent_path());
-    const std::string command =
-        "'" TARROWIN_BINARY_DIR "/bin/tarrowin-build' " + arguments + " > '" + log.string() + "' 2>&1";
     BuildCommand result;
-    const int status = std::system(command.c_str());
+    const int status = std::system((command + " > '" + log.string() + "' 2>&1").c_str());
     result.output = ReadBytes(log);
     if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
     fs::remove(log);
     return result;
+}
+
+const std::string BUILD_PROGRAM = "'" TARROWIN_BINARY_DIR "/bin/tarrowin-build' ";
+
+}  // namespace
+
+BuildCommand RunTarrowinBuild(const std::string& arguments) { return RunLogged(BUILD_PROGRAM + arguments); }
+
+BuildCommand RunTarrowinBuildOnTerminal(const std::string& arguments) {
+    // `script -e` answers the command's exit code; the command is one argument to it, so the
+    // quotes of the arguments are kept by quoting it again.
+    std::string command = BUILD_PROGRAM + arguments;
+    std::string quoted = "'";
+    for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return RunLogged("script -qec " + quoted + "' /dev/null < /dev/null");
 }

@@ -12,6 +12,9 @@ struct BuildCommand {
 
 // tarrowin-build with these arguments (each quoted as given).
 BuildCommand RunTarrowinBuild(const std::string& arguments);
+// The same on a terminal of its own (a pseudo-terminal that `script` opens), as a person
+// runs it; the output is what the terminal received.
+BuildCommand RunTarrowinBuildOnTerminal(const std::string& arguments);
 
 // Whether this tree has the Windows build, with which tarrowin-build writes setup.exe too.
 bool TreeBuildsWindowsPrograms();

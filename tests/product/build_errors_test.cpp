@@ -124,7 +124,9 @@ TEST(BuildCommand, AFaultNamesItsPlaceAndLeavesNoOutput) {
         const BuildCommand fresh =
             RunTarrowinBuild(Quoted(folder / "product.ini") + " " + Quoted(folder / "new") + " " + extra);
         EXPECT_EQ(fresh.status, 1);
-        EXPECT_TRUE(std::regex_match(fresh.output, std::regex(c.message))) << fresh.output;
+        // A tree without the Windows build says so first; that note is not the fault's message.
+        const std::string fault = std::regex_replace(fresh.output, std::regex("tarrowin-build: note: [^\n]*\n"), "");
+        EXPECT_TRUE(std::regex_match(fault, std::regex(c.message))) << fresh.output;
         EXPECT_FALSE(fs::exists(folder / "new"));
         fs::create_directories(folder / "old");
         std::ofstream(folder / "old" / "notes.txt") << "mine";

@@ -1,4 +1,4 @@
-// A product of a thousand files and more than ten megabytes, made while the test runs,
+// A product of two thousand files and more than ten megabytes, made while the test runs,
 // built with the one command and installed on winsim under the virtual clock.
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int FILE_COUNT = 1000;
-const std::size_t AVERAGE_SIZE = 10600;  // a thousand of them make more than 10 MB
+const int FILE_COUNT = 2000;
+const std::size_t AVERAGE_SIZE = 5300;  // two thousand of them make more than 10 MB
 
 // Mixed kinds of content: prose, a table of numbers, random bytes with runs in them.
 std::string FileContent(int index, std::mt19937& random) {
@@ -49,7 +49,7 @@ std::string FileContent(int index, std::mt19937& random) {
 std::uint64_t MakeProduct(const fs::path& folder) {
     std::mt19937 random(20041);
     std::ofstream ini(folder / "product.ini");
-    ini << "[product]\nname = Thousand\nversion = 1.0\ntagline = Many Small Files\npublisher = Bulk Test Works\n"
+    ini << "[product]\nname = Two Thousand\nversion = 1.0\ntagline = Many Small Files\npublisher = Bulk Test Works\n"
            "web_page = http://bulk.example/\nsupport_email = bulk@bulk.example\n"
            "file_timestamp = 2010-01-02 03:04:05\n";
     std::ofstream(folder / "LICENSE.txt") << "Test licence.\r\n";
@@ -69,22 +69,22 @@ std::uint64_t MakeProduct(const fs::path& folder) {
 
 }  // namespace
 
-TEST(GeneratedProduct, AThousandFilesAreBuiltAndEveryOneIsInstalled) {
-    const fs::path folder = FreshFolder("thousand");
+TEST(GeneratedProduct, TwoThousandFilesAreBuiltAndEveryOneIsInstalled) {
+    const fs::path folder = FreshFolder("two-thousand");
     ASSERT_GE(MakeProduct(folder), 10'000'000u);
     const BuildCommand build =
         RunTarrowinBuild("'" + (folder / "product.ini").string() + "' '" + (folder / "out").string() + "'");
     ASSERT_EQ(build.status, 0) << build.output;
     EXPECT_EQ(build.output.find("packing:"), std::string::npos) << "no progress when the output is no terminal";
 
-    InstallerRun run("thousand");
+    InstallerRun run("two-thousand");
     run.set_program(folder / "out" / "setup");
     run.add_environment("TZ=UTC");
-    ASSERT_EQ(run.run("wait \"Tarrowin\"\nclick \"Continue\"\nwait \"Thousand License Agreement\"\n"
-                      "click \"I Agree\"\nwait \"Thousand Program Location\"\nclick \"Continue\"\n"
-                      "wait \"Installing Thousand Program Files\"\n"
-                      // half a second of the clock before each file: 500 s for them all
-                      "sleep 520000\nwait \"Thousand Program Group\"\n"
+    // The pauses before the files take four seconds of the clock together, so the group page
+    // comes within the half minute a command waits.
+    ASSERT_EQ(run.run("wait \"Tarrowin\"\nclick \"Continue\"\nwait \"Two Thousand License Agreement\"\n"
+                      "click \"I Agree\"\nwait \"Two Thousand Program Location\"\nclick \"Continue\"\n"
+                      "wait \"Installing Two Thousand Program Files\"\nwait \"Two Thousand Program Group\"\n"
                       "click \"Continue\"\nwait \"Tarrowin\"\nclick \"No\"\nwait \"Tarrowin\"\nclick \"OK\"\n"),
               1)
         << run.output();
@@ -94,7 +94,7 @@ TEST(GeneratedProduct, AThousandFilesAreBuiltAndEveryOneIsInstalled) {
     for (int i = 0; i < FILE_COUNT; ++i) {
         const std::string name = "file" + std::to_string(i) + ".dat";
         const fs::path installed =
-            run.host_path((i == 0 ? std::string("C:\\WINDOWS\\") : std::string("C:\\Bulk Test Works\\Thousand\\")) + name);
+            run.host_path((i == 0 ? std::string("C:\\WINDOWS\\") : std::string("C:\\Bulk Test Works\\Two Thousand\\")) + name);
         struct stat status {};
         const bool stamped = stat(installed.c_str(), &status) == 0 && status.st_mtim.tv_sec == stamp;
         const bool same = ReadBytes(installed) == ReadBytes(folder / "files" / name);

@@ -9,7 +9,7 @@
 
 #include "build_command.h"
 #include "installer_run.h"
-#include "lumenwick.h"
+#include "lumenwick_product.h"
 #include "pe_image.h"
 #include "reference_decoder.h"
 #include "version_reader.h"
@@ -32,8 +32,8 @@ const pe::ResourceEntry* FindResource(const pe::Image& image, std::uint16_t type
 // The uninstaller winsim's setup installs into C:\WINDOWS, on a machine of its own.
 std::string InstalledUninstaller() {
     InstallerRun run("program-info-install");
-    run.set_program(LumenwickBuild() / "setup");
-    EXPECT_EQ(run.run(LUMENWICK_INSTALL_SCRIPT), 1) << run.output();
+    run.set_program(LUMENWICK_BUILD_DIR / "setup");
+    EXPECT_EQ(run.run(INSTALL_SCRIPT), 1) << run.output();
     return ReadBytes(run.host_path("C:\\WINDOWS\\Lwuninst.exe"));
 }
 
@@ -79,7 +79,7 @@ TEST(ProgramInfo, BothWindowsProgramsCarryTheirVersionAndManifest) {
         EXPECT_EQ(uninstaller.substr(0, 4), "\x7f" "ELF");
         return;
     }
-    ExpectProgramInfo(ReadBytes(LumenwickBuild() / "setup.exe"), "Lumenwick Setup");
+    ExpectProgramInfo(ReadBytes(LUMENWICK_BUILD_DIR / "setup.exe"), "Lumenwick Setup");
     ExpectProgramInfo(uninstaller, "Lumenwick Uninstall");
 
     // Like setup, the uninstaller runs from a bare folder: it imports only Windows' own DLLs.
@@ -96,12 +96,12 @@ TEST(ProgramInfo, BothWindowsProgramsCarryTheirVersionAndManifest) {
 
 TEST(ProgramInfo, WinsimsSetupInstallsTheUninstallerThatSetupExeCarries) {
     if (!TreeBuildsWindowsPrograms()) GTEST_SKIP() << "this tree has no Windows build";
-    const std::string record = ReadBytes(LumenwickBuild() / "kept" / "manifest.cpp");
+    const std::string record = ReadBytes(LUMENWICK_BUILD_DIR / "kept" / "manifest.cpp");
     std::smatch sizes;
     ASSERT_TRUE(std::regex_search(record, sizes, std::regex("\\{\"Lwuninst.exe\", 0x12, \"UNINSTALL\", \"Uninstall "
                                                            "Lumenwick\", (\\d+), (\\d+)\\}")))
         << record;
-    const pe::ReadResult setup = pe::read_image(Bytes(ReadBytes(LumenwickBuild() / "setup.exe")));
+    const pe::ReadResult setup = pe::read_image(Bytes(ReadBytes(LUMENWICK_BUILD_DIR / "setup.exe")));
     ASSERT_TRUE(setup.image) << setup.error;
     const pe::ResourceEntry* stream = FindResource(*setup.image, 10, 0, "UNINSTALL");
     ASSERT_NE(stream, nullptr);

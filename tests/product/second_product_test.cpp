@@ -11,31 +11,14 @@
 #include "build_command.h"
 #include "installer_run.h"
 #include "lnkinfo_reader.h"
-#include "lumenwick.h"
+#include "lumenwick_product.h"
 #include "screenshot.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path& PRODUCT = LUMENWICK_PRODUCT;
-const char* const PROGRAM_DIR = LUMENWICK_PROGRAM_DIR;
-const char* const INSTALL_SCRIPT = LUMENWICK_INSTALL_SCRIPT;
-
-fs::path LumenwickSetup() { return LumenwickBuild() / "setup"; }
-
-struct ProductFile {
-    const char* name;
-    const char* folder;
-};
-
-// The product's own files; entry 0, the uninstaller the build made, is the uninstaller tests'.
-const ProductFile FILES[] = {
-    {"Lumenwick.exe", PROGRAM_DIR},  {"Lumenwick.hlp", PROGRAM_DIR}, {"Lwsync.exe", PROGRAM_DIR},
-    {"ReadMe.txt", PROGRAM_DIR},     {"Lwcore.dll", PROGRAM_DIR},    {"Lwspell.dll", PROGRAM_DIR},
-    {"Dictionary.dat", PROGRAM_DIR}, {"Templates.dat", PROGRAM_DIR}, {"Themes.ini", PROGRAM_DIR},
-    {"Shortcuts.txt", PROGRAM_DIR},  {"Changes.txt", PROGRAM_DIR},
-};
+fs::path LumenwickSetup() { return LUMENWICK_BUILD_DIR / "setup"; }
 
 std::string Utf16(const std::string& text) {
     std::string out;

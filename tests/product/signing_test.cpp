@@ -9,7 +9,7 @@
 
 #include "build_command.h"
 #include "installer_run.h"
-#include "lumenwick.h"
+#include "lumenwick_product.h"
 
 namespace fs = std::filesystem;
 
@@ -40,13 +40,13 @@ TEST(Signing, BothWindowsProgramsCarryThePublishersSignature) {
     const std::string sign = "osslsigncode sign -certs '" + (folder / "cert.pem").string() + "' -key '" +
                              (folder / "key.pem").string() + "' -n Lumenwick -in {in} -out {out}";
     const BuildCommand build = RunTarrowinBuild("--sign \"" + sign + "\" '" +
-                                                (LUMENWICK_PRODUCT / "product.ini").string() + "' '" + out.string() + "'");
+                                                (PRODUCT / "product.ini").string() + "' '" + out.string() + "'");
     ASSERT_EQ(build.status, 0) << build.output;
 
     // The uninstaller as the signed setup installs it.
     InstallerRun run("signing-install");
     run.set_program(out / "setup");
-    ASSERT_EQ(run.run(LUMENWICK_INSTALL_SCRIPT), 1) << run.output();
+    ASSERT_EQ(run.run(INSTALL_SCRIPT), 1) << run.output();
     const fs::path uninstaller = run.host_path("C:\\WINDOWS\\Lwuninst.exe");
 
     for (const fs::path& program : {out / "setup.exe", uninstaller}) {
@@ -60,14 +60,14 @@ TEST(Signing, BothWindowsProgramsCarryThePublishersSignature) {
     }
     // Unsigned, the same program does not pass.
     EXPECT_NE(RunCommand("osslsigncode verify -CAfile '" + (folder / "cert.pem").string() + "' -in '" +
-                      (LumenwickBuild() / "setup.exe").string() + "'",
+                      (LUMENWICK_BUILD_DIR / "setup.exe").string() + "'",
                   log),
               0);
 }
 
 TEST(Signing, ACommandThatFailsOrNamesNoOutputStopsTheBuild) {
     const fs::path out = FreshFolder("signing-broken") / "out";
-    const std::string product = "'" + (LUMENWICK_PRODUCT / "product.ini").string() + "' '" + out.string() + "'";
+    const std::string product = "'" + (PRODUCT / "product.ini").string() + "' '" + out.string() + "'";
     BuildCommand build = RunTarrowinBuild("--sign \"cp {in} /tmp/x\" " + product);
     EXPECT_EQ(build.status, 1);
     EXPECT_NE(build.output.find("the command must name the program to sign as {in} and the signed program as {out}"),
@@ -81,4 +81,18 @@ TEST(Signing, ACommandThatFailsOrNamesNoOutputStopsTheBuild) {
         EXPECT_NE(build.output.find("no certificate"), std::string::npos) << build.output;
     }
     EXPECT_FALSE(fs::exists(out)) << "a failed build leaves nothing";
+}
+
+// The option adds nothing of its own: a command that copies gives the programs of a build
+// without it, byte for byte.
+TEST(Signing, ACommandThatCopiesGivesTheUnsignedProgramsByteForByte) {
+    if (!TreeBuildsWindowsPrograms()) GTEST_SKIP() << "this tree has no Windows build: there is nothing to sign";
+    const fs::path folder = FreshFolder("signing-copy");
+    const BuildCommand build = RunTarrowinBuild("--sign \"cp {in} {out}\" '" + (PRODUCT / "product.ini").string() +
+                                                "' '" + (folder / "out").string() + "' --keep '" +
+                                                (folder / "kept").string() + "'");
+    ASSERT_EQ(build.status, 0) << build.output;
+    EXPECT_TRUE(ReadBytes(folder / "out" / "setup.exe") == ReadBytes(LUMENWICK_BUILD_DIR / "setup.exe"));
+    EXPECT_TRUE(ReadBytes(folder / "kept" / "uninstaller.exe") ==
+                ReadBytes(LUMENWICK_BUILD_DIR / "kept" / "uninstaller.exe"));
 }

@@ -11,7 +11,7 @@
 #include "build_command.h"
 #include "installer_run.h"
 #include "location_steps.h"
-#include "lumenwick.h"
+#include "lumenwick_product.h"
 
 namespace fs = std::filesystem;
 
@@ -33,14 +33,14 @@ struct Installed {
     InstallerRun run;
 
     explicit Installed(const std::string& name) : run(name) {
-        run.set_program(LumenwickBuild() / "setup");
-        EXPECT_EQ(run.run(LUMENWICK_INSTALL_SCRIPT), 1) << run.output();
-        run.set_program(LumenwickBuild() / "uninstall");
+        run.set_program(LUMENWICK_BUILD_DIR / "setup");
+        EXPECT_EQ(run.run(INSTALL_SCRIPT), 1) << run.output();
+        run.set_program(LUMENWICK_BUILD_DIR / "uninstall");
     }
 
     fs::path host(const std::string& windows_path) const { return run.host_path(windows_path); }
     fs::path program_file(const std::string& name) const {
-        return host(std::string(LUMENWICK_PROGRAM_DIR) + "\\" + name);
+        return host(std::string(PROGRAM_DIR) + "\\" + name);
     }
     std::string registry() const {
         std::string text = run.read_file(run.machine() / "system.reg");
@@ -146,7 +146,7 @@ TEST(Uninstaller, LeavesNoTraceOfTheProductWhenNothingElseIsLeft) {
                                                           "computer.\"\nshot \"removed.png\"\nclick \"OK\"\n"),
               0)
         << installed.run.output();
-    EXPECT_FALSE(fs::exists(installed.host(LUMENWICK_PROGRAM_DIR)));
+    EXPECT_FALSE(fs::exists(installed.host(PROGRAM_DIR)));
     EXPECT_FALSE(fs::exists(installed.host(std::string(PROGRAMS) + "\\Lumenwick")));
     EXPECT_FALSE(installed.has_key("Software\\Hollowfen Labs")) << "every level the installation made went";
     EXPECT_TRUE(installed.has_key("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"));
@@ -171,7 +171,7 @@ TEST(Uninstaller, TouchesNothingWhenTheUserSaysNoOrNothingIsInstalledOrTheUserIs
 
     // On a machine where the product was never installed.
     InstallerRun fresh("uninstall-not-installed");
-    fresh.set_program(LumenwickBuild() / "uninstall");
+    fresh.set_program(LUMENWICK_BUILD_DIR / "uninstall");
     EXPECT_EQ(fresh.run("wait \"Uninstall Lumenwick\"\n"
                         "expect #65535 \"Lumenwick is not installed on this computer.\"\nclick \"OK\"\n"),
               2)

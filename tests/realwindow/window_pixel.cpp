@@ -1,12 +1,20 @@
 // Prints the colour of one pixel of an X window as RRGGBB, so that a shell script can tell
-// which page a program shows; with --ppm or --png it writes the whole window as a picture
-// instead. The window "root" is the whole screen.
+// what a program shows; with --ppm or --png it writes the whole window as a picture
+// instead. The window "root" is the whole screen. With --windows it prints what a winsim
+// program publishes of its windows (the property _WINSIM_WINDOWS), each rectangle in the
+// host window's own pixels. With --count RRGGBB LEFT TOP RIGHT BOTTOM it prints how many
+// pixels of the rectangle have exactly that colour; with --commonest LEFT TOP RIGHT BOTTOM,
+// the colour most of its pixels have.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -74,13 +82,64 @@ int write_png(XImage* image, const char* path) {
     return std::fclose(out) == 0 ? 0 : 1;
 }
 
+// The published description with its rectangles scaled from the simulated screen to the
+// host window, which shows the screen smaller when the host display cannot hold it.
+int print_windows(Display* display, Window window, const XWindowAttributes& attributes) {
+    Atom property = XInternAtom(display, "_WINSIM_WINDOWS", True);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (property == None ||
+        XGetWindowProperty(display, window, property, 0, 1 << 20, False, AnyPropertyType, &type, &format, &items,
+                           &left, &data) != Success ||
+        !data) {
+        std::fprintf(stderr, "window_pixel: the window publishes no _WINSIM_WINDOWS\n");
+        return 1;
+    }
+    std::istringstream lines(std::string(reinterpret_cast<char*>(data), items));
+    XFree(data);
+    int screen_width = attributes.width, screen_height = attributes.height;
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "screen") {
+            words >> screen_width >> screen_height;
+            if (screen_width <= 0 || screen_height <= 0) return 1;
+        }
+        if (kind != "window" && kind != "control") {
+            std::printf("%s\n", line.c_str());
+            continue;
+        }
+        std::string id, style;
+        if (kind == "control") words >> id >> style;
+        long r[4] = {0, 0, 0, 0};
+        words >> r[0] >> r[1] >> r[2] >> r[3];
+        std::string rest;
+        std::getline(words, rest);
+        for (int i = 0; i < 4; i += 2) r[i] = r[i] * attributes.width / screen_width;
+        for (int i = 1; i < 4; i += 2) r[i] = r[i] * attributes.height / screen_height;
+        std::printf("%s%s%s %ld %ld %ld %ld%s\n", kind.c_str(), id.empty() ? "" : (" " + id).c_str(),
+                    style.empty() ? "" : (" " + style).c_str(), r[0], r[1], r[2], r[3], rest.c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool ppm = argc == 4 && std::string_view(argv[2]) == "--ppm";
     bool png = argc == 4 && std::string_view(argv[2]) == "--png";
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: window_pixel WINDOW X Y | window_pixel WINDOW --ppm|--png FILE\n");
+    bool windows = argc == 3 && std::string_view(argv[2]) == "--windows";
+    bool count = argc == 8 && std::string_view(argv[2]) == "--count";
+    bool commonest = argc == 7 && std::string_view(argv[2]) == "--commonest";
+    if (argc != 4 && !windows && !count && !commonest) {
+        std::fprintf(stderr,
+                     "usage: window_pixel WINDOW X Y | window_pixel WINDOW --ppm|--png FILE | window_pixel WINDOW --windows\n"
+                     "       window_pixel WINDOW --count RRGGBB LEFT TOP RIGHT BOTTOM\n"
+                     "       window_pixel WINDOW --commonest LEFT TOP RIGHT BOTTOM\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -90,15 +149,22 @@ int main(int argc, char** argv) {
     }
     Window window = std::string_view(argv[1]) == "root" ? DefaultRootWindow(display)
                                                         : std::strtoul(argv[1], nullptr, 0);
-    bool whole = ppm || png;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) return 1;
-    int x = whole ? 0 : std::atoi(argv[2]);
-    int y = whole ? 0 : std::atoi(argv[3]);
-    int width = whole ? attributes.width : 1;
-    int height = whole ? attributes.height : 1;
-    if (x < 0 || y < 0 || x + width > attributes.width || y + height > attributes.height) {
-        std::fprintf(stderr, "window_pixel: %d,%d lies outside the window\n", x, y);
+    if (windows) {
+        int status = print_windows(display, window, attributes);
+        XCloseDisplay(display);
+        return status;
+    }
+    const bool whole = ppm || png;
+    // The rectangle's arguments follow the colour for --count and the mode for --commonest.
+    const int first = count ? 4 : commonest ? 3 : 2;
+    int x = whole ? 0 : std::atoi(argv[first]);
+    int y = whole ? 0 : std::atoi(argv[first + 1]);
+    int width = whole ? attributes.width : count || commonest ? std::atoi(argv[first + 2]) - x : 1;
+    int height = whole ? attributes.height : count || commonest ? std::atoi(argv[first + 3]) - y : 1;
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > attributes.width || y + height > attributes.height) {
+        std::fprintf(stderr, "window_pixel: %d,%d (%d x %d) lies outside the window\n", x, y, width, height);
         return 1;
     }
     XImage* image = XGetImage(display, window, x, y, width, height, AllPlanes, ZPixmap);
@@ -108,6 +174,20 @@ int main(int argc, char** argv) {
         status = write_ppm(image, argv[3]);
     } else if (png) {
         status = write_png(image, argv[3]);
+    } else if (count || commonest) {
+        std::map<unsigned long, long> colours;
+        for (int py = 0; py < height; py++)
+            for (int px = 0; px < width; px++) {
+                Rgb c = rgb_of(image, XGetPixel(image, px, py));
+                ++colours[(c.r << 16) | (c.g << 8) | c.b];
+            }
+        if (count) {
+            std::printf("%ld\n", colours[std::strtoul(argv[3], nullptr, 16)]);
+        } else {
+            auto most = std::max_element(colours.begin(), colours.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+            std::printf("%06lx\n", most->first);
+        }
     } else {
         Rgb c = rgb_of(image, XGetPixel(image, 0, 0));
         std::printf("%02x%02x%02x\n", c.r, c.g, c.b);

@@ -1,13 +1,9 @@
 // What the installation records in the registry, and what the next run reads back.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "core/install_state.h"
 #include "core/manifest.h"
@@ -16,6 +12,7 @@
 #include "registration/registry_removal.h"
 #include "registry/regedit_format.h"
 #include "machine/prefix.h"
+#include "killed_writer.h"
 #include "scratch_machine.h"
 
 static const ManifestEntry Entries[] = {
@@ -304,27 +301,28 @@ TEST(LookupInstallation, APlainUserFindsTheRecordLocked) {
     EXPECT_EQ(read_host_file(machine.root() / "system.reg"), before);
 }
 
+// A run killed at any moment of its recording leaves registry files that read back whole,
+// holding a folder the run recorded. The run reports its first complete recording through a
+// pipe before it is killed, so every round kills it while it rewrites files of its own.
 TEST(RegisterProduct, RegistryFilesSurviveARunKilledWhileRecording) {
     ScratchMachine machine;
     const auto& root = machine.root();
     SetState("C:\\Run start", "C:\\Windows", "Sweeplux");
     RegisterProduct();
     for (int round = 0; round < 8; ++round) {
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            StartNextRun();
-            for (unsigned i = 0;; ++i) {
-                std::string folder = "C:\\Run " + std::to_string(i);
-                SetState(folder.c_str(), "C:\\Windows", "Sweeplux");
-                RegisterProduct();
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10 + round * 9));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        // Staggered delays land the kill at different points of the rewrite.
+        const std::string failure = KillWriterOnceItHasWritten(
+            [](auto recorded) {
+                StartNextRun();
+                for (unsigned i = 0;; ++i) {
+                    std::string folder = "C:\\Run " + std::to_string(i);
+                    SetState(folder.c_str(), "C:\\Windows", "Sweeplux");
+                    RegisterProduct();
+                    if (i == 0) recorded();
+                }
+            },
+            std::chrono::microseconds(300 + round * 1700));
+        ASSERT_EQ(failure, "") << "round " << round;
         for (const char* file : {"system.reg", "user.reg"}) {
             auto parse = winsim::registry::parse_regedit(
                 read_host_file(root / file),
@@ -334,7 +332,11 @@ TEST(RegisterProduct, RegistryFilesSurviveARunKilledWhileRecording) {
         StartNextRun();
         char folder[PREVIOUS_DIR_SIZE];
         ASSERT_TRUE(LookupPreviousProgramDir(folder)) << "round " << round;
-        EXPECT_EQ(std::strncmp(folder, "C:\\Run ", 7), 0) << folder;
+        // "C:\Run 0" or later: the killed run's own recording, not the one from before it.
+        const std::string recorded_folder = folder;
+        EXPECT_TRUE(recorded_folder.rfind("C:\\Run ", 0) == 0 && recorded_folder.size() > 7 &&
+                    recorded_folder.find_first_not_of("0123456789", 7) == std::string::npos)
+            << "round " << round << ": " << folder;
     }
 }
 

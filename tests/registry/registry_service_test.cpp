@@ -2,20 +2,16 @@
 // and files that always read back.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "registry/regedit_format.h"
 #include "registry/registry_service.h"
+#include "killed_writer.h"
 
 namespace winsim::registry {
 namespace {
@@ -353,49 +349,27 @@ TEST_F(RegistryServiceTest, UnreadableFileIsReportedWithItsLineAndLeftAlone) {
 TEST_F(RegistryServiceTest, FilesSurviveAProcessKilledWhileWriting) {
     machine();  // the files exist, whole, before the first writer starts
     for (int round = 0; round < 12; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            RegistryService reg(system_file(), user_file(), true);
-            std::string error;
-            if (!reg.load(error)) ::_exit(3);
-            HKEY key;
-            if (reg.create_key(HKEY_LOCAL_MACHINE, "Software\\Churn", KEY_ALL_ACCESS, &key,
-                               nullptr) != ERROR_SUCCESS)
-                ::_exit(4);
-            std::string filler(4000, 'f');
-            for (unsigned i = 0;; ++i) {
-                std::string name = "value " + std::to_string(i % 50);
-                if (reg.set_value(key, name.c_str(), REG_SZ,
-                                  reinterpret_cast<const BYTE*>(filler.c_str()),
-                                  static_cast<DWORD>(filler.size() + 1)) != ERROR_SUCCESS)
-                    ::_exit(5);
-                if (i == 0) {
-                    char saved = 1;
-                    if (::write(ready[1], &saved, 1) != 1) ::_exit(6);
-                    ::close(ready[1]);
-                }
-            }
-        }
-        ::close(ready[1]);
-        char saved = 0;
-        ssize_t got = ::read(ready[0], &saved, 1);
-        ::close(ready[0]);
-        if (got != 1) {
-            int status = 0;
-            ::waitpid(child, &status, 0);
-            FAIL() << "round " << round << ": the writer ended before its first save with "
-                   << status;
-        }
         // Staggered delays land the kill at different points of the rewrite.
-        std::this_thread::sleep_for(std::chrono::microseconds(300 + round * 1700));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended early with " << status;
+        const std::string failure = KillWriterOnceItHasWritten(
+            [&](auto written) {
+                RegistryService reg(system_file(), user_file(), true);
+                std::string error;
+                if (!reg.load(error)) ::_exit(3);
+                HKEY key;
+                if (reg.create_key(HKEY_LOCAL_MACHINE, "Software\\Churn", KEY_ALL_ACCESS, &key, nullptr) !=
+                    ERROR_SUCCESS)
+                    ::_exit(4);
+                std::string filler(4000, 'f');
+                for (unsigned i = 0;; ++i) {
+                    std::string name = "value " + std::to_string(i % 50);
+                    if (reg.set_value(key, name.c_str(), REG_SZ, reinterpret_cast<const BYTE*>(filler.c_str()),
+                                      static_cast<DWORD>(filler.size() + 1)) != ERROR_SUCCESS)
+                        ::_exit(5);
+                    if (i == 0) written();
+                }
+            },
+            std::chrono::microseconds(300 + round * 1700));
+        ASSERT_EQ(failure, "") << "round " << round;
 
         ASSERT_TRUE(fs::exists(system_file())) << "round " << round;
         RegeditParse parse = parse_regedit(read_file(system_file()), "HKEY_LOCAL_MACHINE");

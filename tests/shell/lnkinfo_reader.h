@@ -20,7 +20,10 @@ struct LnkInfo {
 
 inline LnkInfo run_lnkinfo(const std::filesystem::path& file) {
     LnkInfo info;
-    std::string command = "lnkinfo '" + file.string() + "' 2>&1";
+    // A missing reader fails the test by name, like every tool scripts/install-deps installs.
+    std::string command =
+        "command -v lnkinfo >/dev/null || { echo 'lnkinfo is not installed (scripts/install-deps installs "
+        "liblnk-utils)'; exit 127; }; lnkinfo '" + file.string() + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return info;
     char buffer[4096];

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "machine/clock.h"
 #include "machine/prefix.h"
 #include "registry/registry_service.h"
 
@@ -14,8 +15,10 @@ ScratchMachine::ScratchMachine(std::string_view ini) {
     root_ = mkdtemp(pattern.data());
     if (!ini.empty()) write_host_file(root_ / "winsim.ini", ini);
     setenv("WINSIM_PREFIX", root_.c_str(), 1);
-    // Pauses of the installation pass on the virtual clock, in no real time.
-    setenv("WINSIM_CLOCK", "virtual", 0);
+    // Pauses of the installation pass on the virtual clock, in no real time, whatever clock the
+    // developer's shell asks for: for this process and for the programs it starts.
+    setenv("WINSIM_CLOCK", "virtual", 1);
+    if (!winsim::machine::clock().is_virtual()) winsim::machine::reset_clock(winsim::machine::Clock::Mode::Virtual);
     winsim::machine::Prefix::reload();
     StartNextRun();
 }

@@ -34,7 +34,7 @@ PixelBox bounds_where(const Screenshot& shot, const PixelBox& area, Match match)
     PixelBox found{area.right, area.bottom, area.left, area.top};
     for (int y = std::max(area.top, 0); y < std::min(area.bottom, shot.height()); ++y)
         for (int x = std::max(area.left, 0); x < std::min(area.right, shot.width()); ++x)
-            if (match(shot.at(x, y))) {
+            if (match(x, y)) {
                 found.left = std::min(found.left, x);
                 found.top = std::min(found.top, y);
                 found.right = std::max(found.right, x + 1);
@@ -48,13 +48,18 @@ PixelBox bounds_where(const Screenshot& shot, const PixelBox& area, Match match)
 
 PixelBox Screenshot::bounds_without(const PixelBox& area,
                                     const std::vector<std::uint32_t>& background) const {
-    return bounds_where(*this, area, [&](std::uint32_t p) {
-        return std::find(background.begin(), background.end(), p) == background.end();
+    return bounds_where(*this, area, [&](int x, int y) {
+        return std::find(background.begin(), background.end(), at(x, y)) == background.end();
     });
 }
 
 PixelBox Screenshot::bounds_of(const PixelBox& area, std::uint32_t rgb) const {
-    return bounds_where(*this, area, [&](std::uint32_t p) { return p == rgb; });
+    return bounds_where(*this, area, [&](int x, int y) { return at(x, y) == rgb; });
+}
+
+PixelBox Screenshot::changed_from(const Screenshot& other, const PixelBox& area) const {
+    const PixelBox both{area.left, area.top, std::min(area.right, other.width_), std::min(area.bottom, other.height_)};
+    return bounds_where(*this, both, [&](int x, int y) { return at(x, y) != other.at(x, y); });
 }
 
 bool Screenshot::same_block(int x1, int y1, const Screenshot& other, int x2, int y2, int w, int h) const {
@@ -65,4 +70,10 @@ bool Screenshot::same_block(int x1, int y1, const Screenshot& other, int x2, int
             if (at(x1 + x, y1 + y) != other.at(x2 + x, y2 + y)) return false;
         }
     return true;
+}
+
+PixelBox PageOnWorkArea(const Screenshot& shot) {
+    const std::uint32_t white = 0xFFFFFF, line = 0xF8F8FF;
+    int aboveTagline = shot.height() - shot.height() / 18 - 20;
+    return shot.bounds_without(PixelBox{150, 60, shot.width(), aboveTagline}, {white, line});
 }

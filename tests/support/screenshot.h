@@ -30,9 +30,17 @@ public:
     PixelBox bounds_of(const PixelBox& area, std::uint32_t rgb) const;
     // True when the w x h block at (x1, y1) here equals the one at (x2, y2) of `other`.
     bool same_block(int x1, int y1, const Screenshot& other, int x2, int y2, int w, int h) const;
+    // The smallest box around the pixels inside `area` that differ from the same pixels of `other`.
+    PixelBox changed_from(const Screenshot& other, const PixelBox& area) const;
 
 private:
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint32_t> pixels_;
 };
+
+// The outline of the installer's pages (and their boxes) on the backdrop's work area: what is
+// neither its white nor its ruled lines, right of the 150-pixel panel, below the banner and
+// above the tagline, whose cell is an eighteenth of the screen high and ends 16 pixels above
+// the bottom.
+PixelBox PageOnWorkArea(const Screenshot& shot);

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <array>
-#include <cstring>
 #include <fstream>
 #include <numeric>
 #include <sstream>
@@ -54,7 +53,7 @@ TEST(ExampleProduct, RecordHoldsTheProductAndItsTimestamp) {
     EXPECT_STREQ(Manifest.ProductVersion, "3.06");
     EXPECT_STREQ(Manifest.Tagline, "Keep Your Drives Tidy!");
     EXPECT_STREQ(Manifest.PublisherName, "Orvane Tinkerware");
-    EXPECT_GT(std::strlen(Manifest.WebPage), 0u);
+    EXPECT_STREQ(Manifest.WebPage, "http://www.orvane-tinkerware.example/sweeplux/");
     const SYSTEMTIME& t = Manifest.FileTimestamp;
     EXPECT_EQ(t.wYear, 2005);
     EXPECT_EQ(t.wMonth, 11);

@@ -141,11 +141,15 @@ TEST_F(ScriptRules, ProgramMayWaitForItsOwnTimersAfterTheScriptEnded) {
 
 TEST_F(ScriptRules, CommandThatCannotRunWithinThirtySecondsFailsNamingItsLine) {
     auto user = parse("# first\nwait \"Nothing Like It\"\n");
+    const std::uint32_t start = winsim::machine::clock().now();
     EXPECT_FALSE(user->on_idle(true));
     auto wake = user->wake_tick();
     ASSERT_TRUE(wake);
-    EXPECT_EQ(*wake - winsim::machine::clock().now(), ScriptedUser::kCommandTimeoutMs + 1);
-    winsim::machine::clock().advance_to(*wake);
+    EXPECT_EQ(*wake - start, 30001u);
+    // Thirty seconds of waiting are allowed: the command is still waiting, not failed.
+    winsim::machine::clock().advance_to(start + 30000);
+    EXPECT_FALSE(user->on_idle(true));
+    winsim::machine::clock().advance_to(start + 30001);
     EXPECT_EXIT(user->on_idle(true), ::testing::ExitedWithCode(ScriptedUser::kFailureExitCode),
                 "test.script:2: wait: no window is active");
     EXPECT_TRUE(std::filesystem::exists(script_path().string() + ".failed.png"));

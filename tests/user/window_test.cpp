@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "test_machine.h"
+#include "user/window_list.h"
 
 using namespace user_test;
 
@@ -205,6 +206,29 @@ TEST_F(Windows, CoordinatesMapBetweenWindowsAndScreen) {
     MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&r), 2);
     RECT expected{5, 6, 55, 46};
     EXPECT_TRUE(EqualRect(&r, &expected));
+}
+
+// Tools on the host find what a person sees by this description: the active window, then its
+// visible windows, parents first, in screen coordinates, with UTF-8 texts on one line each.
+TEST_F(Windows, TheActiveWindowAndItsVisibleControlsAreDescribedForToolsOnTheHost) {
+    HWND top = CreateWindowExA(0, recording_class(), "Caf\xE9 Setup", WS_POPUP | WS_BORDER | WS_VISIBLE, 10, 20, 200,
+                               150, nullptr, nullptr, nullptr, nullptr);
+    auto child = [&](HWND parent, const char* text, DWORD visible, int id, int x) {
+        return CreateWindowExA(0, recording_class(), text, WS_CHILD | visible, x, 6, 50, 40, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    };
+    HWND go = child(top, "&Go", WS_VISIBLE, 7, 5);
+    child(go, "a\r\nb\\c", WS_VISIBLE, 9, 1);
+    child(top, "Hidden", 0, 8, 60);
+    SetActiveWindow(top);
+    const std::string cls = recording_class();
+    EXPECT_EQ(winsim::user::describe_active_window(),
+              "screen 640 480\n"
+              "window 10 20 210 170 " + cls + "\tCaf\xC3\xA9 Setup\n"
+              "control 7 0x50000000 16 27 66 67 " + cls + "\t&Go\n"
+              "control 9 0x50000000 17 33 67 73 " + cls + "\ta\\r\\nb\\\\c\n");
+    DestroyWindow(top);
+    EXPECT_EQ(winsim::user::describe_active_window(), "screen 640 480\n");
 }
 
 TEST_F(Windows, SizingAndMovingReportSizeAndMove) {

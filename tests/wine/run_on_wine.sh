@@ -13,6 +13,9 @@
 #   uninstall that product's uninstaller, C:\windows\Lwuninst.exe, run as Windows runs it,
 #             beside the user's own files: exactly the product's things gone, its own file
 #             pending removal, and gone after a restart of the prefix
+#   bench     (make bench, not a test) NAME FOLDER RUNS TOTAL after WORK_DIR: RUNS whole
+#             installations of the product NAME (TOTAL bytes) into C:\FOLDER, each proposal
+#             accepted, each timed
 # Screenshots of the pages land in WORK_DIR/screenshots.
 set -uo pipefail
 step=$1 exe=$2 window_pixel=$3 source_dir=$4 work=$5
@@ -221,14 +224,16 @@ check_files() {
   [ "$(stat -c %Y "$windows_dir/Swxremov.exe")" = "$stamp" ] || fail "Swxremov.exe has not the manifest's time"
 }
 
-# WINDOWS_FOLDER: the five shortcuts with their targets, working folders and descriptions.
+# PROGRAM_FOLDER GROUP NAME|FILE|WHERE...: the group's shortcuts with their targets (in the
+# Windows or the program folder), working folders and descriptions.
 check_shortcuts() {
-  local program=$1 entry name file where target info
+  local program=$1 group=$2 entry name file where target info
+  shift 2
   [ -n "$programs_dir" ] || fail "no Start Menu\\Programs folder in the prefix"
-  for entry in "${shortcuts[@]}"; do
+  for entry in "$@"; do
     IFS='|' read -r name file where <<<"$entry"
-    local link="$programs_dir/Sweeplux/$name.lnk"
-    [ -f "$link" ] || fail "no shortcut $name.lnk in the group"
+    local link="$programs_dir/$group/$name.lnk"
+    [ -f "$link" ] || fail "no shortcut $name.lnk in the group $group"
     info=$(lnkinfo "$link" 2>&1) || fail "lnkinfo cannot read $name.lnk: $info"
     if [ "$where" = windows ]; then target="C:\\windows\\$file"; else target="$program\\$file"; fi
     local folder=${target%\\*}
@@ -278,6 +283,83 @@ finish_installation() {
 find_farewell() {
   local previous=$window
   find_window "Tarrowin" not-backdrop && [ "$window" != "$previous" ] || { window=$previous; return 1; }
+}
+# From the group page, which has the keyboard, to the end: Continue clicked (see above), No
+# to the read-me question, Enter on the farewell.
+leave_from_group_page() {
+  click_dialog_unit 259 11
+  wait_until 60 "the read-me question" find_window "Tarrowin" not-backdrop
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the read-me question"
+  press n
+  wait_until 30 "the farewell" find_farewell
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the farewell"
+  press Return
+}
+
+# ---- Timed installations, for the benchmark ----
+
+# CPU seconds (user and system) a running process has used so far, from /proc.
+process_cpu_seconds() {
+  sed 's/^.*) //' "/proc/$1/stat" | awk -v tick="$(getconf CLK_TCK)" '{ printf "%.2f", ($12 + $13) / tick }'
+}
+seconds_since() { awk -v from="$1" -v now="$EPOCHREALTIME" 'BEGIN { printf "%.2f", now - from }'; }
+# FOLDER TOTAL: each file's extraction runs from its creation (its birth time) to its stamping
+# (its change time); the sum over the folder's files, less the 10 ms pause after each step of
+# the bar that fell within them (200 steps for TOTAL bytes), is the net extraction.
+extraction_figures() {
+  find "$1" -type f -exec stat -c '%.9W %.9Z %s' {} + | awk -v total="$2" '
+    { span += $2 - $1; bytes += $3 }
+    END {
+      net = span - 200 * bytes / total * 0.01
+      printf "extraction of %.1f MB: %.2f s, %.2f s net of the bar pauses, %.1f MB/s", bytes / 1e6, span, net, bytes / 1e6 / net
+    }'
+}
+# The installer's own process: the child of the shell that started it and reports its times.
+find_installer_process() { installer_pid=$(pgrep -P "$app_pid"); }
+# CPU seconds of the installer's process, the Wine server and the X server, space-separated.
+three_cpus() {
+  echo "$(process_cpu_seconds "$installer_pid") $(process_cpu_seconds "$server_pid") $(process_cpu_seconds "$xvfb_pid")"
+}
+# RUN: one whole installation of the product NAME into FOLDER (under drive C), every proposal
+# accepted as a person accepts it; prints its wall time, the installing page's time, the CPU
+# time the installer's process, the Wine server and the X server used while the page was up,
+# and that of the installer (user and system) and the server in the whole run.
+timed_installation() {
+  local run=$1 name=$2 folder=$3 server_before start page_start page_time page_cpus
+  rm -rf "$c/$folder" "$programs_dir/$name"
+  server_before=$(process_cpu_seconds "$server_pid")
+  start=$EPOCHREALTIME
+  ( wine "$exe" >"$app_log" 2>&1; status=$?; times >"$work/bench-times.txt"; exit $status ) &
+  app_pid=$!
+  wait_until 30 "the installer's process" find_installer_process
+  wait_for "Tarrowin" not-backdrop
+  press Return
+  wait_for "$name License Agreement"
+  press Return
+  wait_for "$name Program Location"
+  press Return
+  wait_until 120 "the installing page" find_window "Installing $name Program Files"
+  page_start=$EPOCHREALTIME
+  page_cpus=$(three_cpus)
+  wait_until 3600 "the group page" find_window "$name Program Group"
+  page_time=$(seconds_since "$page_start")
+  page_cpus=$(echo "$page_cpus $(three_cpus)" |
+    awk '{ printf "the installer %.2f s, the server %.2f s, X %.2f s", $4 - $1, $5 - $2, $6 - $3 }')
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the group page"
+  leave_from_group_page
+  # expect_exit_code waits for the server to end, which this one, kept alive, never does.
+  wait_until 30 "the installer to end" installer_ended
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 1 ] || fail "the installer ended with exit code $status, not 1"
+  # times: the shell's own line, then its children's (the installer's) user and system time.
+  local cpu server_after
+  cpu=$(sed -n 2p "$work/bench-times.txt" | awk '{ gsub(/[ms]/, " "); printf "%.2f s user %.2f s system", $1 * 60 + $2, $3 * 60 + $4 }')
+  server_after=$(process_cpu_seconds "$server_pid")
+  echo "bench: $name $run: wall $(seconds_since "$start") s; installer cpu $cpu;" \
+    "wineserver cpu $(awk -v a="$server_before" -v b="$server_after" 'BEGIN { printf "%.2f", b - a }') s;" \
+    "installing page $page_time s, cpu meanwhile: $page_cpus; $(extraction_figures "$c/$folder" "$total")"
 }
 
 # The second product's uninstaller with the user's files beside the product's.
@@ -344,6 +426,18 @@ uninstall)
   fi
   echo "wine: after wineboot -r the uninstaller's file is gone: Wine carried out the pending removal"
   ;;
+bench)
+  name=$6 folder=$7 runs=$8 total=$9
+  # One server for every run, kept alive, so that its start and Wine's own services come
+  # before the first run, which is timed as well and reported apart.
+  wineserver -k 2>/dev/null
+  wineserver -f -p >/dev/null 2>&1 &
+  server_pid=$!
+  timed_installation "first run (fresh server)" "$name" "$folder"
+  for ((run = 1; run <= runs; run++)); do
+    timed_installation "run $run" "$name" "$folder"
+  done
+  ;;
 refuse)
   start_installer
   wait_for "Tarrowin" not-backdrop
@@ -376,7 +470,7 @@ install)
   expect_value "$uninstall" HelpLink 'http://www.orvane-tinkerware.example/sweeplux/'
   expect_value 'Software\Orvane Tinkerware' Sweeplux "$program"
   expect_value 'Software\Orvane Tinkerware\Programs\Sweeplux\Current Version' 'Program Version' 3.06
-  check_shortcuts "$program"
+  check_shortcuts "$program" Sweeplux "${shortcuts[@]}"
   echo "wine: installed: eight files with their times, the registry values, five shortcuts; exit code 1"
   ;;
 reinstall)
@@ -403,7 +497,7 @@ reinstall)
   [ ! -e "$folder/Old Data/run.log" ] || fail "Old Data\\run.log was not cleaned out"
   expect_value 'Software\Microsoft\Windows\CurrentVersion\Uninstall\Sweeplux' 'Program Path' 'C:\Tools\Sweeplux'
   expect_value 'Software\Orvane Tinkerware' Sweeplux 'C:\Tools\Sweeplux'
-  check_shortcuts 'C:\Tools\Sweeplux'
+  check_shortcuts 'C:\Tools\Sweeplux' Sweeplux "${shortcuts[@]}"
   echo "wine: reinstalled into the recorded folder: the keep-list files kept, the rest cleaned out, the files rewritten"
   ;;
 second)
@@ -423,13 +517,7 @@ second)
   wait_until 60 "the installing page" find_window "Installing Lumenwick Program Files"
   wait_for "Lumenwick Program Group"
   shot 12-second-group "the second product's group page"
-  click_dialog_unit 259 11
-  wait_until 60 "the read-me question" find_window "Tarrowin" not-backdrop
-  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the read-me question"
-  press n
-  wait_until 30 "the farewell" find_farewell
-  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the farewell"
-  press Return
+  leave_from_group_page
   expect_exit_code 1
   stamp=$(expected_stamp '2004-06-15 14:41:20')
   for f in Lumenwick.exe Lumenwick.hlp Lwsync.exe ReadMe.txt Lwcore.dll Lwspell.dll Dictionary.dat Templates.dat \
@@ -446,9 +534,8 @@ second)
   expect_value "$uninstall" Publisher 'Hollowfen Labs'
   expect_value 'Software\Hollowfen Labs' Lumenwick "$program"
   expect_value 'Software\Hollowfen Labs\Programs\Lumenwick\Current Version' 'Program Version' 2.4.1
-  for name in "Uninstall Lumenwick" Lumenwick "Lumenwick Help" "Sync Notes"; do
-    [ -f "$programs_dir/Lumenwick/$name.lnk" ] || fail "no shortcut $name.lnk in the second product's group"
-  done
+  check_shortcuts "$program" Lumenwick "Uninstall Lumenwick|Lwuninst.exe|windows" "Lumenwick|Lumenwick.exe|program" \
+    "Lumenwick Help|Lumenwick.hlp|program" "Sync Notes|Lwsync.exe|program"
   echo "wine: the second product installed: twelve files with their time, its registry values, four shortcuts"
   ;;
 *)

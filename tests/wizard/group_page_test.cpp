@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::uint32_t WHITE = 0xFFFFFF;
-const std::uint32_t LINE = 0xF8F8FF;
 const std::uint32_t HIGHLIGHT = 0x000080;
 const std::uint32_t SHADOW = 0x808080;
 const std::uint32_t BLACK = 0x000000;
@@ -110,22 +109,16 @@ void ExpectFiveShortcuts(const fs::path& group) {
 const std::set<std::string> FIVE_LINKS = {"Uninstall.lnk", "Update.lnk", "Sweeplux.lnk", "Help.lnk",
                                           "Read Me.lnk"};
 
-// The pages' outline on the backdrop's work area, above the tagline.
-PixelBox PagesOnWorkArea(const Screenshot& shot) {
-    int aboveTagline = shot.height() - shot.height() / 18 - 20;
-    return shot.bounds_without(PixelBox{150, 60, shot.width(), aboveTagline}, {WHITE, LINE});
-}
-
 // Highlighted pixels in the group list, below the field, left of the buttons.
 int HighlightInGroupList(const Screenshot& shot) {
-    PixelBox page = PagesOnWorkArea(shot);
+    PixelBox page = PageOnWorkArea(shot);
     if (page.empty()) return -1;
     return shot.count(PixelBox{page.left + 145, page.top + 73, page.left + 330, page.bottom - 10}, HIGHLIGHT);
 }
 
 // The inside of the group page's Continue button, where its caption is drawn.
 PixelBox ContinueButtonFace(const Screenshot& shot) {
-    PixelBox page = PagesOnWorkArea(shot);
+    PixelBox page = PageOnWorkArea(shot);
     return PixelBox{page.right - 84, page.top + 31, page.right - 14, page.top + 47};
 }
 

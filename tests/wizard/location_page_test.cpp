@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::uint32_t WHITE = 0xFFFFFF;
-const std::uint32_t LINE = 0xF8F8FF;
 const std::uint32_t HIGHLIGHT = 0x000080;
 
 const char* const DEFAULT_FOLDER = "C:\\Orvane Tinkerware\\Sweeplux";
@@ -46,12 +45,6 @@ std::string ExpectFolderText(const std::string& text) { return "expect #300 " + 
 
 bool InstalledInto(const InstallerRun& run, const std::string& folder) {
     return fs::is_regular_file(run.host_path(folder + "\\" + README));
-}
-
-// The page's outline on the work area (above the tagline at the bottom).
-PixelBox PageOnWorkArea(const Screenshot& shot) {
-    int aboveTagline = shot.height() - shot.height() / 18 - 20;
-    return shot.bounds_without(PixelBox{150, 60, shot.width(), aboveTagline}, {WHITE, LINE});
 }
 
 // The part of the page where only the folder list lies: right of the picture, left of the

@@ -13,14 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::uint32_t WHITE = 0xFFFFFF;
-const std::uint32_t LINE = 0xF8F8FF;
-
-PixelBox PageOnWorkArea(const Screenshot& shot) {
-    int aboveTagline = shot.height() - shot.height() / 18 - 20;
-    return shot.bounds_without(PixelBox{150, 60, shot.width(), aboveTagline}, {WHITE, LINE});
-}
-
 // How many pixels the picture inside `box` of `before` moved up to make `after`: the
 // smallest shift at which the rows below match (a line of them at least); -1 when none does.
 int ScrolledUpBy(const Screenshot& before, const Screenshot& after, const PixelBox& box) {
@@ -47,10 +39,11 @@ TEST(MouseWheel, TurnsTheFocusedListsAndTextsThreeLinesANotch) {
         // The licence text, clicked into; its lines are the dialog font's 12 pixels.
         {"licence text", std::string(SCRIPT_TO_LICENCE_PAGE) + "click #200\n", 200, 12, 30, 200, 150, 12,
          "key Escape\n"},
-        // The group list, focused through its field; it holds more groups than it shows.
+        // The group list, focused through its field; it holds more groups than it shows. Its
+        // items are the system font's 16 pixels high, measured before the page sets its font.
         {"group list",
          std::string(SCRIPT_TO_LOCATION_PAGE) + "click \"Continue\"\nwait \"Sweeplux Program Group\"\nclick #500\n",
-         500, 150, 80, 300, 150, 0, "key Escape\nwait \"Tarrowin\"\nclick \"OK\"\n"},
+         500, 150, 80, 300, 150, 16, "key Escape\nwait \"Tarrowin\"\nclick \"OK\"\n"},
     };
     for (const WheelCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,9 +61,7 @@ TEST(MouseWheel, TurnsTheFocusedListsAndTextsThreeLinesANotch) {
         PixelBox page = PageOnWorkArea(before);
         PixelBox text{page.left + c.left, page.top + c.top, page.left + c.right, page.top + c.bottom};
         int moved = ScrolledUpBy(before, down, text);
-        EXPECT_GT(moved, 0);
-        EXPECT_EQ(moved % 3, 0);
-        if (c.line_height) EXPECT_EQ(moved, 3 * c.line_height);
+        EXPECT_EQ(moved, 3 * c.line_height);
         EXPECT_TRUE(before.same_block(text.left, text.top, up, text.left, text.top, text.width(), text.height()));
     }
 }

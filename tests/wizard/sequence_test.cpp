@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "installer_run.h"
+#include "location_steps.h"
 #include "screenshot.h"
 #include "wizard_scripts.h"
 
@@ -95,14 +96,45 @@ TEST(WizardSequence, BackdropClosedBeforeItsTimerEndsTheProgramWithoutAPage) {
 
 TEST(WizardSequence, CancelOnTheLocationPageShowsTheAbortMessageFirst) {
     InstallerRun run("location-cancel");
+    // The box's lines cannot be written in a script: a first run reads them by an expectation
+    // that fails.
+    EXPECT_EQ(run.run(SCRIPT_TO_LOCATION_PAGE
+                      "click \"Cancel\"\n"
+                      "wait \"Tarrowin\"\n"
+                      "expect #65535 \"(read the message)\"\n"),
+              70);
+    EXPECT_EQ(WarningText(run.output()),
+              "Installation Aborted!\r\n\r\nIf you need assistance you can email\r\n"
+              "support at - support@orvane-tinkerware.example!");
+
     int code = run.run(
         SCRIPT_TO_LOCATION_PAGE
+        "shot \"location.png\"\n"
         "click \"Cancel\"\n"
         "wait \"Tarrowin\"\n"
         "shot \"abort.png\"\n"
         "click \"OK\"\n");
     EXPECT_EQ(code, 1) << run.output();
     EXPECT_TRUE(NothingInstalled(run));
+
+    // The box comes while the location page is still there: its step is still the highlighted
+    // one, nothing changed outside the work area, and the page's lower right quarter, which the
+    // box leaves free, shows as it did.
+    Screenshot location(run.folder() / "location.png");
+    Screenshot abort(run.folder() / "abort.png");
+    ASSERT_TRUE(location.loaded() && abort.loaded());
+    ExpectOnlyStepHighlighted(abort, 1);
+    const PixelBox page = PageOnWorkArea(location);
+    ASSERT_FALSE(page.empty());
+    const PixelBox changed = abort.changed_from(location, PixelBox{0, 0, abort.width(), abort.height()});
+    ASSERT_FALSE(changed.empty()) << "no box came";
+    EXPECT_GE(changed.left, 150) << "the panel changed";
+    EXPECT_GE(changed.top, 60) << "the banner changed";
+    EXPECT_TRUE(abort.changed_from(location, PixelBox{page.left, page.top, page.right, page.bottom}).width() > 0)
+        << "the box does not lie over the page";
+    const PixelBox lower_right{page.left + page.width() * 3 / 4, page.top + page.height() / 2, page.right, page.bottom};
+    EXPECT_TRUE(abort.changed_from(location, lower_right).empty())
+        << "the page's lower right changed: the page went before the box came";
 }
 
 TEST(WizardSequence, EachPageHighlightsItsOwnStepLabel) {

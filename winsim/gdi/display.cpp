@@ -89,6 +89,12 @@ void Display::set_title(const std::string& caption) {
     show_title();
 }
 
+void Display::set_window_list(const std::string& list) {
+    if (list == window_list_) return;
+    window_list_ = list;
+    show_window_list();
+}
+
 void Display::present(std::span<const Layer> layers) {
     // Whatever lies under a layer that covers the whole screen never shows.
     std::size_t first = 0;

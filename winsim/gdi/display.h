@@ -52,6 +52,11 @@ public:
     const std::string& title() const { return title_; }
     void set_title(const std::string& caption);
 
+    // The description of the windows a person deals with, for tools on the host (the user
+    // layer writes it; see user/window_list.h); a real display publishes it on its window.
+    const std::string& window_list() const { return window_list_; }
+    void set_window_list(const std::string& list);
+
     // Whether the screen is put away on the host: when every window on it is minimised, as
     // the installer's is while Notepad shows the read-me, the host window is minimised too,
     // and it is restored and brought to the front, with the keyboard, when one comes back.
@@ -63,8 +68,10 @@ protected:
     // Shows a new title on the host; the headless display has nowhere to show it.
     virtual void show_title() {}
     virtual void show_iconic() {}
+    virtual void show_window_list() {}
     gdi::Surface screen_;
     std::string title_ = "winsim";
+    std::string window_list_;
     bool iconic_ = false;
 };
 

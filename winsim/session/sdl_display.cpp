@@ -1,6 +1,7 @@
 #include "session/sdl_display.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include "gdi/leak_suppressions.h"
 #include "machine/code_page.h"
@@ -96,6 +97,10 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(int width, int height, std::string&
     // GPU texture and, on X11, destroy and recreate the window as an OpenGL one on the first
     // frame, which flashes it and changes its identity under any tool that watches it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A click that brings the host window the focus is a click, as on Windows, where clicking
+    // an inactive window activates it and the click goes through. SDL drops it otherwise when
+    // it reads the focus and the click in one go, as a loaded machine makes it do.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_Rect usable{};
     SIZE room{0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) room = SIZE{usable.w, usable.h};
@@ -167,6 +172,18 @@ int SdlDisplay::screen_y(int window_y) const {
 }
 
 void SdlDisplay::show_title() { SDL_SetWindowTitle(window_, machine::ansi_to_utf8(title_).c_str()); }
+
+void SdlDisplay::show_window_list() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    ::Display* x = info.info.x11.display;
+    const Atom property = XInternAtom(x, "_WINSIM_WINDOWS", False);
+    const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+    XChangeProperty(x, info.info.x11.window, property, utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(window_list_.data()), static_cast<int>(window_list_.size()));
+    XFlush(x);
+}
 
 void SdlDisplay::show_iconic() {
     if (iconic_) {

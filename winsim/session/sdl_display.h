@@ -1,6 +1,8 @@
 // The real screen: a host window of the screen's size that shows the picture at 1:1 and
 // turns the host's mouse and keyboard into input events. A screen larger than the host's
 // display is shown scaled down to fit it, and the mouse is mapped back to screen points.
+// On X11 the host window carries the description of the windows a person deals with (the
+// property _WINSIM_WINDOWS, UTF-8; see user/window_list.h), for tools that drive the program.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,7 @@ public:
 private:
     void show_title() override;
     void show_iconic() override;
+    void show_window_list() override;
     SdlDisplay(int width, int height, SDL_Window* window, SIZE shown);
     int screen_x(int window_x) const;
     int screen_y(int window_y) const;

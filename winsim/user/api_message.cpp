@@ -1,7 +1,12 @@
-// The message functions of the API: the queue, sending, posting, dispatching, timers and
-// the tick count.
+// The message functions of the API: the queue, sending, posting, dispatching, waiting,
+// timers and the tick count.
 #include <windows.h>
 
+#include <memory>
+#include <vector>
+
+#include "kernel/child_process.h"
+#include "kernel/handle_table.h"
 #include "machine/clock.h"
 #include "user/message_loop.h"
 #include "user/message_queue.h"
@@ -31,6 +36,24 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT filter_min, UINT filter_max,
     if (!msg || !filter_window_ok(hwnd)) return FALSE;
     return message_loop::look(*msg, MessageFilter{hwnd, filter_min, filter_max}, (remove & PM_REMOVE) != 0) ? TRUE
                                                                                                            : FALSE;
+}
+
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds,
+                                       DWORD wake_mask) {
+    if (count > MAXIMUM_WAIT_OBJECTS - 1 || (count > 0 && !handles)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    std::vector<message_loop::Signalled> objects;
+    for (DWORD i = 0; i < count; ++i) {
+        auto object = winsim::kernel::HandleTable::instance().find_as<winsim::kernel::WaitableObject>(handles[i]);
+        if (!object) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return WAIT_FAILED;
+        }
+        objects.push_back([object] { return object->wait(0) == WAIT_OBJECT_0; });
+    }
+    return message_loop::wait_for_news(objects, wait_all != FALSE, milliseconds, wake_mask);
 }
 
 BOOL WINAPI TranslateMessage(const MSG* msg) {

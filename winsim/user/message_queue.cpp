@@ -37,20 +37,47 @@ MSG MessageQueue::make(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) co
     return msg;
 }
 
+namespace {
+
+constexpr UINT kPostedNews = QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+
+UINT news_of(const gdi::InputEvent& event) {
+    using Kind = gdi::InputEvent::Kind;
+    switch (event.kind) {
+        case Kind::MouseMove: return QS_MOUSEMOVE;
+        case Kind::MouseDown:
+        case Kind::MouseUp:
+        case Kind::Wheel: return QS_MOUSEBUTTON;
+        case Kind::KeyDown:
+        case Kind::KeyUp:
+        case Kind::Char: return QS_KEY;
+        case Kind::Quit: return kPostedNews;
+    }
+    return 0;
+}
+
+}  // namespace
+
 void MessageQueue::post(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     posted_.push_back(make(hwnd, message, wparam, lparam));
+    news_ |= kPostedNews;
 }
 
 void MessageQueue::post_front(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     posted_.push_front(make(hwnd, message, wparam, lparam));
+    news_ |= kPostedNews;
 }
 
 void MessageQueue::post_quit(int exit_code) {
     quit_ = true;
     quit_code_ = exit_code;
+    news_ |= kPostedNews;
 }
 
-void MessageQueue::push_input(const gdi::InputEvent& event) { raw_input_.push_back(event); }
+void MessageQueue::push_input(const gdi::InputEvent& event) {
+    raw_input_.push_back(event);
+    news_ |= news_of(event);
+}
 
 bool MessageQueue::take_from(std::deque<MSG>& queue, MSG& msg, const MessageFilter& filter, bool remove) {
     for (auto it = queue.begin(); it != queue.end(); ++it) {
@@ -104,6 +131,24 @@ bool MessageQueue::anything_deliverable() {
     if (painting::next_to_paint([](const Window*) { return true; })) return true;
     auto due = timers_.next_due();
     return due && static_cast<std::int32_t>(*due - machine::clock().now()) <= 0;
+}
+
+UINT MessageQueue::news() {
+    UINT there = 0;
+    if (!posted_.empty() || quit_) there |= kPostedNews;
+    if (input_pending()) there |= QS_INPUT;
+    UINT news = news_ & there;
+    const std::uint32_t now = machine::clock().now();
+    if (timers_.fell_due(seen_at_, now)) news |= QS_TIMER;
+    if (painting::paint_requests() != paints_seen_ && painting::next_to_paint([](const Window*) { return true; }))
+        news |= QS_PAINT;
+    return news;
+}
+
+void MessageQueue::mark_seen(bool unfiltered) {
+    news_ &= unfiltered ? 0 : QS_ALLPOSTMESSAGE;
+    seen_at_ = machine::clock().now();
+    paints_seen_ = painting::paint_requests();
 }
 
 void MessageQueue::forget_window(HWND hwnd) {

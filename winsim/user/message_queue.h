@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 
@@ -22,6 +23,7 @@ struct MessageFilter {
     bool window_matches(HWND target) const;
     bool message_matches(UINT message) const;
     bool matches(const MSG& msg) const { return window_matches(msg.hwnd) && message_matches(msg.message); }
+    bool takes_everything() const { return !hwnd && min == 0 && max == 0; }
 };
 
 class MessageQueue {
@@ -44,6 +46,14 @@ public:
     // Forgets what waits for a window that is being destroyed.
     void forget_window(HWND hwnd);
 
+    // What arrived since the program last looked at the queue and is still there, as QS_
+    // flags: a wait for messages wakes only for news, not for what a look has passed over.
+    UINT news();
+    // The program has looked (GetMessageA, PeekMessageA, a wait): nothing there is news any
+    // longer, except that posted messages stay news of QS_ALLPOSTMESSAGE until a look that
+    // takes every message (`unfiltered`).
+    void mark_seen(bool unfiltered);
+
     TimerTable& timers() { return timers_; }
 
     // Set when the last look at the queue (GetMessageA or PeekMessageA) found nothing to take.
@@ -60,6 +70,9 @@ private:
     bool quit_ = false;
     int quit_code_ = 0;
     TimerTable timers_;
+    UINT news_ = 0;                   // QS_ flags of what was posted or put in since the last look
+    std::uint32_t seen_at_ = 0;       // tick of the last look: timers due after it are news
+    std::uint64_t paints_seen_ = 0;   // painting::paint_requests() at the last look
 };
 
 }  // namespace winsim::user

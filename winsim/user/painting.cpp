@@ -9,6 +9,7 @@
 #include "gdi/display.h"
 #include "user/nonclient.h"
 #include "user/window.h"
+#include "user/window_list.h"
 #include "user/window_tree.h"
 
 namespace winsim::user::painting {
@@ -16,6 +17,7 @@ namespace winsim::user::painting {
 namespace {
 
 bool screen_changed = true;
+std::uint64_t requests = 0;  // see paint_requests()
 
 struct OpenDc {
     HWND hwnd;
@@ -95,6 +97,7 @@ void invalidate(Window* window, const RECT* rect, bool erase) {
     RECT client{0, 0, window->client_width(), window->client_height()};
     RECT area = rect ? gdi::rect_intersection(*rect, client) : client;
     if (gdi::rect_empty(area)) return;
+    if (window->update.empty()) ++requests;
     window->update.unite(area);
     if (erase) window->erase_pending = true;
     if (window->style & WS_CLIPCHILDREN) return;
@@ -231,6 +234,8 @@ Window* next_to_paint(const std::function<bool(const Window*)>& accept) {
     return found;
 }
 
+std::uint64_t paint_requests() { return requests; }
+
 void fit_surface(Window* window) {
     if (!window->is_top_level()) return;
     int w = std::max(window->width(), 0);
@@ -260,6 +265,7 @@ void present_if_changed() {
     gdi::display().present(layers);
     Window* active = find_window(tree.active);
     gdi::display().set_title(active ? active->text : std::string());
+    gdi::display().set_window_list(describe_active_window());
 }
 
 }  // namespace winsim::user::painting

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "gdi/region.h"
@@ -39,6 +40,9 @@ void update_now(Window* window);
 
 // The first window, in painting order, with something to paint that `accept` takes.
 Window* next_to_paint(const std::function<bool(const Window*)>& accept);
+// How many times a window has come to need painting (its update region was empty and
+// is not): the queue tells what is new by it.
+std::uint64_t paint_requests();
 
 // Gives a top-level window a surface of its current size.
 void fit_surface(Window* window);

@@ -65,4 +65,16 @@ std::optional<std::uint32_t> TimerTable::next_due(const std::function<bool(HWND)
     return earliest;
 }
 
+std::optional<std::uint32_t> TimerTable::next_due_after(std::uint32_t tick) const {
+    std::optional<std::uint32_t> earliest;
+    for (const Timer& t : timers_)
+        if (ahead(t.due, tick) > 0 && (!earliest || ahead(t.due, *earliest) < 0)) earliest = t.due;
+    return earliest;
+}
+
+bool TimerTable::fell_due(std::uint32_t since, std::uint32_t now) const {
+    return std::any_of(timers_.begin(), timers_.end(),
+                       [&](const Timer& t) { return ahead(t.due, since) > 0 && ahead(t.due, now) <= 0; });
+}
+
 }  // namespace winsim::user

@@ -33,6 +33,10 @@ public:
     // The earliest due time of all timers (of the windows `accept` takes).
     std::optional<std::uint32_t> next_due() const;
     std::optional<std::uint32_t> next_due(const std::function<bool(HWND)>& accept) const;
+    // The earliest due time of all timers that lies after `tick`.
+    std::optional<std::uint32_t> next_due_after(std::uint32_t tick) const;
+    // Some timer fell due after `since` and by `now`.
+    bool fell_due(std::uint32_t since, std::uint32_t now) const;
     bool empty() const { return timers_.empty(); }
 
 private:

@@ -1,8 +1,8 @@
 // A small classic Windows program that drives the window manager the way the installer
 // does: a copy of the dialog class, a top-most backdrop whose one-shot timer runs a chain
-// of modal pages, the dialog keyboard, nested modal loops, a replaced control procedure,
-// polling for one window's messages, and a message box. It writes what happens, one line
-// per event, to the file DEMO_LOG names.
+// of modal pages, the dialog keyboard, nested modal loops, a page resized by its border, a
+// replaced control procedure, polling for one window's messages, and a message box. It
+// writes what happens, one line per event, to the file DEMO_LOG names.
 #include <windows.h>
 
 #include <cstdio>
@@ -115,8 +115,12 @@ static INT_PTR CALLBACK WorkPageProc(HWND page, UINT message, WPARAM wparam, LPA
         case WM_INITDIALOG:
             PreviousBarProc = reinterpret_cast<WNDPROC>(
                 SetWindowLongPtrA(GetDlgItem(page, IDC_BAR), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BarProc)));
-            SetTimer(page, WORK_TIMER_ID, 250, nullptr);
             Note("work open");
+            return TRUE;
+        case WM_EXITSIZEMOVE:
+            // The work starts once the user has resized the page, so that its timer cannot come
+            // before the resizing however long the page took to open on a busy machine.
+            SetTimer(page, WORK_TIMER_ID, 250, nullptr);
             return TRUE;
         case WM_TIMER: {
             KillTimer(page, wparam);
