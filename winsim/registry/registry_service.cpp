@@ -108,17 +108,24 @@ HKEY RegistryService::hand_out(Hive& hive, RegistryKey& key, REGSAM access, std:
     return reinterpret_cast<HKEY>(handle);
 }
 
+const RegistryService::OpenKey* RegistryService::resolve_path(HKEY parent, const char* sub_key,
+                                                             std::vector<std::string_view>& parts, LONG& status) {
+    const OpenKey* from = resolve(parent, status);
+    if (!from) return nullptr;
+    status = split_path(sub_key, parts);
+    return status == ERROR_SUCCESS ? from : nullptr;
+}
+
 LONG RegistryService::saved(Hive& hive) { return hive.save() ? ERROR_SUCCESS : ERROR_CANTWRITE; }
 
 LONG RegistryService::create_key(HKEY parent, const char* sub_key, REGSAM access, HKEY* result,
                                  DWORD* disposition) {
     std::lock_guard lock(mutex_);
     if (!result || !sub_key) return ERROR_INVALID_PARAMETER;
-    LONG status = ERROR_SUCCESS;
-    const OpenKey* from = resolve(parent, status);
-    if (!from) return status;
     std::vector<std::string_view> parts;
-    if (status = split_path(sub_key, parts); status != ERROR_SUCCESS) return status;
+    LONG status = ERROR_SUCCESS;
+    const OpenKey* from = resolve_path(parent, sub_key, parts, status);
+    if (!from) return status;
     if (!access_allowed(*from->hive, access)) return ERROR_ACCESS_DENIED;
     // Deeper than the registry's trees go: the file could not be read back.
     const std::size_t depth = from->depth + parts.size();
@@ -148,11 +155,10 @@ LONG RegistryService::create_key(HKEY parent, const char* sub_key, REGSAM access
 LONG RegistryService::open_key(HKEY parent, const char* sub_key, REGSAM access, HKEY* result) {
     std::lock_guard lock(mutex_);
     if (!result) return ERROR_INVALID_PARAMETER;
-    LONG status = ERROR_SUCCESS;
-    const OpenKey* from = resolve(parent, status);
-    if (!from) return status;
     std::vector<std::string_view> parts;
-    if (status = split_path(sub_key, parts); status != ERROR_SUCCESS) return status;
+    LONG status = ERROR_SUCCESS;
+    const OpenKey* from = resolve_path(parent, sub_key, parts, status);
+    if (!from) return status;
     RegistryKey* key = from->key;
     for (auto name : parts) {
         key = key->find_child(name);
@@ -212,11 +218,10 @@ LONG RegistryService::delete_value(HKEY handle, const char* name) {
 LONG RegistryService::delete_key(HKEY parent, const char* sub_key) {
     std::lock_guard lock(mutex_);
     if (!sub_key) return ERROR_INVALID_PARAMETER;
-    LONG status = ERROR_SUCCESS;
-    const OpenKey* from = resolve(parent, status);
-    if (!from) return status;
     std::vector<std::string_view> parts;
-    if (status = split_path(sub_key, parts); status != ERROR_SUCCESS) return status;
+    LONG status = ERROR_SUCCESS;
+    const OpenKey* from = resolve_path(parent, sub_key, parts, status);
+    if (!from) return status;
     // The roots of the hives are never deleted; "" names the open key itself.
     if (from->depth + parts.size() == 0) return ERROR_ACCESS_DENIED;
     RegistryKey* owner = nullptr;

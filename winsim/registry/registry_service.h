@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "registry/hive.h"
 #include "win/registry.h"
@@ -76,6 +77,10 @@ private:
     // The open key behind a handle: ERROR_INVALID_HANDLE for none, ERROR_KEY_DELETED for a
     // key deleted since it was opened.
     const OpenKey* resolve(HKEY handle, LONG& status);
+    // The open key `parent` with the names of the path below it; null with `status` set
+    // when either is bad.
+    const OpenKey* resolve_path(HKEY parent, const char* sub_key, std::vector<std::string_view>& parts,
+                                LONG& status);
     bool access_allowed(const Hive& hive, REGSAM access) const;
     HKEY hand_out(Hive& hive, RegistryKey& key, REGSAM access, std::size_t depth);
     static RegistryKey* parent_of(Hive& hive, RegistryKey& key);
