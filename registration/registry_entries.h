@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "core/product_texts.h"
+
 // The size of the buffer LookupPreviousProgramDir fills.
 const int PREVIOUS_DIR_SIZE = 260;
 
@@ -14,3 +16,14 @@ void RegisterProduct(void);
 // Fills the buffer of PREVIOUS_DIR_SIZE bytes with the program folder that an earlier
 // installation recorded; false when there is none, it is not a string, or it does not fit.
 BOOL LookupPreviousProgramDir(LPSTR buffer);
+
+// The version key below HKEY_LOCAL_MACHINE: the publisher key and the version key suffix.
+const int VERSION_KEY_SIZE = PUBLISHER_KEY_SIZE + VERSION_KEY_SUFFIX_SIZE;
+void MakeVersionKeyPath(LPSTR path);
+
+// Reads a REG_SZ value into the buffer of bufferSize bytes, always ended by its terminator;
+// false when it is missing, is no string or does not fit.
+BOOL ReadTextValue(HKEY key, LPCSTR name, LPSTR buffer, DWORD bufferSize);
+
+// Deletes one value of an existing key; a missing key or value is no error.
+void DeleteKeyValue(HKEY root, LPCSTR path, LPCSTR name);

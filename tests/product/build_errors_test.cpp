@@ -143,7 +143,8 @@ TEST(BuildCommand, AMissingDescriptionOrArgumentIsSaidSo) {
     EXPECT_FALSE(fs::exists(folder / "out"));
     build = RunTarrowinBuild(Quoted(folder / "product.ini"));
     EXPECT_EQ(build.status, 2);
-    EXPECT_NE(build.output.find("usage: tarrowin-build [--best] PRODUCT.INI OUTDIR"), std::string::npos) << build.output;
+    EXPECT_NE(build.output.find("usage: tarrowin-build [--best] [--sign \"COMMAND\"] PRODUCT.INI OUTDIR"), std::string::npos)
+        << build.output;
 }
 
 // A thread count that is no number, or none a machine could run, is the caller's slip:

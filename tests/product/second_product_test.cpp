@@ -19,18 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Built once in each test process, into a folder of the test's own, since ctest runs
-// the tests side by side.
-const fs::path& LumenwickSetup() {
-    static const fs::path setup = [] {
-        const fs::path out =
-            FreshFolder(std::string("lumenwick-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        const BuildCommand build = RunTarrowinBuild("'" + (PRODUCT / "product.ini").string() + "' '" + out.string() + "'");
-        EXPECT_EQ(build.status, 0) << build.output;
-        return out / "setup";
-    }();
-    return setup;
-}
+fs::path LumenwickSetup() { return LUMENWICK_BUILD_DIR / "setup"; }
 
 std::string Utf16(const std::string& text) {
     std::string out;

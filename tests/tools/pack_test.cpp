@@ -16,6 +16,7 @@
 #include "pack_error.h"
 #include "picture_rules.h"
 #include "product_pack.h"
+#include "program_info.h"
 #include "reference_decoder.h"
 
 namespace {
@@ -849,6 +850,127 @@ TEST(PackCommand, ProgressShowsOnATerminalAndNowhereElse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A product whose entry 0 is Tarrowin's uninstaller: the [uninstaller] section, then the
+// files from entry 1 on, the first with its resource name left to the default.
+const char* const uninstaller_product =
+    "[product]\nname = Gadget\nversion = 3.06b\ntagline = Small\npublisher = Example Works\n"
+    "web_page = http://www.example.example/\nfile_timestamp = 2005-11-28 03:06:00\nsupport_email = h@example.example\n"
+    "[entry]\nfile = Gadget.exe\nflags = 0x11\nshortcut = Gadget\nsource = a.bin\n"
+    "[uninstaller]\nfile = Qmremove.exe\n"
+    "[entry]\nfile = Gadget.hlp\nflags = 0x11\nresource = HELP\nshortcut = Help\nsource = b.bin\n"
+    "[entry]\nfile = Tool.exe\nflags = 0x11\nsource = a.bin\n"
+    "[entry]\nfile = ReadMe.txt\nflags = 0x11\nsource = a.bin\n";
+
+const std::string uninstaller_bytes = "MZ the uninstaller tarrowin-build made";
+
+pack::PackOptions uninstaller_options() {
+    pack::PackOptions o = options();
+    o.uninstaller_program = "build/uninstall.exe";
+    return o;
+}
+
+pack::PackOutput pack_with_uninstaller(const std::string& ini) {
+    return pack::pack_product("dir/product.ini", uninstaller_options(),
+                              memory_reader(ini, {{"build/uninstall.exe", uninstaller_bytes}}));
+}
+
+}  // namespace
+
+TEST(PackUninstaller, TheSectionMakesTheBuildsUninstallerEntryZeroAndTheEntriesFollowFromOne) {
+    const pack::PackOutput out = pack_with_uninstaller(uninstaller_product);
+    const std::string& manifest = out.files.at(pack::MANIFEST_SOURCE);
+    const char* const expected[] = {
+        "    {\"Qmremove.exe\", 0x12, \"UNINSTALL\", \"Uninstall\", 38, ",
+        "    {\"Gadget.exe\", 0x11, \"FILE1\", \"Gadget\", ",
+        "    {\"Gadget.hlp\", 0x11, \"HELP\", \"Help\", ",
+        "    {\"Tool.exe\", 0x11, \"FILE3\", \"-\", ",
+        "    ProductEntries,\n    5,\n    3,\n",  // the uninstaller's shortcut leads the shortcuts
+    };
+    for (const char* text : expected) EXPECT_NE(manifest.find(text), std::string::npos) << text << "\n" << manifest;
+    EXPECT_EQ(std::find(out.inputs.begin(), out.inputs.end(), "build/uninstall.exe"), out.inputs.end())
+        << "the uninstaller is made by the build, no input of the description";
+    const std::string& stream = out.files.at("UNINSTALL.lzh");
+    const std::vector<std::uint8_t> decoded = reference::decode(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size()),
+        uninstaller_bytes.size());
+    EXPECT_EQ(std::string(decoded.begin(), decoded.end()), uninstaller_bytes);
+
+    std::string named = uninstaller_product;
+    named.replace(named.find("file = Qmremove.exe\n"), 20, "file = Qmremove.exe\nshortcut = Remove Gadget\n");
+    EXPECT_NE(pack_with_uninstaller(named).files.at(pack::MANIFEST_SOURCE).find("\"UNINSTALL\", \"Remove Gadget\""),
+              std::string::npos);
+}
+
+TEST(PackUninstaller, ABrokenSectionIsNamedWithItsLine) {
+    auto error_of = [](const std::string& ini, const pack::PackOptions& o) -> std::string {
+        try {
+            pack::pack_product("dir/product.ini", o, memory_reader(ini, {{"build/uninstall.exe", uninstaller_bytes}}));
+        } catch (const pack::PackError& e) {
+            return e.what();
+        }
+        return "(packed without error)";
+    };
+    auto with = [](const std::string& from, const std::string& to) {
+        std::string ini = uninstaller_product;
+        ini.replace(ini.find(from), from.size(), to);
+        return ini;
+    };
+    const struct {
+        std::string ini;
+        std::string message;
+    } cases[] = {
+        {with("file = Qmremove.exe\n", ""), "dir/product.ini:14: \\[uninstaller\\] lacks 'file'"},
+        {with("file = Qmremove.exe\n", "file = Qmremove.exe\nicon = x.ico\n"),
+         "dir/product.ini:16: unknown key 'icon' in \\[uninstaller\\]: the keys are file and shortcut"},
+        {uninstaller_product + std::string("[uninstaller]\nfile = Other.exe\n"),
+         "dir/product.ini:\\d+: \\[uninstaller\\] appears twice"},
+        {with("file = Qmremove.exe\n", "file = Qmremove.exe\nshortcut = -\n"),
+         "dir/product.ini:16: no shortcut for the uninstaller, but entry 'Gadget.exe' \\(line 9\\) names one: only "
+         "the leading entries get shortcuts, .*"},
+        {with("file = Qmremove.exe", "file = " + std::string(21, 'q') + ".exe"),
+         "dir/product.ini:15: text too long for its field: entry 0 FileName .*"},
+        {with("file = Qmremove.exe", "file = Rem:ove.exe"),
+         "dir/product.ini:15: file name not a bare file name: entry 0 FileName .*"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = error_of(c.ini, uninstaller_options());
+        EXPECT_TRUE(std::regex_match(message, std::regex(c.message))) << message;
+    }
+    EXPECT_TRUE(std::regex_match(error_of(uninstaller_product, options()),
+                                 std::regex("dir/product.ini:14: \\[uninstaller\\] asks for Tarrowin's uninstaller, "
+                                            "which tarrowin-build makes .*")));
+}
+
+TEST(PackUninstaller, TheRecordAloneHasNoSizesAndNoPayload) {
+    const pack::PackOutput out = pack::pack_record("dir/product.ini", options(), memory_reader(uninstaller_product));
+    EXPECT_EQ(out.files.count(pack::PAYLOADS_SCRIPT), 0u);
+    EXPECT_EQ(out.files.count("FILE1.lzh"), 0u);
+    const std::string& manifest = out.files.at(pack::MANIFEST_SOURCE);
+    EXPECT_NE(manifest.find("{\"Qmremove.exe\", 0x12, \"UNINSTALL\", \"Uninstall\", 0, 0},"), std::string::npos)
+        << manifest;
+    EXPECT_NE(manifest.find("{\"Gadget.exe\", 0x11, \"FILE1\", \"Gadget\", 0, 0},"), std::string::npos) << manifest;
+    EXPECT_TRUE(out.files.count(pack::PRODUCT_HEADER));
+}
+
+TEST(PackProgramInfo, TheHeaderGivesBothProgramsTheirVersionTexts) {
+    const std::string header =
+        pack::pack_record("dir/product.ini", options(), memory_reader(uninstaller_product)).files.at(pack::PRODUCT_HEADER);
+    const char* const expected[] = {
+        "#define PRODUCT_NAME_TEXT \"Gadget\"\n",        "#define PRODUCT_VERSION_TEXT \"3.06b\"\n",
+        "#define PRODUCT_PUBLISHER_TEXT \"Example Works\"\n", "#define PRODUCT_VERSION_PARTS 3,6,0,0\n",
+        "#define SETUP_DESCRIPTION \"Gadget Setup\"\n",  "#define UNINSTALL_DESCRIPTION \"Gadget Uninstall\"\n",
+    };
+    for (const char* text : expected) EXPECT_NE(header.find(text), std::string::npos) << text << "\n" << header;
+
+    const std::pair<const char*, const char*> versions[] = {
+        {"3.06", "3,6,0,0"},     {"2.4.1", "2,4,1,0"},     {"1.2.3.4.5", "1,2,3,4"}, {"10 beta", "10,0,0,0"},
+        {"v2", "0,0,0,0"},       {"2.0rc1.7", "2,0,7,0"},  {"99999.1", "65535,1,0,0"}, {"", "0,0,0,0"},
+    };
+    for (const auto& [version, parts] : versions) EXPECT_EQ(pack::version_parts(version), parts) << version;
+}
 
 // A source read a piece at a time may change between the size check and the reading: the
 // stream would then not match the record's sizes, so the packing stops instead.

@@ -11,6 +11,7 @@
 
 #include "script_compiler.h"
 #include "template_reader.h"
+#include "version_reader.h"
 #include "winsim/resource_table.h"
 
 namespace winsim {
@@ -234,6 +235,16 @@ TEST(RcErrors, NameTheFileAndLineOfTheFault) {
         {{{"main.rc", "#define E\n#define A0 E E\n" + doubling_macros(40).substr(13) + "#if A40\n#endif\n"}},
          "main.rc:43: the script's macros and includes make too much work (more than 2097152 tokens); a resource "
          "script needs far less"},
+        {{{"main.rc", "1 VERSIONINFO\nFILEVERSION 1,2,3,4,5\nBEGIN\nEND\n"}},
+         "main.rc:2: a version has at most four parts"},
+        {{{"main.rc", "1 VERSIONINFO\nFILEDATE 1\nBEGIN\nEND\n"}}, "main.rc:2: unknown VERSIONINFO statement 'FILEDATE'"},
+        {{{"main.rc", "1 VERSIONINFO\nBEGIN\nBLOCK \"a\"\nBEGIN\nVALUE \"b\", \"x\", 2\nEND\nEND\n"}},
+         "main.rc:5: a value holds texts or numbers, not both"},
+        {{{"main.rc", "1 VERSIONINFO\nBEGIN\nBLOCK \"a\"\nBEGIN\nVALUE \"b\", 1\n"}},
+         "main.rc:5: VERSIONINFO block without END"},
+        {{{"main.rc", "1 24 \"none.manifest\"\n"}}, "main.rc:1: cannot find file 'none.manifest'"},
+        {{{"main.rc", "1 VERSIONINFO\nBEGIN\nVALUE \"Big\", \"" + std::string(33000, 'x') + "\"\nEND\n"}},
+         "main.rc:1: the block \"Big\" holds more than the 65535 bytes its length can count"},
     };
     for (const Case& c : cases) EXPECT_EQ(compile_error(c.files), c.message);
 }
@@ -281,6 +292,56 @@ TEST(RcErrors, WorkIsBoundedForTheWholeCompilationAndTheFirstFaultStopsIt) {
         const std::string message = compile_error(c.files);
         EXPECT_TRUE(std::regex_match(message, std::regex(c.message))) << message;
     }
+}
+
+TEST(RcVersionInfo, IsTheFixedPartAndATreeOfKeyedBlocksAndValues) {
+    const std::map<std::string, std::string> files = {
+        {"main.rc",
+         "#define PARTS 2,4,1\n"
+         "1 VERSIONINFO\nFILEVERSION PARTS\nPRODUCTVERSION 3,0,0,7\nFILEFLAGSMASK 0x3F\nFILEOS 0x40004\n"
+         "FILETYPE 1\nBEGIN\n"
+         "  BLOCK \"StringFileInfo\"\n  BEGIN\n    BLOCK \"040904E4\"\n    BEGIN\n"
+         "      VALUE \"CompanyName\", \"H\\374bsch Works\"\n      VALUE \"Comments\", \"\"\n"
+         "    END\n  END\n"
+         "  BLOCK \"VarFileInfo\"\n  BEGIN\n    VALUE \"Translation\", 0x409, 1252\n  END\n"
+         "END\n"
+         "1 24 \"app.manifest\"\n"},
+        {"app.manifest", "<assembly/>\n"},
+    };
+    const rc::CompiledScript compiled = rc::compile_script("main.rc", {}, memory_files(files));
+    ASSERT_EQ(compiled.resources.size(), 2u);
+    const rc::CompiledResource& version = compiled.resources[0];
+    EXPECT_EQ(version.type.number, rc::TYPE_VERSION);
+    EXPECT_EQ(version.name.number, 1);
+    // The whole resource is the root node, and every length inside it adds up.
+    EXPECT_EQ(version.data[0] | version.data[1] << 8, int(version.data.size()));
+    const VersionNodeView root = read_version_resource(version.data);
+    EXPECT_EQ(root.kind, 0);
+    ASSERT_EQ(root.value_length, 52) << "VS_FIXEDFILEINFO";
+    const std::uint32_t fixed[] = {0xFEEF04BD, 0x00010000, 0x00020004, 0x00010000, 0x00030000, 0x00000007,
+                                   0x3F,       0,          0x40004,    1,          0,          0, 0};
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(fixed_field(root, i), fixed[i]) << "field " << i;
+
+    ASSERT_EQ(root.children.size(), 2u);
+    const VersionNodeView& table = root.children[0].children.at(0);
+    EXPECT_EQ(root.children[0].key, "StringFileInfo");
+    EXPECT_EQ(table.key, "040904E4");
+    ASSERT_EQ(table.children.size(), 2u);
+    const VersionNodeView& company = table.children[0];
+    EXPECT_EQ(company.kind, 1);
+    EXPECT_EQ(company.value_length, 13) << "characters, the terminator counted";
+    EXPECT_EQ(company.value[2], 0xFC) << "Windows-1252 text becomes UTF-16";
+    EXPECT_EQ(version_text(company), "H?bsch Works");
+    EXPECT_EQ(table.children[1].value_length, 1) << "an empty text is its terminator";
+
+    const VersionNodeView& translation = root.children[1].children.at(0);
+    EXPECT_EQ(translation.key, "Translation");
+    EXPECT_EQ(translation.kind, 0);
+    EXPECT_EQ(translation.value, (std::vector<std::uint8_t>{0x09, 0x04, 0xE4, 0x04})) << "16-bit numbers";
+
+    const rc::CompiledResource& manifest = compiled.resources[1];
+    EXPECT_EQ(manifest.type.number, rc::TYPE_MANIFEST);
+    EXPECT_EQ(std::string(manifest.data.begin(), manifest.data.end()), "<assembly/>\n");
 }
 
 TEST(RcPreprocessor, FollowsDefinesAndConditions) {

@@ -33,6 +33,17 @@ struct EntryDescription {
     TextValue shortcut_name;  // absent: "-", no shortcut
     TextValue source;         // host path, relative to the description's folder; absent: the file name
     int line = 0;             // the [entry] heading
+    bool uninstaller = false;  // Tarrowin's uninstaller, which the build makes: no source of its own
+};
+
+// [uninstaller]: Tarrowin's own uninstaller as entry 0, made by the build, instead of a
+// file the publisher brings.
+struct UninstallerDescription {
+    TextValue file;      // its name in the Windows folder
+    TextValue shortcut;  // absent: "Uninstall"; "-": none
+    int line = 0;        // the section's heading; 0 when the section is absent
+
+    bool given() const { return line != 0; }
 };
 
 struct Timestamp {
@@ -68,7 +79,8 @@ struct ProductDescription {
     TextValue license;     // host path; absent: LICENSE.txt
     TextValue art[ART_COUNT];  // host paths
     int end_line = 0;          // the last line, where a missing key is reported
-    std::vector<EntryDescription> entries;
+    UninstallerDescription uninstaller;
+    std::vector<EntryDescription> entries;  // with [uninstaller], entry 0 is the uninstaller
 };
 
 }  // namespace pack

@@ -11,6 +11,7 @@
 #include "common/utf8.h"
 #include "common/windows1252.h"
 #include "pack_error.h"
+#include "uninstaller_section.h"
 
 namespace pack {
 
@@ -246,8 +247,8 @@ const char* const ART_KEYS[ART_COUNT] = {"page_picture", "group_picture", "banne
 ProductDescription parse_product_ini(const std::string& file_text, const std::string& path) {
     ProductDescription product;
     product.path = path;
-    enum class Section { None, Product, Art, Entry } section = Section::None;
-    std::set<std::string> product_keys, art_keys, entry_keys;
+    enum class Section { None, Product, Art, Entry, Uninstaller } section = Section::None;
+    std::set<std::string> product_keys, art_keys, entry_keys, uninstaller_keys;
     bool product_seen = false, art_seen = false;
 
     auto finish_section = [&]() {
@@ -281,6 +282,10 @@ ProductDescription parse_product_ini(const std::string& file_text, const std::st
                 if (art_seen) fail_at(path, line_number, "[art] appears twice");
                 art_seen = true;
                 section = Section::Art;
+            } else if (name == "uninstaller") {
+                if (product.uninstaller.given()) fail_at(path, line_number, "[uninstaller] appears twice");
+                product.uninstaller.line = line_number;
+                section = Section::Uninstaller;
             } else if (name == "entry") {
                 section = Section::Entry;
                 entry_keys.clear();
@@ -298,15 +303,19 @@ ProductDescription parse_product_ini(const std::string& file_text, const std::st
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
 
         if (section == Section::None) fail_at(path, line_number, "'" + key + "' stands before any section");
-        std::set<std::string>& seen =
-            section == Section::Product ? product_keys : section == Section::Art ? art_keys : entry_keys;
+        std::set<std::string>& seen = section == Section::Product       ? product_keys
+                                      : section == Section::Art         ? art_keys
+                                      : section == Section::Uninstaller ? uninstaller_keys
+                                                                        : entry_keys;
         if (!seen.insert(key).second) fail_at(path, line_number, "'" + key + "' is given twice");
 
         if (section == Section::Product) read_product_key(product, key, value, line_number);
         else if (section == Section::Art) read_art_key(product, key, value, line_number);
+        else if (section == Section::Uninstaller) read_uninstaller_key(product, key, value, line_number);
         else read_entry_key(product, key, value, line_number);
     }
     finish_section();
+    add_uninstaller_entry(product);
     product.end_line = line_number;
     if (!product_seen) fail_at(path, line_number, "the description has no [product] section");
     static const char* const required[] = {"name", "version", "tagline", "publisher", "web_page", "file_timestamp",

@@ -9,6 +9,7 @@
 //               banner_band, rule, icon, shortcut_icon
 //   [entry]     one section per file, in installation order: file, flags;
 //               optional: resource, shortcut, source
+//   [uninstaller] optional: Tarrowin's uninstaller as entry 0 (uninstaller_section.h)
 //
 // Lines starting with ';' or '#' are comments; a value may be quoted to keep its outer
 // spaces. Texts are UTF-8 (a byte-order mark is skipped) and become Windows-1252.

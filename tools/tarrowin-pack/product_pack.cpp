@@ -21,6 +21,7 @@
 #include "pack_error.h"
 #include "picture_rules.h"
 #include "product_ini.h"
+#include "program_info.h"
 
 namespace pack {
 
@@ -62,6 +63,11 @@ std::string hex(std::uint32_t v) {
     std::ostringstream s;
     s << "0x" << std::hex << v;
     return s.str();
+}
+
+// Where a generated file will be, as the resource header names it.
+std::string output_path(const PackOptions& options, const std::string& name) {
+    return join(options.output_dir.empty() ? "." : options.output_dir, name);
 }
 
 struct Payload {
@@ -159,6 +165,7 @@ std::string product_header(const ProductDescription& p, const BuildTexts& texts,
         << "\n";
     for (int id = 0; id < ART_COUNT; ++id) out << "#define " << ART_MACROS[id] << " " << script_text(art_files[id]) << "\n";
     out << "#define PRODUCT_LICENSE " << script_text(license_file) << "\n";
+    out << program_info_macros(p, script_text);
     return out.str();
 }
 
@@ -394,22 +401,30 @@ std::optional<std::string> read_host_file(const std::string& path) {
     return bytes.str();
 }
 
-PackOutput pack_product(const std::string& ini_path, const PackOptions& options, const FileReader& reader) {
-    return pack_product(ini_path, options, reader, sources_read_whole(reader));
-}
+namespace {
 
-PackOutput pack_product(const std::string& ini_path, const PackOptions& options, const FileReader& reader,
-                        const SourceOpener& open_source) {
+// The description read and checked, with the texts of the build and the files of its
+// pictures and licence: everything but the payload.
+struct PreparedProduct {
+    ProductDescription product;
+    BuildTexts texts;
+    std::string art_files[ART_COUNT];
+    std::string folder;  // of the description
+};
+
+PreparedProduct prepare_product(const std::string& ini_path, const PackOptions& options, const FileReader& reader,
+                                PackOutput& out) {
     std::optional<std::string> text = reader(ini_path);
     if (!text) throw PackError(ini_path + ": cannot read the product description");
-    PackOutput out;
     out.inputs.push_back(ini_path);
-    ProductDescription product = parse_product_ini(*text, ini_path);
+    PreparedProduct prepared;
+    ProductDescription& product = prepared.product;
+    product = parse_product_ini(*text, ini_path);
     settle_counts(product, out.warnings);
     check_description(product);
-    const BuildTexts texts = make_build_texts(product);
+    prepared.texts = make_build_texts(product);
     const std::string folder = folder_of(ini_path);
-    auto output_path = [&](const std::string& name) { return join(options.output_dir.empty() ? "." : options.output_dir, name); };
+    prepared.folder = folder;
 
     // The licence is the one file besides the payload that every product must bring.
     const std::string license_path = join(folder, product.license.given() ? product.license.text : "LICENSE.txt");
@@ -422,7 +437,7 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
     out.inputs.push_back(license_path);
     out.files[LICENSE_FILE] = license_text(product, license_path, *license);
 
-    std::string art_files[ART_COUNT];
+    std::string* art_files = prepared.art_files;
     for (int id = 0; id < ART_COUNT; ++id) {
         const ArtRule& rule = ART_RULES[id];
         const TextValue& given = product.art[id];
@@ -442,7 +457,7 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
             if (!band_bytes) throw PackError("the default pictures are missing: cannot read '" + band + "'");
             out.inputs.push_back(band);
             out.files[BANNER_FILE] = draw_default_banner(*band_bytes, product.publisher.text);
-            art_files[id] = output_path(BANNER_FILE);
+            art_files[id] = output_path(options, BANNER_FILE);
         } else {
             const std::string path = join(options.art_dir, rule.default_file);
             if (!reader(path)) throw PackError("the default pictures are missing: cannot read '" + path + "'");
@@ -450,24 +465,55 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
             art_files[id] = absolute_path(path);
         }
     }
+    return prepared;
+}
 
+}  // namespace
+
+PackOutput pack_product(const std::string& ini_path, const PackOptions& options, const FileReader& reader) {
+    return pack_product(ini_path, options, reader, sources_read_whole(reader));
+}
+
+PackOutput pack_product(const std::string& ini_path, const PackOptions& options, const FileReader& reader,
+                        const SourceOpener& open_source) {
+    PackOutput out;
+    const PreparedProduct prepared = prepare_product(ini_path, options, reader, out);
+    const ProductDescription& product = prepared.product;
+    if (product.uninstaller.given() && options.uninstaller_program.empty())
+        fail_at(product.path, product.uninstaller.line,
+                "[uninstaller] asks for Tarrowin's uninstaller, which tarrowin-build makes for the product; "
+                "build it with tarrowin-build");
     std::vector<std::string> sources;
-    for (const EntryDescription& e : product.entries) sources.push_back(join(folder, e.source.text));
+    for (const EntryDescription& e : product.entries)
+        sources.push_back(e.uninstaller ? options.uninstaller_program : join(prepared.folder, e.source.text));
     const std::vector<std::uint64_t> sizes = source_sizes(product, sources, open_source);
     const SinkOpener streams = options.streams ? options.streams : streams_into_memory(out.files);
     const std::vector<std::uint32_t> stream_sizes = compress_sources(product, sources, sizes, options, open_source, streams);
     std::vector<Payload> payloads;
     for (std::size_t i = 0; i < product.entries.size(); ++i) {
-        out.inputs.push_back(sources[i]);
-        Payload payload{static_cast<std::uint32_t>(sizes[i]), stream_sizes[i], product.entries[i].resource_name.text + ".lzh"};
         const EntryDescription& e = product.entries[i];
+        // The uninstaller is a product of the build, not an input of the description.
+        if (!e.uninstaller) out.inputs.push_back(sources[i]);
+        Payload payload{static_cast<std::uint32_t>(sizes[i]), stream_sizes[i], e.resource_name.text + ".lzh"};
         out.payloads.push_back({e.resource_name.text, e.resource_name.given() ? e.resource_name.line : e.line,
                                 payload.stream_file, payload.compressed_size});
         payloads.push_back(payload);
     }
-    out.files[MANIFEST_SOURCE] = manifest_source(product, texts, payloads);
+    out.files[MANIFEST_SOURCE] = manifest_source(product, prepared.texts, payloads);
     out.files[PAYLOADS_SCRIPT] = payloads_script(product, payloads, options.output_dir);
-    out.files[PRODUCT_HEADER] = product_header(product, texts, art_files, output_path(LICENSE_FILE));
+    out.files[PRODUCT_HEADER] =
+        product_header(product, prepared.texts, prepared.art_files, output_path(options, LICENSE_FILE));
+    return out;
+}
+
+PackOutput pack_record(const std::string& ini_path, const PackOptions& options, const FileReader& reader) {
+    PackOutput out;
+    const PreparedProduct prepared = prepare_product(ini_path, options, reader, out);
+    // The sizes are the installer's business: a program that decodes no payload reads none.
+    const std::vector<Payload> payloads(prepared.product.entries.size());
+    out.files[MANIFEST_SOURCE] = manifest_source(prepared.product, prepared.texts, payloads);
+    out.files[PRODUCT_HEADER] =
+        product_header(prepared.product, prepared.texts, prepared.art_files, output_path(options, LICENSE_FILE));
     return out;
 }
 
