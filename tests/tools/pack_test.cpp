@@ -931,9 +931,10 @@ TEST(PackUninstaller, ABrokenSectionIsNamedWithItsLine) {
          "dir/product.ini:16: no shortcut for the uninstaller, but entry 'Gadget.exe' \\(line 9\\) names one: only "
          "the leading entries get shortcuts, .*"},
         {with("file = Qmremove.exe", "file = " + std::string(21, 'q') + ".exe"),
-         "dir/product.ini:15: text too long for its field: entry 0 FileName .*"},
+         "dir/product.ini:15: text too long: file \"q{21}\\.exe\" has 25 characters; at most 23 fit"},
         {with("file = Qmremove.exe", "file = Rem:ove.exe"),
-         "dir/product.ini:15: file name not a bare file name: entry 0 FileName .*"},
+         "dir/product.ini:15: file name not a bare file name: entry 0 \\(Rem:ove.exe\\): file \"Rem:ove.exe\" holds "
+         "the character ':'"},
     };
     for (const auto& c : cases) {
         const std::string message = error_of(c.ini, uninstaller_options());

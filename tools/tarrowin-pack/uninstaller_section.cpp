@@ -8,8 +8,8 @@ namespace pack {
 
 void read_uninstaller_key(ProductDescription& product, const std::string& key, const std::string& value, int line) {
     UninstallerDescription& uninstaller = product.uninstaller;
-    if (key == "file") uninstaller.file = TextValue{to_windows1252(value, product.path, line), line};
-    else if (key == "shortcut") uninstaller.shortcut = TextValue{to_windows1252(value, product.path, line), line};
+    if (key == "file") uninstaller.file = TextValue{to_windows1252(value, product.path, line), line, key};
+    else if (key == "shortcut") uninstaller.shortcut = TextValue{to_windows1252(value, product.path, line), line, key};
     else fail_at(product.path, line, "unknown key '" + key + "' in [uninstaller]: the keys are file and shortcut");
 }
 
@@ -19,10 +19,11 @@ void add_uninstaller_entry(ProductDescription& product) {
     if (!uninstaller.file.given()) fail_at(product.path, uninstaller.line, "[uninstaller] lacks 'file'");
     EntryDescription entry;
     entry.file_name = uninstaller.file;
-    entry.flags = ENTRY_TO_WINDOWS_DIR | ENTRY_ALWAYS_WRITE;
-    entry.resource_name = TextValue{UNINSTALLER_RESOURCE, uninstaller.line};
-    entry.shortcut_name = uninstaller.shortcut.given() ? uninstaller.shortcut : TextValue{"Uninstall", uninstaller.line};
-    entry.source = TextValue{"", uninstaller.line};
+    // What the build makes of [uninstaller] stands on its heading, named by its file key.
+    entry.flags = CountValue{ENTRY_TO_WINDOWS_DIR | ENTRY_ALWAYS_WRITE, uninstaller.line, "file"};
+    entry.resource_name = TextValue{UNINSTALLER_RESOURCE, uninstaller.line, "file"};
+    entry.shortcut_name = uninstaller.shortcut.given() ? uninstaller.shortcut : TextValue{"Uninstall", uninstaller.line, "shortcut"};
+    entry.source = TextValue{"", uninstaller.line, "file"};
     entry.line = uninstaller.line;
     entry.uninstaller = true;
     if (entry.shortcut_name.text == "-") {
