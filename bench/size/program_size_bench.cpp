@@ -1,5 +1,6 @@
-// The size of the Windows program: what it costs beyond its resources (the code, data,
-// import tables and headers that every product's setup.exe carries), reported as counters.
+// The size of the Windows programs: what each costs beyond its resources (the code, data,
+// import tables and headers that every product's setup.exe, and every uninstaller, carries),
+// reported as counters.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -10,12 +11,10 @@
 
 namespace {
 
-const char kProgram[] = TARROWIN_BINARY_DIR "/win32/tarrowin.exe";
-
-void windows_program_size(benchmark::State& state) {
-    std::ifstream in(kProgram, std::ios::binary);
+void windows_program_size(benchmark::State& state, const char* program) {
+    std::ifstream in(program, std::ios::binary);
     if (!in) {
-        state.SkipWithError("no build/win32/tarrowin.exe: the i686-w64-mingw32 cross compiler is missing");
+        state.SkipWithError((std::string("no ") + program + ": the i686-w64-mingw32 cross compiler is missing").c_str());
         return;
     }
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -35,7 +34,9 @@ void windows_program_size(benchmark::State& state) {
     state.counters["beyond_rsrc_bytes"] = double(bytes.size() - resources);
     state.counters["beyond_rsrc_KB"] = double(bytes.size() - resources) / 1024.0;
 }
-BENCHMARK(windows_program_size);
+// The example's setup program, and the uninstaller tarrowin-build made for the second example.
+BENCHMARK_CAPTURE(windows_program_size, setup, TARROWIN_BINARY_DIR "/win32/tarrowin.exe");
+BENCHMARK_CAPTURE(windows_program_size, uninstaller, TARROWIN_UNINSTALLER);
 
 }  // namespace
 
