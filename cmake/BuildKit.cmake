@@ -1,6 +1,7 @@
 # The build kit: what tarrowin-build needs from this tree to build any product's installer
-# without CMake: the compiler and flags the installer was compiled with, its libraries and
-# the host's in link order, the resource script of its pages and the default pictures.
+# and uninstaller without CMake: the compiler and flags the installer was compiled with, the
+# libraries of each program and the host's in link order, the resource scripts of both
+# programs and the default pictures.
 # Written to lib/tarrowin-kit.txt, one value a line under [section] headings.
 #
 # `tarrowin-kit` builds everything the kit names, with tarrowin-build itself; a product's
@@ -17,16 +18,19 @@ list(APPEND kit_link ${kit_link_flags})
 
 # The start-up that calls WinMain, the installer's layers top down, then winsim's services
 # as one group (they call each other both ways), then what the host provides.
+# The uninstaller's libraries are the same with its own layer in place of the wizard.
 get_property(kit_winsim GLOBAL PROPERTY WINSIM_LIBRARIES)
-set(TARROWIN_KIT_LIBRARIES winsim_main tarrowin_wizard tarrowin_registration tarrowin_core ${kit_winsim})
-set(kit_libraries $<TARGET_FILE:winsim_main> $<TARGET_FILE:tarrowin_wizard> $<TARGET_FILE:tarrowin_registration>
-                  $<TARGET_FILE:tarrowin_core> -Wl,--start-group)
+set(TARROWIN_KIT_LIBRARIES winsim_main tarrowin_wizard tarrowin_uninstaller tarrowin_registration tarrowin_core
+    ${kit_winsim})
+set(kit_below_program $<TARGET_FILE:tarrowin_registration> $<TARGET_FILE:tarrowin_core> -Wl,--start-group)
 foreach(library ${kit_winsim})
-  list(APPEND kit_libraries $<TARGET_FILE:${library}>)
+  list(APPEND kit_below_program $<TARGET_FILE:${library}>)
 endforeach()
-list(APPEND kit_libraries -Wl,--end-group)
+list(APPEND kit_below_program -Wl,--end-group)
 pkg_check_modules(KIT_HOST REQUIRED freetype2 fontconfig sdl2 x11 libpng)
-list(APPEND kit_libraries ${KIT_HOST_LINK_LIBRARIES} ${KIT_HOST_LDFLAGS_OTHER} -pthread)
+list(APPEND kit_below_program ${KIT_HOST_LINK_LIBRARIES} ${KIT_HOST_LDFLAGS_OTHER} -pthread)
+set(kit_libraries $<TARGET_FILE:winsim_main> $<TARGET_FILE:tarrowin_wizard> ${kit_below_program})
+set(kit_uninstaller_libraries $<TARGET_FILE:winsim_main> $<TARGET_FILE:tarrowin_uninstaller> ${kit_below_program})
 
 # The payload decoder of each codec. tarrowin_core holds the LZHUF one, which a program takes
 # from its archive when nothing else defines the decoder's functions; an LZMA product's
@@ -39,6 +43,7 @@ list(JOIN kit_decoder_lzma "\n" kit_decoder_lzma_text)
 list(JOIN kit_compile "\n" kit_compile_text)
 list(JOIN kit_link "\n" kit_link_text)
 list(JOIN kit_libraries "\n" kit_libraries_text)
+list(JOIN kit_uninstaller_libraries "\n" kit_uninstaller_libraries_text)
 set(kit_text "[compiler]\n${CMAKE_CXX_COMPILER}\n")
 if(CMAKE_CXX_COMPILER_LAUNCHER)
   string(APPEND kit_text "[launcher]\n${CMAKE_CXX_COMPILER_LAUNCHER}\n")
@@ -47,10 +52,13 @@ string(APPEND kit_text
   "[compile]\n${kit_compile_text}\n"
   "[link]\n${kit_link_text}\n"
   "[libraries]\n${kit_libraries_text}\n"
+  "[uninstaller-libraries]\n${kit_uninstaller_libraries_text}\n"
   "[decoder lzhuf]\n"
   "[decoder lzma]\n${kit_decoder_lzma_text}\n"
   "[script]\n${CMAKE_SOURCE_DIR}/resources/tarrowin.rc\n"
-  "[art]\n${CMAKE_SOURCE_DIR}/resources/art\n")
+  "[uninstaller-script]\n${CMAKE_SOURCE_DIR}/resources/uninstall.rc\n"
+  "[art]\n${CMAKE_SOURCE_DIR}/resources/art\n"
+  "[strip]\n${CMAKE_STRIP}\n")
 if(TARGET tarrowin_win32_kit)
   string(APPEND kit_text "[windows-kit]\n${TARROWIN_WIN32_KIT}\n")
 endif()
@@ -65,18 +73,26 @@ if(TARGET tarrowin_win32_kit)
   list(APPEND kit_files ${TARROWIN_WIN32_KIT})
 endif()
 
-# tarrowin_build_product(<target> PRODUCT <ini> OUTDIR <dir> [KEEP <dir>]): <target>
-# builds <dir>/setup (and <dir>/setup.exe with the Windows build) with tarrowin-build,
-# again whenever the product, the kit or a library of the installer changes.
+# tarrowin_build_product(<target> PRODUCT <ini> OUTDIR <dir> [KEEP <dir>] [UNINSTALLER]):
+# <target> builds <dir>/setup (and <dir>/setup.exe with the Windows build) with
+# tarrowin-build, again whenever the product, the kit or a library of the installer changes.
+# UNINSTALLER says that the product has an [uninstaller] section: <dir>/uninstall is made too,
+# and with KEEP and the Windows build the uninstaller's Windows program is kept there.
 function(tarrowin_build_product target)
-  cmake_parse_arguments(ARG "" "PRODUCT;OUTDIR;KEEP" "" ${ARGN})
+  cmake_parse_arguments(ARG "UNINSTALLER" "PRODUCT;OUTDIR;KEEP" "" ${ARGN})
   set(outputs ${ARG_OUTDIR}/setup)
   if(TARGET tarrowin_win32_kit)
     list(APPEND outputs ${ARG_OUTDIR}/setup.exe)
   endif()
+  if(ARG_UNINSTALLER)
+    list(APPEND outputs ${ARG_OUTDIR}/uninstall)
+  endif()
   set(keep)
   if(ARG_KEEP)
     list(APPEND outputs ${ARG_KEEP}/manifest.cpp ${ARG_KEEP}/resources.cpp ${ARG_KEEP}/resources.data.o)
+    if(ARG_UNINSTALLER AND TARGET tarrowin_win32_kit)
+      list(APPEND outputs ${ARG_KEEP}/uninstaller.exe)
+    endif()
     set(keep --keep ${ARG_KEEP})
   endif()
   add_custom_command(

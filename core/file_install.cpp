@@ -8,8 +8,8 @@
 #include "core/manifest.h"
 #include "core/path_helpers.h"
 #include "core/payload_decoder.h"
+#include "core/product_texts.h"
 
-static const char INSTALL_TITLE[] = "Tarrowin";
 static const char CREATE_FAILED_TEXT[] =
     "Unable to create destination file!\r\nInstallation will now be aborted.";
 static const char WRITE_FAILED_TEXT[] =
@@ -142,7 +142,7 @@ static LPCSTR ShortWriteText(void)
 
 static int AbortInstallation(HWND page, LPCSTR text)
 {
-    MessageBoxA(page, text, INSTALL_TITLE, MB_OK | MB_ICONERROR);
+    MessageBoxA(page, text, InstallerName, MB_OK | MB_ICONERROR);
     return -1;
 }
 

@@ -48,6 +48,13 @@ void DecideProgramDirOwner(void);
 // True when JoinPath of folder and name fits a buffer of INSTALL_PATH_SIZE bytes.
 BOOL JoinedPathFits(LPCSTR folder, LPCSTR name);
 
+// True for X:\ followed by at least one character, the only form the location page passes.
+BOOL IsDriveLetterPath(LPCSTR path);
+
+// True when the plain path folder, or a folder above it, is a link: emptying it, or removing
+// files from it, would reach files that lie elsewhere.
+BOOL PassesThroughLink(LPCSTR folder);
+
 // Creates every missing level of an absolute path X:\..., from the top down.
 void MakeDirectoryChain(LPCSTR path);
 

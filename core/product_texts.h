@@ -9,6 +9,10 @@ const int AUTO_START_VALUE_SIZE = 64;     // value name removed from the Run key
 const int FOLDER_BASE_SIZE = 200;         // the proposed program folder is this and the product name
 const int SUPPORT_EMAIL_SIZE = 64;        // quoted by the abort and farewell messages
 const int HOME_PAGE_SIZE = 64;            // quoted by the farewell message
+// The installer's own name: the title of every message box, the welcome page's caption
+// and name line, the backdrop's window text and the heading of its step list. Nine letters
+// of any width fit the step list's heading, the narrowest of those rooms.
+const int INSTALLER_NAME_SIZE = 10;
 
 extern const char PublisherKey[PUBLISHER_KEY_SIZE];
 extern const char VersionKeySuffix[VERSION_KEY_SUFFIX_SIZE];
@@ -16,3 +20,4 @@ extern const char AutoStartValue[AUTO_START_VALUE_SIZE];
 extern const char ProgramFolderBase[FOLDER_BASE_SIZE];
 extern const char SupportEmail[SUPPORT_EMAIL_SIZE];
 extern const char HomePage[HOME_PAGE_SIZE];
+extern const char InstallerName[INSTALLER_NAME_SIZE];

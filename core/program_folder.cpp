@@ -54,8 +54,7 @@ BOOL PathExists(LPCSTR path)
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-// True for X:\ followed by at least one character, the only form the location page passes.
-static BOOL IsDriveLetterPath(LPCSTR path)
+BOOL IsDriveLetterPath(LPCSTR path)
 {
     char drive = path[0];
     BOOL letter = (drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z');
@@ -139,9 +138,7 @@ static BOOL HoldsSystemFolders(LPCSTR folder)
     return IsDriveLetterPath(InstallState.ProgramsDir) && HoldsFolder(folder, InstallState.ProgramsDir);
 }
 
-// True when the plain path folder, or a folder above it, is a link: emptying it would reach
-// files that lie elsewhere.
-static BOOL PassesThroughLink(LPCSTR folder)
+BOOL PassesThroughLink(LPCSTR folder)
 {
     char level[INSTALL_PATH_SIZE];
     strcpy(level, folder);

@@ -8,18 +8,12 @@
 #include "core/manifest.h"
 #include "core/path_helpers.h"
 #include "core/product_texts.h"
+#include "registration/registry_names.h"
 
-static const char UNINSTALL_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 static const char MACHINE_RUN_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 static const char SERVICES_RUN_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\RunServices";
 static const char USER_RUN_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-// Beside the recorded folder, named after the product: 1 when the folder held files of the
-// user's own before the product was first installed into it, 0 when it did not.
-static const char USER_FOLDER_SUFFIX[] = " User Folder";
-
-const int VERSION_KEY_SIZE = PUBLISHER_KEY_SIZE + VERSION_KEY_SUFFIX_SIZE;
-const int USER_FOLDER_VALUE_SIZE = PRODUCT_NAME_SIZE + sizeof(USER_FOLDER_SUFFIX) - 1;
 const int DISPLAY_VERSION_SIZE = 1 + PRODUCT_VERSION_SIZE;  // "v" and the version
 // Room for the longest Windows directory, a backslash and the longest file name.
 const int UNINSTALL_COMMAND_SIZE = STATE_DIR_SIZE + ENTRY_FILE_NAME_SIZE;
@@ -38,7 +32,7 @@ static BOOL CreateMachineKey(LPCSTR path, HKEY* key)
                            KEY_ALL_ACCESS, NULL, key, &disposition) == ERROR_SUCCESS;
 }
 
-static void MakeUserFolderValueName(LPSTR name)
+void MakeUserFolderValueName(LPSTR name)
 {
     strcpy(name, Manifest.ProductName);
     strcat(name, USER_FOLDER_SUFFIX);
@@ -58,16 +52,21 @@ static void RecordProgramDir(void)
     RegCloseKey(key);
 }
 
+void MakeVersionKeyPath(LPSTR path)
+{
+    strcpy(path, PublisherKey);
+    strcat(path, VersionKeySuffix);
+}
+
 static void RecordVersion(void)
 {
     char path[VERSION_KEY_SIZE];
-    strcpy(path, PublisherKey);
-    strcat(path, VersionKeySuffix);
+    MakeVersionKeyPath(path);
     HKEY key;
     if (!CreateMachineKey(path, &key)) {
         return;
     }
-    SetTextValue(key, "Program Version", Manifest.ProductVersion);
+    SetTextValue(key, PROGRAM_VERSION_VALUE, Manifest.ProductVersion);
     RegCloseKey(key);
 }
 
@@ -90,27 +89,32 @@ static void RecordUninstallEntry(void)
         char uninstallCommand[UNINSTALL_COMMAND_SIZE];
         JoinPath(uninstallCommand, InstallState.WindowsDir, Manifest.Entries[0].FileName, 0);
 
-        SetTextValue(productKey, "DisplayName", Manifest.ProductName);
-        SetTextValue(productKey, "DisplayVersion", displayVersion);
-        SetTextValue(productKey, "UninstallString", uninstallCommand);
-        SetTextValue(productKey, "Program Path", InstallState.ProgramDir);
-        SetTextValue(productKey, "Program Group", InstallState.GroupName);
-        SetTextValue(productKey, "Publisher", Manifest.PublisherName);
-        SetTextValue(productKey, "HelpLink", Manifest.WebPage);
+        SetTextValue(productKey, DISPLAY_NAME_VALUE, Manifest.ProductName);
+        SetTextValue(productKey, DISPLAY_VERSION_VALUE, displayVersion);
+        SetTextValue(productKey, UNINSTALL_STRING_VALUE, uninstallCommand);
+        SetTextValue(productKey, PROGRAM_PATH_VALUE, InstallState.ProgramDir);
+        SetTextValue(productKey, PROGRAM_GROUP_VALUE, InstallState.GroupName);
+        SetTextValue(productKey, PUBLISHER_VALUE, Manifest.PublisherName);
+        SetTextValue(productKey, HELP_LINK_VALUE, Manifest.WebPage);
         RegCloseKey(productKey);
     }
     RegCloseKey(uninstallKey);
 }
 
-// Deletes the product's auto-start value from one Run key; a missing key or value is fine.
-static void RemoveAutoStart(HKEY root, LPCSTR path)
+void DeleteKeyValue(HKEY root, LPCSTR path, LPCSTR name)
 {
     HKEY key;
     if (RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
         return;
     }
-    RegDeleteValueA(key, AutoStartValue);
+    RegDeleteValueA(key, name);
     RegCloseKey(key);
+}
+
+// Deletes the product's auto-start value from one Run key; a missing key or value is fine.
+static void RemoveAutoStart(HKEY root, LPCSTR path)
+{
+    DeleteKeyValue(root, path, AutoStartValue);
 }
 
 void RegisterProduct(void)
@@ -123,28 +127,34 @@ void RegisterProduct(void)
     RemoveAutoStart(HKEY_CURRENT_USER, USER_RUN_KEY);
 }
 
+BOOL ReadTextValue(HKEY key, LPCSTR name, LPSTR buffer, DWORD bufferSize)
+{
+    DWORD size = bufferSize;
+    DWORD type = REG_NONE;
+    LONG status = RegQueryValueExA(key, name, NULL, &type, (LPBYTE)buffer, &size);
+    // Only a string is a text: binary data that happens to read as one is not.
+    if (status != ERROR_SUCCESS || type != REG_SZ) {
+        return FALSE;
+    }
+    // Data stored without its terminator is a text only if the terminator still fits.
+    if (size == 0 || buffer[size - 1] != '\0') {
+        if (size >= bufferSize) {
+            return FALSE;
+        }
+        buffer[size] = '\0';
+    }
+    return TRUE;
+}
+
 BOOL LookupPreviousProgramDir(LPSTR buffer)
 {
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, PublisherKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
         return FALSE;
     }
-    DWORD size = PREVIOUS_DIR_SIZE;
-    DWORD type = REG_NONE;
-    LONG status = RegQueryValueExA(key, Manifest.ProductName, NULL, &type, (LPBYTE)buffer, &size);
+    BOOL found = ReadTextValue(key, Manifest.ProductName, buffer, PREVIOUS_DIR_SIZE);
     RegCloseKey(key);
-    // Only a string is a folder: binary data that happens to read as a path is not one.
-    if (status != ERROR_SUCCESS || type != REG_SZ) {
-        return FALSE;
-    }
-    // Data stored without its terminator is a folder only if the terminator still fits.
-    if (size == 0 || buffer[size - 1] != '\0') {
-        if (size >= (DWORD)PREVIOUS_DIR_SIZE) {
-            return FALSE;
-        }
-        buffer[size] = '\0';
-    }
-    return TRUE;
+    return found;
 }
 
 BOOL LookupPreviousDirBelongsToUser(void)

@@ -10,7 +10,7 @@
 #define IDD_SHORTCUTS 1006
 
 // Icons.
-#define IDI_SETUP 100     // both window classes, the welcome page, the pages' small icon
+#define IDI_SETUP 100     // both window classes, the welcome page, the pages' small icon; the uninstaller's icon
 #define IDI_SHORTCUT 101  // the shortcut page
 
 // Bitmaps.

@@ -7,12 +7,16 @@
 #include <shlobj.h>
 
 #include "core/manifest.h"
+#include "core/product_texts.h"
 #include "wizard/backdrop_window.h"
 #include "wizard/page_frame.h"
 #include "wizard/wizard_main.h"
 
-const int TITLE_TEXT_SIZE = 30;    // room for 29 characters
-const int TAGLINE_TEXT_SIZE = 60;  // room for 59 characters
+// Room for the longest name with the longest version, and with the longest tagline, so
+// that no product's title or tagline is cut: "%s v%s" and "%s - %s".
+const int TITLE_TEXT_SIZE = PRODUCT_NAME_SIZE + 2 + PRODUCT_VERSION_SIZE - 1;    // 30 characters
+const int TAGLINE_TEXT_SIZE = PRODUCT_NAME_SIZE + 3 + TAGLINE_SIZE - 1;          // 81 characters
+const int INSTALLER_LABEL_SIZE = INSTALLER_NAME_SIZE + 1;  // the name and a colon
 const int FORMAT_SCRATCH_SIZE = 1024;  // wsprintfA never writes more
 
 const int BANNER_BITMAP = 202;
@@ -341,6 +345,14 @@ static void DrawStepLabels(HDC dc) {
     }
 }
 
+// The heading of the step list: the installer's name and a colon.
+static void DrawInstallerLabel(HDC dc) {
+    char label[INSTALLER_LABEL_SIZE];
+    wsprintfA(label, "%s:", InstallerName);
+    SetTextColor(dc, 0xFFAFAF);
+    TextOutA(dc, 10, 100, label, (int)strlen(label));
+}
+
 static void DrawBackdrop(HDC dc) {
     SetBkMode(dc, TRANSPARENT);
     DrawTopBand(dc);
@@ -354,8 +366,7 @@ static void DrawBackdrop(HDC dc) {
     SwitchFont(dc, CreateFontIndirectA(&BackdropStyle.StepFont));
     DrawStepLabels(dc);
     SwitchFont(dc, GetStockObject(SYSTEM_FONT));
-    SetTextColor(dc, 0xFFAFAF);
-    TextOutA(dc, 10, 100, "Tarrowin:", 9);
+    DrawInstallerLabel(dc);
 }
 
 void PaintBackdrop(HWND backdrop) {

@@ -67,7 +67,7 @@ void SetStep(DWORD step) {
 int ShowAbortMessage(HWND owner) {
     char text[MESSAGE_TEXT_SIZE];
     wsprintfA(text, ABORT_FORMAT, SupportEmail);
-    MessageBoxA(owner, text, "Tarrowin", MB_OK | MB_ICONWARNING);
+    MessageBoxA(owner, text, InstallerName, MB_OK | MB_ICONWARNING);
     return 0;
 }
 
@@ -117,11 +117,11 @@ static void FinishInstallation(HWND backdrop) {
     RegisterProduct();
     SetStep(STEP_README);
     wsprintfA(question, README_QUESTION_FORMAT, Manifest.ProductName);
-    if (MessageBoxA(backdrop, question, "Tarrowin", MB_YESNO | MB_ICONQUESTION) == IDYES)
+    if (MessageBoxA(backdrop, question, InstallerName, MB_YESNO | MB_ICONQUESTION) == IDYES)
         ViewReadMe(backdrop);
     SetStep(STEP_FINISHED);
     wsprintfA(farewell, FAREWELL_FORMAT, Manifest.PublisherName, HomePage, SupportEmail);
-    MessageBoxA(backdrop, farewell, "Tarrowin", MB_OK | MB_ICONINFORMATION);
+    MessageBoxA(backdrop, farewell, InstallerName, MB_OK | MB_ICONINFORMATION);
     DestroyWindow(backdrop);
 }
 

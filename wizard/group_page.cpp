@@ -7,6 +7,7 @@
 #include "core/install_state.h"
 #include "core/manifest.h"
 #include "core/path_helpers.h"
+#include "core/product_texts.h"
 #include "registration/shortcuts.h"
 #include "wizard/backdrop_paint.h"
 #include "wizard/backdrop_window.h"
@@ -82,7 +83,7 @@ static const char* GroupNameProblem(const char* name) {
 static void ConfirmGroup(HWND page) {
     GetDlgItemTextA(page, IDC_GROUP_BOX, InstallState.GroupName, GROUP_NAME_SIZE);
     if (InstallState.GroupName[0] == 0) {
-        MessageBoxA(page, "Group may not be empty!", "Tarrowin", MB_OK | MB_ICONWARNING);
+        MessageBoxA(page, "Group may not be empty!", InstallerName, MB_OK | MB_ICONWARNING);
         return;
     }
     const char* problem = GroupNameProblem(InstallState.GroupName);
@@ -99,7 +100,7 @@ static void ConfirmGroup(HWND page) {
         EndDialog(page, IDOK);
         return;
     }
-    MessageBoxA(page, "Unable To Create Shortcuts!", "Tarrowin", MB_OK | MB_ICONERROR);
+    MessageBoxA(page, "Unable To Create Shortcuts!", InstallerName, MB_OK | MB_ICONERROR);
     ShowAbortMessage(page);
     EndDialog(page, IDCANCEL);
 }
@@ -137,7 +138,7 @@ static INT_PTR OnGroupInit(HWND page) {
     ApplyProductName(page, APPLY_TO_CAPTION);
     ApplyProductName(page, APPLY_TO_HEADING);
     if (!FillGroupList(page)) {
-        MessageBoxA(page, "Unable to locate the Start Menu!", "Tarrowin", MB_OK | MB_ICONERROR);
+        MessageBoxA(page, "Unable to locate the Start Menu!", InstallerName, MB_OK | MB_ICONERROR);
         ShowAbortMessage(page);
         EndDialog(page, IDCANCEL);
     }

@@ -1,12 +1,9 @@
 // The installing page: records the Windows and Start Menu folders, then extracts the files
 // while its counters and the two-coloured percent bar follow along, and closes itself.
-#include <string.h>
-
-#include <shlobj.h>
-
 #include "core/file_install.h"
 #include "core/install_state.h"
 #include "core/path_helpers.h"
+#include "core/system_folders.h"
 #include "wizard/backdrop_window.h"
 #include "wizard/page_frame.h"
 #include "wizard/pages.h"
@@ -63,26 +60,6 @@ static LRESULT CALLBACK PercentBarProc(HWND bar, UINT message, WPARAM wParam, LP
         return 1;
     }
     return CallWindowProcA(PreviousPercentBarProc, bar, message, wParam, lParam);
-}
-
-// Copies the Start Menu Programs folder into ProgramsDir only when the shell supplied it.
-static void RecordProgramsFolder(HWND page) {
-    LPITEMIDLIST programs;
-    char path[MAX_PATH];
-    if (FAILED(SHGetSpecialFolderLocation(page, CSIDL_PROGRAMS, &programs))) return;
-    if (SHGetPathFromIDListA(programs, path) && (int)strlen(path) < STATE_DIR_SIZE) {
-        strcpy(InstallState.ProgramsDir, path);
-        PrettifyCase(InstallState.ProgramsDir);
-    }
-    CoTaskMemFree(programs);
-}
-
-static void RecordWindowsFolder(void) {
-    char path[MAX_PATH];
-    UINT length = GetWindowsDirectoryA(path, MAX_PATH);
-    if (length == 0 || length >= STATE_DIR_SIZE) return;
-    strcpy(InstallState.WindowsDir, path);
-    PrettifyCase(InstallState.WindowsDir);
 }
 
 static INT_PTR OnInstallingInit(HWND page) {

@@ -226,7 +226,7 @@ static BOOL ContainsProductName(const char* text) {
 static BOOL WarnInvalidPath(HWND page, const char* format) {
     char message[128];
     wsprintfA(message, format, PATH_INVALID_PREFIX);
-    MessageBoxA(page, message, "Tarrowin", MB_OK | MB_ICONWARNING);
+    MessageBoxA(page, message, InstallerName, MB_OK | MB_ICONWARNING);
     return FALSE;
 }
 

@@ -3,6 +3,7 @@
 #include "wizard/wizard_main.h"
 
 #include "core/install_data.h"
+#include "core/product_texts.h"
 #include "wizard/backdrop_window.h"
 #include "wizard/pages.h"
 
@@ -55,7 +56,7 @@ static void RegisterBackdropClass(void) {
 }
 
 static HWND CreateBackdropWindow(void) {
-    return CreateWindowExA(WS_EX_TOPMOST, BACKDROP_CLASS, "Tarrowin",
+    return CreateWindowExA(WS_EX_TOPMOST, BACKDROP_CLASS, InstallerName,
                            WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU, 0, 0, ScreenWidth,
                            ScreenHeight, NULL, NULL, AppInstance, NULL);
 }

@@ -1,6 +1,6 @@
-// The size of the Windows program: what it costs beyond its resources (the code, data,
-// import tables and headers that every product's setup.exe carries), reported as counters;
-// for the example build as it is (the LZHUF codec) and built again with codec = lzma.
+// The size of the Windows programs: what each costs beyond its resources (the code, data,
+// import tables and headers that every product's setup.exe, and every uninstaller, carries),
+// reported as counters; the example's setup.exe also built again with codec = lzma.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kProgram[] = TARROWIN_BINARY_DIR "/win32/tarrowin.exe";
 const fs::path kLzmaWork = TARROWIN_BINARY_DIR "/bench-work/size/example-lzma";
 
 std::string read_text(const fs::path& path) {
@@ -23,25 +22,26 @@ std::string read_text(const fs::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The example's description with codec = lzma and its files named where they are.
+// A copy of the example's folder whose description asks for codec = lzma, built; its
+// setup.exe, or nothing when the build failed.
 fs::path build_example_with_lzma() {
-    const std::string resources = TARROWIN_SOURCE_DIR "/resources/";
-    std::string ini = read_text(resources + "product.ini");
-    ini.replace(ini.find("[product]\n"), 10, "[product]\ncodec = lzma\nlicense = " + resources + "LICENSE.txt\n");
-    for (std::size_t at; (at = ini.find("source = payload/")) != std::string::npos;)
-        ini.replace(at, 17, "source = " + resources + "payload/");
     fs::remove_all(kLzmaWork);
     fs::create_directories(kLzmaWork);
-    std::ofstream(kLzmaWork / "product.ini") << ini;
-    const std::string command = std::string(TARROWIN_BUILD " '") + (kLzmaWork / "product.ini").string() + "' '" +
+    const fs::path copy = kLzmaWork / "resources";
+    fs::copy(TARROWIN_SOURCE_DIR "/resources", copy, fs::copy_options::recursive);
+    std::string ini = read_text(copy / "product.ini");
+    ini.replace(ini.find("[product]\n"), 10, "[product]\ncodec = lzma\n");
+    std::ofstream(copy / "product.ini", std::ios::binary | std::ios::trunc) << ini;
+    const std::string command = std::string(TARROWIN_BUILD " '") + (copy / "product.ini").string() + "' '" +
                                 (kLzmaWork / "out").string() + "' > '" + (kLzmaWork / "log.txt").string() + "' 2>&1";
     return std::system(command.c_str()) == 0 ? kLzmaWork / "out" / "setup.exe" : fs::path();
 }
 
-void program_size(benchmark::State& state, const fs::path& program) {
+void windows_program_size(benchmark::State& state, const fs::path& program) {
     std::ifstream in(program, std::ios::binary);
     if (program.empty() || !in) {
-        state.SkipWithError("no program: the i686-w64-mingw32 cross compiler is missing, or its build failed");
+        state.SkipWithError(("no " + program.string() + ": the i686-w64-mingw32 cross compiler is missing, or its build "
+                             "failed").c_str());
         return;
     }
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -64,10 +64,14 @@ void program_size(benchmark::State& state, const fs::path& program) {
 
 }  // namespace
 
+// The example's setup program, built again with the LZMA codec, and the uninstaller
+// tarrowin-build made for the second example.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("windows_program_size", program_size, fs::path(kProgram));
-    benchmark::RegisterBenchmark("windows_program_size/lzma", program_size, build_example_with_lzma());
+    benchmark::RegisterBenchmark("windows_program_size/setup", windows_program_size,
+                                 fs::path(TARROWIN_BINARY_DIR "/win32/tarrowin.exe"));
+    benchmark::RegisterBenchmark("windows_program_size/setup_lzma", windows_program_size, build_example_with_lzma());
+    benchmark::RegisterBenchmark("windows_program_size/uninstaller", windows_program_size, fs::path(TARROWIN_UNINSTALLER));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,7 +1,8 @@
 // Any bytes as a resource script: compiled, the script is everything before the first zero
 // byte and every other file it names (a header, a data file) is what follows it. The outcome
-// is a result or a CompileError that names the script's line; and every dialog compiled must
-// read back as a template through winsim's dialog reader, which takes it at run time.
+// is a result or a CompileError that names the script's line; every dialog compiled must
+// read back as a template through winsim's dialog reader, which takes it at run time, and
+// every version resource must be one node whose length is its size.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,8 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     for (const rc::CompiledResource& resource : compiled.resources) {
-        if (resource.type.is_text() || resource.type.number != rc::TYPE_DIALOG) continue;
-        require(winsim::user::parse_dialog_template(resource.data.data(), resource.data.size()).has_value());
+        if (resource.type.is_text()) continue;
+        if (resource.type.number == rc::TYPE_DIALOG)
+            require(winsim::user::parse_dialog_template(resource.data.data(), resource.data.size()).has_value());
+        if (resource.type.number == rc::TYPE_VERSION)
+            require(resource.data.size() >= 6 && (resource.data[0] | resource.data[1] << 8) == int(resource.data.size()));
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "core/disk_space.h"
 #include "core/file_install.h"
 #include "core/install_state.h"
+#include "core/product_texts.h"
 #include "file_stamps.h"
 #include "scratch_machine.h"
 #include "test_page.h"
@@ -36,6 +37,7 @@ InstallManifest MakeManifest() {
 }  // namespace
 
 const InstallManifest Manifest = MakeManifest();
+const char InstallerName[INSTALLER_NAME_SIZE] = "Tarrowin";
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "core/file_install.h"
 #include "core/install_state.h"
 #include "core/manifest.h"
+#include "core/product_texts.h"
 #include "scratch_machine.h"
 #include "test_page.h"
 
@@ -16,6 +17,7 @@ static const ManifestEntry Entries[] = {{"Swxremov.exe", 0x12, "UINSTALL", "-", 
 const InstallManifest Manifest = {
     "Sweeplux", "3.06", "", "Orvane Tinkerware", "", {2005, 11, 1, 28, 3, 6, 0, 0}, Entries, 0, 0, 0, 0,
 };
+const char InstallerName[INSTALLER_NAME_SIZE] = "Tarrowin";
 
 namespace {
 

@@ -79,7 +79,121 @@ struct DibCase {
 };
 const DibCase kDibCases[] = {{1, false}, {4, false}, {4, true}, {8, false}, {8, true}, {24, false}, {24, true}};
 
+// A run-length encoded DIB: the header, a full colour table of entry_color, the stream.
+struct RleDib {
+    std::vector<std::uint8_t> bytes;
+    int colours;
+    const BITMAPINFO* info() const { return reinterpret_cast<const BITMAPINFO*>(bytes.data()); }
+    const void* bits() const { return bytes.data() + 40 + 4 * colours; }
+};
+
+RleDib make_rle_dib(int bpp, int width, int height, const std::vector<std::uint8_t>& stream) {
+    RleDib dib{std::vector<std::uint8_t>(40), 1 << bpp};
+    BITMAPINFOHEADER h{40, width, height, 1, static_cast<WORD>(bpp), static_cast<DWORD>(bpp == 8 ? BI_RLE8 : BI_RLE4),
+                       static_cast<DWORD>(stream.size()), 0, 0, 0, 0};
+    std::memcpy(dib.bytes.data(), &h, 40);
+    for (int i = 0; i < dib.colours; ++i) {
+        const COLORREF c = entry_color(i);
+        dib.bytes.insert(dib.bytes.end(), {GetBValue(c), GetGValue(c), GetRValue(c), 0});
+    }
+    dib.bytes.insert(dib.bytes.end(), stream.begin(), stream.end());
+    return dib;
+}
+
+// The worked examples of the documentation of bitmap compression, at each depth: encoded
+// runs, an absolute run with its padding, a jump five right and one up, an early end of a
+// line and the end of the bitmap. Rows from the top; 0 where nothing is painted.
+struct RleExample {
+    int bpp, width;
+    std::vector<std::uint8_t> stream;
+    std::vector<std::vector<int>> rows;
+};
+
+std::vector<RleExample> rle_examples() {
+    std::vector<int> top8(20, 0), middle8(20, 0), bottom8(20, 0);
+    for (int x = 0; x < 9; ++x) top8[x] = 0x1E;
+    middle8[18] = middle8[19] = 0x78;
+    const int row8[] = {4, 4, 4, 6, 6, 6, 6, 6, 0x45, 0x56, 0x67, 0x78, 0x78};
+    for (int x = 0; x < 13; ++x) bottom8[x] = row8[x];
+
+    std::vector<int> top4(28, 0), middle4(28, 0), bottom4(28, 0);
+    const int row4_top[] = {1, 0xE, 1, 0xE, 1, 0xE, 1, 0xE, 1};
+    for (int x = 0; x < 9; ++x) top4[x] = row4_top[x];
+    const int row4_middle[] = {7, 8, 7, 8};
+    for (int x = 0; x < 4; ++x) middle4[23 + x] = row4_middle[x];
+    const int row4_bottom[] = {0, 4, 0, 0, 6, 0, 6, 0, 4, 5, 5, 6, 6, 7, 7, 8, 7, 8};
+    for (int x = 0; x < 18; ++x) bottom4[x] = row4_bottom[x];
+    return {
+        {8, 20, {0x03, 0x04, 0x05, 0x06, 0x00, 0x03, 0x45, 0x56, 0x67, 0x00, 0x02, 0x78, 0x00, 0x02, 0x05, 0x01,
+                 0x02, 0x78, 0x00, 0x00, 0x09, 0x1E, 0x00, 0x01},
+         {top8, middle8, bottom8}},
+        {4, 28, {0x03, 0x04, 0x05, 0x06, 0x00, 0x06, 0x45, 0x56, 0x67, 0x00, 0x04, 0x78, 0x00, 0x02, 0x05, 0x01,
+                 0x04, 0x78, 0x00, 0x00, 0x09, 0x1E, 0x00, 0x01},
+         {top4, middle4, bottom4}},
+    };
+}
+
 }  // namespace
+
+TEST(GdiDibs, RunLengthEncodedDibsDrawAsTheDocumentedExamplesExpand) {
+    for (const RleExample& e : rle_examples()) {
+        SCOPED_TRACE(e.bpp);
+        RleDib dib = make_rle_dib(e.bpp, e.width, 3, e.stream);
+        SurfaceDc drawn(40, 10, RGB(1, 1, 1));
+        EXPECT_EQ(SetDIBitsToDevice(drawn.dc(), 2, 1, e.width, 3, 0, 0, 0, 3, dib.bits(), dib.info(), DIB_RGB_COLORS), 3);
+        SurfaceDc stretched(80, 10, RGB(1, 1, 1));
+        EXPECT_EQ(StretchDIBits(stretched.dc(), 0, 0, 2 * e.width, 3, 0, 0, e.width, 3, dib.bits(), dib.info(),
+                                DIB_RGB_COLORS, SRCCOPY),
+                  3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < e.width; ++x) {
+                ASSERT_EQ(drawn.at(2 + x, 1 + y), entry_color(e.rows[y][x])) << x << "," << y;
+                ASSERT_EQ(stretched.at(2 * x + 1, y), entry_color(e.rows[y][x])) << x << "," << y;
+            }
+        EXPECT_EQ(drawn.at(2 + e.width, 1), RGB(1, 1, 1));
+    }
+}
+
+// Streams that run past the row, the top or their own end paint what they hold and read no
+// further; a top-down or mislabelled compressed DIB is no image.
+TEST(GdiDibs, RunLengthEncodedDibsKeepToTheirBounds) {
+    const struct {
+        const char* what;
+        int bpp;
+        std::vector<std::uint8_t> stream;
+        int painted;  // pixels of index 5 on the one row of 4
+    } cases[] = {
+        {"a run longer than the row", 8, {0x09, 0x05, 0x00, 0x01}, 4},
+        {"an absolute run longer than the row", 8, {0x00, 0x06, 5, 5, 5, 5, 5, 5, 0x00, 0x01}, 4},
+        {"an absolute run cut short by the stream's end", 8, {0x00, 0x04, 5, 5}, 0},
+        {"a jump past the top", 4, {0x02, 0x55, 0x00, 0x02, 0x00, 0x09, 0x02, 0x55}, 2},
+        {"a jump far right", 4, {0x00, 0x02, 0xFF, 0x00, 0x02, 0x55}, 0},
+        {"no end of bitmap", 4, {0x03, 0x55}, 3},
+        {"an escape cut in half", 8, {0x01, 0x05, 0x00}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RleDib dib = make_rle_dib(c.bpp, 4, 1, c.stream);
+        SurfaceDc s(8, 4, RGB(1, 1, 1));
+        ASSERT_EQ(SetDIBitsToDevice(s.dc(), 0, 0, 4, 1, 0, 0, 0, 1, dib.bits(), dib.info(), DIB_RGB_COLORS), 1);
+        int painted = 0;
+        for (int x = 0; x < 4; ++x) painted += s.at(x, 0) == entry_color(5);
+        EXPECT_EQ(painted, c.painted);
+        EXPECT_EQ(s.at(4, 0), RGB(1, 1, 1));
+    }
+    RleDib top_down = make_rle_dib(8, 4, 1, {0x04, 0x05, 0x00, 0x01});
+    reinterpret_cast<BITMAPINFOHEADER*>(top_down.bytes.data())->biHeight = -1;
+    SurfaceDc s(8, 4);
+    EXPECT_EQ(SetDIBitsToDevice(s.dc(), 0, 0, 4, 1, 0, 0, 0, 1, top_down.bits(), top_down.info(), DIB_RGB_COLORS), 0);
+    // Four bytes that claim sixteen million pixels: more than a picture, no image.
+    RleDib vast = make_rle_dib(8, 4096, 4096, {0x00, 0x01});
+    EXPECT_EQ(SetDIBitsToDevice(s.dc(), 0, 0, 4, 1, 0, 0, 0, 4096, vast.bits(), vast.info(), DIB_RGB_COLORS), 0);
+    RleDib wrong_depth = make_rle_dib(8, 4, 1, {0x04, 0x05, 0x00, 0x01});
+    reinterpret_cast<BITMAPINFOHEADER*>(wrong_depth.bytes.data())->biCompression = BI_RLE4;
+    EXPECT_EQ(StretchDIBits(s.dc(), 0, 0, 4, 1, 0, 0, 4, 1, wrong_depth.bits(), wrong_depth.info(), DIB_RGB_COLORS,
+                            SRCCOPY),
+              0);
+}
 
 TEST(GdiDibs, SetDIBitsToDeviceDrawsEveryDepthAndOrientationAtItsSize) {
     for (const DibCase& c : kDibCases) {

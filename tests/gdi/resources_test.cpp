@@ -125,10 +125,13 @@ protected:
 
 }  // namespace
 
-TEST_F(GdiResources, ALoadedBitmapIsFloodFilledInAMemoryContextAndBlitted) {
+// Loads bitmap `id`, the panel picture, flood-fills its background in a memory context as
+// the backdrop does, and copies it to (16, 4) of a screen: the background repainted, the
+// ring red, the island it encloses keeping the key colour.
+void ExpectPanelPictureFloodFilled(HINSTANCE instance, int id) {
     SurfaceDc screen(40, 20);
     HDC memory = CreateCompatibleDC(screen.dc());
-    HBITMAP picture = LoadBitmapA(instance_, MAKEINTRESOURCEA(201));
+    HBITMAP picture = LoadBitmapA(instance, MAKEINTRESOURCEA(id));
     ASSERT_NE(picture, nullptr);
     HGDIOBJ old_bitmap = SelectObject(memory, picture);
     HBRUSH panel = CreateSolidBrush(RGB(0, 24, 96));
@@ -144,6 +147,36 @@ TEST_F(GdiResources, ALoadedBitmapIsFloodFilledInAMemoryContextAndBlitted) {
     EXPECT_TRUE(DeleteObject(picture));
     DeleteObject(panel);
     DeleteDC(memory);
+}
+
+TEST_F(GdiResources, ALoadedBitmapIsFloodFilledInAMemoryContextAndBlitted) {
+    ExpectPanelPictureFloodFilled(instance_, 201);
+}
+
+// The panel picture run-length encoded at 4 bits (BI_RLE4), each pair of pixels a run of two:
+// loaded and flood-filled as the uncompressed one; a stream said to be longer than the
+// resource is refused.
+TEST_F(GdiResources, ARunLengthEncodedBitmapLoadsAsTheUncompressedOne) {
+    std::vector<std::uint8_t> compressed(bitmap_.begin(), bitmap_.begin() + 40 + 64);
+    std::vector<std::uint8_t> stream;
+    for (int stored = 0; stored < 8; ++stored) {
+        const std::uint8_t* row = bitmap_.data() + 40 + 64 + 8 * stored;
+        for (int pair = 0; pair < 6; ++pair) stream.insert(stream.end(), {2, row[pair]});
+        stream.insert(stream.end(), {0, 0});
+    }
+    stream.insert(stream.end(), {0, 1});
+    compressed.insert(compressed.end(), stream.begin(), stream.end());
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(compressed.data());
+    header->biCompression = BI_RLE4;
+    header->biSizeImage = static_cast<DWORD>(stream.size());
+    std::vector<std::uint8_t> claims_more = compressed;
+    reinterpret_cast<BITMAPINFOHEADER*>(claims_more.data())->biSizeImage += 1;
+    items_.push_back({{2, nullptr}, {202, nullptr}, compressed.data(), static_cast<std::uint32_t>(compressed.size())});
+    items_.push_back({{2, nullptr}, {203, nullptr}, claims_more.data(), static_cast<std::uint32_t>(claims_more.size())});
+    winsim::register_module_resources(winsim::ResourceTable{items_.data(), items_.size()});
+
+    ExpectPanelPictureFloodFilled(instance_, 202);
+    EXPECT_EQ(LoadBitmapA(instance_, MAKEINTRESOURCEA(203)), nullptr);
 }
 
 TEST_F(GdiResources, MissingResourcesFailWithTheKernelsError) {

@@ -1,7 +1,10 @@
 // MoveFileExA: a rename within a drive, replacing an existing file only when asked and
-// allowed, failing the way Windows fails.
+// allowed, failing the way Windows fails; and files left for the system to delete or rename
+// when it next starts.
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
+
+#include <string>
 
 #include <windows.h>
 
@@ -13,6 +16,27 @@ namespace {
 
 HANDLE open_with_share(const char* path, DWORD share) {
     return CreateFileA(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+const char SESSION_MANAGER[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+
+// A literal's bytes with the zeros inside it, without the one that ends it.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+// The PendingFileRenameOperations value as stored, or "" when there is none.
+std::string PendingOperations(DWORD* type = nullptr) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SESSION_MANAGER, 0, KEY_READ, &key) != ERROR_SUCCESS) return "";
+    char data[1024];
+    DWORD size = sizeof data;
+    DWORD found = REG_NONE;
+    LSTATUS status = RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, &found, (BYTE*)data, &size);
+    RegCloseKey(key);
+    if (type) *type = found;
+    return status == ERROR_SUCCESS ? std::string(data, size) : "";
 }
 
 }  // namespace
@@ -84,7 +108,7 @@ TEST(MoveFileEx, FailsTheWayWindowsDoes) {
          ERROR_NOT_SAME_DEVICE},
         {"on a CD", "E:\\disc.txt", "E:\\renamed.txt", 0, ERROR_ACCESS_DENIED},
         {"a drive's root", "C:\\", "C:\\x", 0, ERROR_ACCESS_DENIED},
-        {"a flag it does not know", "C:\\source.txt", "C:\\x.txt", 0x4, ERROR_INVALID_PARAMETER},
+        {"a flag it does not know", "C:\\source.txt", "C:\\x.txt", 0x80, ERROR_INVALID_PARAMETER},
         {"no new name", "C:\\source.txt", nullptr, 0, ERROR_INVALID_PARAMETER},
     };
     for (const Case& k : cases) {
@@ -129,4 +153,40 @@ TEST(MoveFileEx, RenamesAFolderWithWhatItHolds) {
     fs::create_directories(c / "Taken");
     EXPECT_FALSE(MoveFileExA("C:\\New", "C:\\Taken", MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+TEST(RemovalAtRestart, DelayedDeletionsAndRenamesQueueInTheSessionManagerInOrder) {
+    ScratchMachine machine;
+    write_host_file(machine.drive('c') / "WINDOWS" / "Remove.exe", "MZ");
+    EXPECT_EQ(PendingOperations(), "");
+
+    ASSERT_TRUE(MoveFileExA("C:\\WINDOWS\\Remove.exe", nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+    DWORD type = REG_NONE;
+    EXPECT_EQ(PendingOperations(&type), Bytes("\\??\\C:\\WINDOWS\\Remove.exe\0\0\0"));
+    EXPECT_EQ(type, static_cast<DWORD>(REG_MULTI_SZ));
+    EXPECT_TRUE(fs::exists(machine.drive('c') / "WINDOWS" / "Remove.exe")) << "nothing happens before the restart";
+
+    // A relative path is made full; a rename names both; the earlier deletion stays first.
+    ASSERT_TRUE(MoveFileExA("C:\\Temp\\..\\old.dll", "C:\\new.dll", MOVEFILE_DELAY_UNTIL_REBOOT));
+    EXPECT_EQ(PendingOperations(),
+              Bytes("\\??\\C:\\WINDOWS\\Remove.exe\0\0\\??\\C:\\old.dll\0\\??\\C:\\new.dll\0\0"));
+
+    // Moves that are not for the restart, and unsound flags, are refused and change nothing.
+    const std::string before = PendingOperations();
+    for (DWORD flags : {DWORD(0), DWORD(MOVEFILE_REPLACE_EXISTING),
+                        DWORD(MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_COPY_ALLOWED)}) {
+        SetLastError(0);
+        EXPECT_FALSE(MoveFileExA("C:\\WINDOWS\\Remove.exe", nullptr, flags)) << flags;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << flags;
+    }
+    EXPECT_FALSE(MoveFileExA("\\\\server\\share\\file", nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+    EXPECT_EQ(PendingOperations(), before);
+}
+
+TEST(RemovalAtRestart, APlainUserMayNotQueueAnything) {
+    ScratchMachine machine("[machine]\nadmin = no\n");
+    SetLastError(0);
+    EXPECT_FALSE(MoveFileExA("C:\\WINDOWS\\Remove.exe", nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(PendingOperations(), "");
 }

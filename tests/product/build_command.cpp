@@ -59,6 +59,10 @@ const std::string BUILD_PROGRAM = "'" TARROWIN_BINARY_DIR "/bin/tarrowin-build' 
 
 BuildCommand RunTarrowinBuild(const std::string& arguments) { return RunLogged(BUILD_PROGRAM + arguments); }
 
+BuildCommand RunCommandIn(const fs::path& folder, const std::string& line) {
+    return RunLogged("cd '" + folder.string() + "' && " + line);
+}
+
 BuildCommand RunTarrowinBuildOnTerminal(const std::string& arguments) {
     // `script -e` answers the command's exit code; the command is one argument to it, so the
     // quotes of the arguments are kept by quoting it again.

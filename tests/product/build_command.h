@@ -16,6 +16,9 @@ BuildCommand RunTarrowinBuild(const std::string& arguments);
 // runs it; the output is what the terminal received.
 BuildCommand RunTarrowinBuildOnTerminal(const std::string& arguments);
 
+// A shell command line as a person types it, run in `folder`.
+BuildCommand RunCommandIn(const std::filesystem::path& folder, const std::string& command);
+
 // Whether this tree has the Windows build, with which tarrowin-build writes setup.exe too.
 bool TreeBuildsWindowsPrograms();
 

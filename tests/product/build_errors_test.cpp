@@ -85,12 +85,12 @@ TEST(BuildCommand, AFaultNamesItsPlaceAndLeavesNoOutput) {
         // Refused before a byte is read: reading or compressing 5 GiB would take minutes.
         {"a source over 4 GiB", std::string(SOUND_PRODUCT) + "[entry]\nfile = big.bin\nflags = 1\n", true, "",
          "tarrowin-build: .*/product.ini:25: file too large: entry 5 \\(big.bin\\) has 5368709120 bytes; "
-         "UncompressedSize holds at most 4294967295\n",
+         "the installer takes files of at most 4294967295 bytes\n",
          {{"big.bin", 5ull << 30}}},
         {"sources over 4 GiB together",
          std::string(SOUND_PRODUCT) + "[entry]\nfile = one.bin\nflags = 1\n[entry]\nfile = two.bin\nflags = 1\n", true, "",
          "tarrowin-build: .*/product.ini:28: product too large: the files up to entry 6 \\(two.bin\\) add up to "
-         "4294967301 bytes; TotalBytes holds at most 4294967295\n",
+         "4294967301 bytes; the installer counts at most 4294967295 bytes in all\n",
          {{"one.bin", 3ull << 30}, {"two.bin", (1ull << 30) - 20}}},
         {"a missing compiler", SOUND_PRODUCT, true, "--kit KIT",
          "tarrowin-build: missing tool: the C\\+\\+ compiler '/nonexistent/c\\+\\+' is not on this machine; .*\n"},
@@ -143,5 +143,23 @@ TEST(BuildCommand, AMissingDescriptionOrArgumentIsSaidSo) {
     EXPECT_FALSE(fs::exists(folder / "out"));
     build = RunTarrowinBuild(Quoted(folder / "product.ini"));
     EXPECT_EQ(build.status, 2);
-    EXPECT_NE(build.output.find("usage: tarrowin-build [--best] PRODUCT.INI OUTDIR"), std::string::npos) << build.output;
+    EXPECT_NE(build.output.find("usage: tarrowin-build [--best] [--sign \"COMMAND\"] PRODUCT.INI OUTDIR"), std::string::npos)
+        << build.output;
+}
+
+// A thread count that is no number, or none a machine could run, is the caller's slip:
+// a usage error, never an abort.
+TEST(BuildCommand, ABadThreadCountIsAUsageError) {
+    const fs::path folder = MakeProduct("threads", SOUND_PRODUCT);
+    for (const char* count : {"abc", "99999999999999999999", "0", "-2", "1.5", "1025"}) {
+        SCOPED_TRACE(count);
+        const BuildCommand build =
+            RunTarrowinBuild("-j '" + std::string(count) + "' " + Quoted(folder / "product.ini") + " " +
+                             Quoted(folder / "out"));
+        EXPECT_EQ(build.status, 2);
+        EXPECT_EQ(build.output,
+                  "tarrowin-build: -j takes a number of threads from 1 to 1024, not '" + std::string(count) + "'\n");
+        EXPECT_FALSE(fs::exists(folder / "out"));
+    }
+    EXPECT_EQ(RunTarrowinBuild("-j 3 " + Quoted(folder / "product.ini") + " " + Quoted(folder / "out")).status, 0);
 }

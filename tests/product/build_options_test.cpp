@@ -1,7 +1,7 @@
 // The one command's promises beyond a plain build, made through the command itself on the
 // second example product, packed with the LZHUF codec, whose streams the options shape: --best packs with the encoder's best setting, -j N gives the same
 // output whatever N, a terminal sees the packing's progress, and a tree without the Windows
-// build writes setup only and says so.
+// build writes setup (and the winsim uninstaller) only and says so.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -52,16 +52,26 @@ long EncodedSize(const fs::path& file, bool best, const fs::path& scratch) {
     return static_cast<long>(fs::file_size(stream));
 }
 
-// Every file the product installs, with its size from each setting of the codec command.
+// Every file the product installs, by its name, with the file packed for it: the product's
+// own files, and the uninstaller the build made, which --keep keeps with the Windows build
+// (without it, the winsim uninstaller is packed and not kept).
+std::map<std::string, fs::path> PackedFiles(const fs::path& kept) {
+    std::map<std::string, fs::path> files;
+    for (const ProductFile& file : FILES) files[file.name] = PRODUCT / "files" / file.name;
+    if (fs::exists(kept / "uninstaller.exe")) files[UNINSTALLER_FILE] = kept / "uninstaller.exe";
+    return files;
+}
+
+// Each of those files with its size from each setting of the codec command.
 struct FileStreams {
     std::map<std::string, long> standard, best;
 };
-FileStreams EncodedSizes(const fs::path& scratch) {
+FileStreams EncodedSizes(const std::map<std::string, fs::path>& files, const fs::path& scratch) {
     FileStreams sizes;
     fs::create_directories(scratch);
-    for (const ProductFile& file : FILES) {
-        sizes.standard[file.name] = EncodedSize(PRODUCT / "files" / file.name, false, scratch);
-        sizes.best[file.name] = EncodedSize(PRODUCT / "files" / file.name, true, scratch);
+    for (const auto& [name, file] : files) {
+        sizes.standard[name] = EncodedSize(file, false, scratch);
+        sizes.best[name] = EncodedSize(file, true, scratch);
     }
     return sizes;
 }
@@ -83,14 +93,15 @@ TEST(BuildOptions, BestPacksEveryFileWithTheEncodersBestSettingAndItInstalls) {
                          Quoted(folder / "kept"));
     ASSERT_EQ(build.status, 0) << build.output;
 
-    const FileStreams encoded = EncodedSizes(folder / "streams");
+    const std::map<std::string, fs::path> files = PackedFiles(folder / "kept");
+    const FileStreams encoded = EncodedSizes(files, folder / "streams");
     const std::map<std::string, long> packed = CompressedSizes(folder / "kept");
-    ASSERT_EQ(packed.size(), std::size(FILES)) << ReadBytes(folder / "kept" / "manifest.cpp");
+    ASSERT_EQ(packed.size(), std::size(FILES) + 1) << ReadBytes(folder / "kept" / "manifest.cpp");
     long best_total = 0, standard_total = 0;
-    for (const ProductFile& file : FILES) {
-        EXPECT_EQ(packed.at(file.name), encoded.best.at(file.name)) << file.name;
-        best_total += encoded.best.at(file.name);
-        standard_total += encoded.standard.at(file.name);
+    for (const auto& [name, file] : files) {
+        EXPECT_EQ(packed.at(name), encoded.best.at(name)) << name;
+        best_total += encoded.best.at(name);
+        standard_total += encoded.standard.at(name);
     }
     EXPECT_LT(best_total, standard_total) << "the two settings give the same streams: the test shows nothing";
 
@@ -101,6 +112,10 @@ TEST(BuildOptions, BestPacksEveryFileWithTheEncodersBestSettingAndItInstalls) {
         EXPECT_TRUE(ReadBytes(run.host_path(std::string(file.folder) + "\\" + file.name)) ==
                     ReadBytes(PRODUCT / "files" / file.name))
             << file.name;
+    if (files.count(UNINSTALLER_FILE)) {
+        EXPECT_TRUE(ReadBytes(run.host_path(std::string("C:\\WINDOWS\\") + UNINSTALLER_FILE)) ==
+                    ReadBytes(files.at(UNINSTALLER_FILE)));
+    }
 }
 
 TEST(BuildOptions, AnyThreadCountGivesTheSameOutputAndATerminalSeesThePacking) {
@@ -118,13 +133,17 @@ TEST(BuildOptions, AnyThreadCountGivesTheSameOutputAndATerminalSeesThePacking) {
     if (TreeBuildsWindowsPrograms()) {
         EXPECT_TRUE(ReadBytes(folder / "one" / "setup.exe") == ReadBytes(folder / "three" / "setup.exe"));
     }
-    const FileStreams encoded = EncodedSizes(folder / "streams");
-    EXPECT_EQ(CompressedSizes(folder / "kept-one"), encoded.standard);
+    const std::map<std::string, fs::path> files = PackedFiles(folder / "kept-one");
+    const FileStreams encoded = EncodedSizes(files, folder / "streams");
+    std::map<std::string, long> packed = CompressedSizes(folder / "kept-one");
+    ASSERT_EQ(packed.size(), std::size(FILES) + 1);
+    if (!files.count(UNINSTALLER_FILE)) packed.erase(UNINSTALLER_FILE);
+    EXPECT_EQ(packed, encoded.standard);
 
-    // On the terminal: one line rewritten in place, counting up to all twelve files and all
-    // their megabytes, then ended.
+    // On the terminal: one line rewritten in place, counting up to all twelve files (the
+    // uninstaller among them) and all their megabytes, then ended.
     std::uint64_t total = 0;
-    for (const ProductFile& file : FILES) total += fs::file_size(PRODUCT / "files" / file.name);
+    for (const auto& [name, file] : files) total += fs::file_size(file);
     char megabytes[32];
     std::snprintf(megabytes, sizeof megabytes, "%.1f", static_cast<double>(total) / 1e6);
     const std::regex report("\rpacking: ([0-9]+) of 12 files, ([0-9]+\\.[0-9]) MB, [0-9]+\\.[0-9] MB/s  ");
@@ -139,7 +158,9 @@ TEST(BuildOptions, AnyThreadCountGivesTheSameOutputAndATerminalSeesThePacking) {
     ASSERT_FALSE(counts.empty()) << three.output;
     EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end())) << three.output;
     EXPECT_EQ(counts.back(), 12) << three.output;
-    EXPECT_EQ(last_megabytes, megabytes) << three.output;
+    if (files.count(UNINSTALLER_FILE)) {
+        EXPECT_EQ(last_megabytes, megabytes) << three.output;
+    }
     EXPECT_EQ(three.output.substr(after_last, 2), "\r\n") << "the line is not ended: " << three.output;
 }
 
@@ -159,7 +180,9 @@ TEST(BuildOptions, ATreeWithoutTheWindowsBuildWritesSetupOnlyAndSaysSo) {
                                                 Quoted(folder / "kit.txt"));
     ASSERT_EQ(build.status, 0) << build.output;
     EXPECT_EQ(build.output,
+              "tarrowin-build: note: this build tree has no Windows build; entry 0 carries the winsim uninstaller\n"
               "tarrowin-build: note: this build tree has no Windows build of the installer; only setup was written\n");
     EXPECT_TRUE(fs::is_regular_file(folder / "out" / "setup"));
+    EXPECT_TRUE(fs::is_regular_file(folder / "out" / "uninstall"));
     EXPECT_FALSE(fs::exists(folder / "out" / "setup.exe"));
 }

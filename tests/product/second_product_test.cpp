@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include "build_command.h"
 #include "installer_run.h"
@@ -19,18 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Built once in each test process, into a folder of the test's own, since ctest runs
-// the tests side by side.
-const fs::path& LumenwickSetup() {
-    static const fs::path setup = [] {
-        const fs::path out =
-            FreshFolder(std::string("lumenwick-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        const BuildCommand build = RunTarrowinBuild("'" + (PRODUCT / "product.ini").string() + "' '" + out.string() + "'");
-        EXPECT_EQ(build.status, 0) << build.output;
-        return out / "setup";
-    }();
-    return setup;
-}
+fs::path LumenwickSetup() { return LUMENWICK_BUILD_DIR / "setup"; }
 
 std::string Utf16(const std::string& text) {
     std::string out;
@@ -43,6 +33,22 @@ std::string Utf16(const std::string& text) {
 
 bool Holds(const std::string& bytes, const std::string& text) {
     return bytes.find(text) != std::string::npos || bytes.find(Utf16(text)) != std::string::npos;
+}
+
+// The example's own pictures as a program carries them: the group picture's DIB (its file
+// without the file header) and each image of its icon.
+std::vector<std::string> ExamplesOwnPictures() {
+    const fs::path art = fs::path(TARROWIN_SOURCE_DIR) / "resources" / "example-art";
+    std::vector<std::string> pictures = {ReadBytes(art / "group.bmp").substr(14)};
+    const std::string icon = ReadBytes(art / "setup.ico");
+    auto dword = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(icon[at]) | static_cast<unsigned char>(icon[at + 1]) << 8 |
+                                        static_cast<unsigned char>(icon[at + 2]) << 16 |
+                                        static_cast<unsigned char>(icon[at + 3]) << 24);
+    };
+    const int images = static_cast<unsigned char>(icon[4]);
+    for (int i = 0; i < images; ++i) pictures.push_back(icon.substr(dword(6 + 16 * i + 12), dword(6 + 16 * i + 8)));
+    return pictures;
 }
 
 }  // namespace
@@ -185,6 +191,11 @@ TEST(SecondProduct, ItsProgramsHoldNothingOfTheExampleProduct) {
             SCOPED_TRACE(text);
             EXPECT_TRUE(Holds(example, text)) << "the search finds the text where it is";
             EXPECT_FALSE(Holds(program, text));
+        }
+        // A product without pictures of its own gets the default set, which is none of the example's.
+        for (const std::string& picture : ExamplesOwnPictures()) {
+            EXPECT_TRUE(Holds(example, picture)) << "the search finds the picture where it is";
+            EXPECT_FALSE(Holds(program, picture));
         }
         EXPECT_TRUE(Holds(program, "Hollowfen Labs"));
     }

@@ -9,6 +9,7 @@
 #include "core/manifest.h"
 #include "core/product_texts.h"
 #include "registration/registry_entries.h"
+#include "registration/registry_removal.h"
 #include "registry/regedit_format.h"
 #include "machine/prefix.h"
 #include "killed_writer.h"
@@ -228,6 +229,99 @@ TEST(LookupPreviousProgramDir, CountsOnlyAStringThatFitsAsAFolder) {
         }
         EXPECT_EQ(folder[PREVIOUS_DIR_SIZE], 'z') << c.what << ": nothing beyond the buffer";
     }
+}
+
+TEST(UnregisterProduct, TakesBackExactlyWhatRegisterProductWrote) {
+    ScratchMachine machine;
+    const auto& root = machine.root();
+    EXPECT_EQ(LookupInstallation(), INSTALLATION_MISSING) << "a new machine has none";
+    const std::string before = read_host_file(root / "system.reg");
+    SetState("D:\\Apps\\Sweeplux", "C:\\Windows", "Sweeplux");
+    RegisterProduct();
+    EXPECT_EQ(LookupInstallation(), INSTALLATION_FOUND);
+    ASSERT_NE(read_host_file(root / "system.reg"), before);
+    UnregisterProduct();
+    EXPECT_EQ(read_host_file(root / "system.reg"), before) << "every key the installation made went with its values";
+}
+
+TEST(UnregisterProduct, KeepsWhatOthersWroteBesideTheProductsEntries) {
+    ScratchMachine machine;
+    // Another product of the publisher, and a value under the Programs level.
+    SetText(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "Dustpan", "C:\\Dustpan");
+    SetText(HKEY_LOCAL_MACHINE, "Software\\Orvane Tinkerware\\Programs", "Shared", "yes");
+    SetText(HKEY_LOCAL_MACHINE, "Software\\Orvane Tinkerware\\Programs\\Sweeplux\\Plugins", "Count", "3");
+    SetState("D:\\Apps\\Sweeplux", "C:\\Windows", "Sweeplux");
+    RegisterProduct();
+    SetText(HKEY_LOCAL_MACHINE, UNINSTALL_ENTRY, "InstallDate", "20051128");
+    UnregisterProduct();
+
+    EXPECT_EQ(Query(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "Sweeplux"), "(none)");
+    EXPECT_EQ(Query(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "Dustpan"), "C:\\Dustpan");
+    EXPECT_EQ(Query(HKEY_LOCAL_MACHINE, "Software\\Orvane Tinkerware\\Programs\\Sweeplux\\Current Version",
+                    "Program Version"),
+              "(no key)");
+    EXPECT_EQ(Query(HKEY_LOCAL_MACHINE, "Software\\Orvane Tinkerware\\Programs\\Sweeplux\\Plugins", "Count"), "3")
+        << "a level that still holds something stays";
+    EXPECT_EQ(Query(HKEY_LOCAL_MACHINE, "Software\\Orvane Tinkerware\\Programs", "Shared"), "yes");
+    // The product's entry goes whole, whoever added to it.
+    EXPECT_EQ(Query(HKEY_LOCAL_MACHINE, UNINSTALL_ENTRY, "InstallDate"), "(no key)");
+    EXPECT_EQ(Query(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", "x"), "(none)")
+        << "the list of programs stays";
+}
+
+TEST(LookupInstallation, ReadsTheFolderAndGroupTheUninstallEntryRecorded) {
+    struct Case {
+        const char* what;
+        std::string path;   // "Program Path" as stored, terminator included; "" for none
+        DWORD path_type;
+        std::string group;  // "Program Group" likewise
+        int found;
+        const char* folder;
+        const char* group_name;
+    };
+    const std::string z(1, '\0');
+    const Case cases[] = {
+        {"both recorded", "D:\\Apps\\Sweeplux" + z, REG_SZ, "Tools" + z, INSTALLATION_FOUND, "D:\\Apps\\Sweeplux", "Tools"},
+        {"no group", "D:\\Apps" + z, REG_SZ, "", INSTALLATION_FOUND, "D:\\Apps", ""},
+        {"a group too long for its field", "D:\\Apps" + z, REG_SZ, std::string(41, 'g') + z, INSTALLATION_FOUND,
+         "D:\\Apps", ""},
+        {"no folder", "", REG_SZ, "Tools" + z, INSTALLATION_MISSING, nullptr, nullptr},
+        {"a folder that is no drive path", "Apps\\Sweeplux" + z, REG_SZ, "", INSTALLATION_MISSING, nullptr, nullptr},
+        {"a folder that is no string", "D:\\Apps" + z, REG_BINARY, "", INSTALLATION_MISSING, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        ScratchMachine machine;
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, UNINSTALL_ENTRY, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        if (!c.path.empty())
+            RegSetValueExA(key, "Program Path", 0, c.path_type, reinterpret_cast<const BYTE*>(c.path.data()),
+                           static_cast<DWORD>(c.path.size()));
+        if (!c.group.empty())
+            RegSetValueExA(key, "Program Group", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.group.data()),
+                           static_cast<DWORD>(c.group.size()));
+        RegCloseKey(key);
+        SetState(".", ".", ".");
+        EXPECT_EQ(LookupInstallation(), c.found) << c.what;
+        if (c.folder) {
+            EXPECT_STREQ(InstallState.ProgramDir, c.folder) << c.what;
+            EXPECT_STREQ(InstallState.GroupName, c.group_name) << c.what;
+        }
+    }
+    ScratchMachine empty;
+    EXPECT_EQ(LookupInstallation(), INSTALLATION_MISSING) << "no entry";
+}
+
+TEST(LookupInstallation, APlainUserFindsTheRecordLocked) {
+    ScratchMachine machine;
+    SetState("D:\\Apps\\Sweeplux", "C:\\Windows", "Sweeplux");
+    RegisterProduct();
+    machine.rewrite_ini("[machine]\nadmin = no\n");
+    EXPECT_EQ(LookupInstallation(), INSTALLATION_LOCKED);
+    const std::string before = read_host_file(machine.root() / "system.reg");
+    UnregisterProduct();
+    EXPECT_EQ(read_host_file(machine.root() / "system.reg"), before);
 }
 
 // A run killed at any moment of its recording leaves registry files that read back whole,

@@ -181,6 +181,72 @@ TEST_F(RegistryServiceTest, PlainUserCannotWriteTheMachineHive) {
     EXPECT_EQ(set_text(*reg, key, "v", "ok"), ERROR_SUCCESS);
 }
 
+TEST_F(RegistryServiceTest, DeletesOnlyKeysWithoutSubkeysAndTheirOpenHandlesGoStale) {
+    auto reg = machine();
+    HKEY version;
+    ASSERT_EQ(reg->create_key(HKEY_LOCAL_MACHINE, "Software\\Maker\\Programs\\Tool", KEY_ALL_ACCESS, &version,
+                              nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(set_text(*reg, version, "Program Version", "1.0"), ERROR_SUCCESS);
+
+    EXPECT_EQ(reg->delete_key(HKEY_LOCAL_MACHINE, "Software\\Maker\\Programs"), ERROR_ACCESS_DENIED)
+        << "a key with a subkey stays";
+    EXPECT_EQ(reg->delete_key(HKEY_LOCAL_MACHINE, "Software\\Maker\\Missing"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(reg->delete_key(HKEY_LOCAL_MACHINE, nullptr), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(reg->delete_key(HKEY_LOCAL_MACHINE, ""), ERROR_ACCESS_DENIED) << "the hive's root stays";
+
+    // A key with values goes, values and all; a handle still open on it answers that it went.
+    EXPECT_EQ(reg->delete_key(HKEY_LOCAL_MACHINE, "SOFTWARE\\maker\\programs\\TOOL"), ERROR_SUCCESS);
+    DWORD size = 0;
+    EXPECT_EQ(reg->query_value(version, "Program Version", nullptr, nullptr, &size), ERROR_KEY_DELETED);
+    EXPECT_EQ(set_text(*reg, version, "Program Version", "2.0"), ERROR_KEY_DELETED);
+    EXPECT_EQ(reg->close_key(version), ERROR_SUCCESS);
+    HKEY key;
+    EXPECT_EQ(reg->open_key(HKEY_LOCAL_MACHINE, "Software\\Maker\\Programs\\Tool", KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
+
+    // Relative to an open key; the key then has no subkey left and can go itself.
+    HKEY maker;
+    ASSERT_EQ(reg->open_key(HKEY_LOCAL_MACHINE, "Software\\Maker", KEY_ALL_ACCESS, &maker), ERROR_SUCCESS);
+    EXPECT_EQ(reg->delete_key(maker, "Programs"), ERROR_SUCCESS);
+    EXPECT_EQ(reg->delete_key(maker, ""), ERROR_SUCCESS);
+    EXPECT_EQ(reg->delete_key(maker, "Anything"), ERROR_KEY_DELETED);
+    EXPECT_EQ(read_file(system_file()).find("Maker"), std::string::npos) << read_file(system_file());
+
+    // A plain user may not delete under HKEY_LOCAL_MACHINE.
+    ASSERT_EQ(reg->create_key(HKEY_LOCAL_MACHINE, "Software\\Kept", KEY_ALL_ACCESS, &key, nullptr), ERROR_SUCCESS);
+    reg.reset();
+    auto plain = machine(false);
+    EXPECT_EQ(plain->delete_key(HKEY_LOCAL_MACHINE, "Software\\Kept"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(plain->open_key(HKEY_LOCAL_MACHINE, "Software\\Kept", KEY_READ, &key), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryServiceTest, InfoCountsSubkeysAndValuesWithTheirLongestNamesAndData) {
+    auto reg = machine();
+    HKEY key;
+    ASSERT_EQ(reg->create_key(HKEY_CURRENT_USER, "Software\\Counted", KEY_ALL_ACCESS, &key, nullptr),
+              ERROR_SUCCESS);
+    KeyInfo info;
+    ASSERT_EQ(reg->query_info(key, info), ERROR_SUCCESS);
+    EXPECT_EQ(info.subkeys + info.values, 0u) << "a new key is empty";
+
+    HKEY child;
+    ASSERT_EQ(reg->create_key(key, "Short", KEY_ALL_ACCESS, &child, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(reg->create_key(key, "A Longer Name", KEY_ALL_ACCESS, &child, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(set_text(*reg, key, "v", "twelve chars"), ERROR_SUCCESS);
+    ASSERT_EQ(set_text(*reg, key, "Value Name", "x"), ERROR_SUCCESS);
+    ASSERT_EQ(reg->query_info(key, info), ERROR_SUCCESS);
+    EXPECT_EQ(info.subkeys, 2u);
+    EXPECT_EQ(info.longest_subkey_name, 13u);
+    EXPECT_EQ(info.values, 2u);
+    EXPECT_EQ(info.longest_value_name, 10u);
+    EXPECT_EQ(info.longest_value_data, 13u) << "the stored terminator counts";
+
+    HKEY write_only;
+    ASSERT_EQ(reg->open_key(HKEY_CURRENT_USER, "Software\\Counted", KEY_SET_VALUE, &write_only), ERROR_SUCCESS);
+    EXPECT_EQ(reg->query_info(write_only, info), ERROR_ACCESS_DENIED);
+}
+
 TEST_F(RegistryServiceTest, RefusesMalformedPathsAndHandles) {
     auto reg = machine();
     HKEY key;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <regex>
 #include <sstream>
+#include <sys/wait.h>
 
 #include "bitmap_file.h"
 #include "default_banner.h"
@@ -17,6 +19,7 @@
 #include "picture_rules.h"
 #include "product_pack.h"
 #include "liblzma_reference.h"
+#include "program_info.h"
 #include "reference_decoder.h"
 
 namespace {
@@ -104,102 +107,151 @@ std::string pack_error(const std::string& ini, std::map<std::string, std::string
 
 std::string pack_error(const Description& d) { return pack_error(d.text()); }
 
-TEST(PackConstraints, EachBrokenConstraintStopsThePackWithItsName) {
+// The number of the first line of `text` that reads `line`, or 0.
+int line_of(const std::string& text, const std::string& line) {
+    std::istringstream in(text);
+    std::string read;
+    for (int number = 1; std::getline(in, read); ++number)
+        if (read == line) return number;
+    return 0;
+}
+
+// Every message names the description, the line where the publisher wrote the faulty value
+// and its key as they spelled it, never a field of the record or a generated file.
+TEST(PackConstraints, EachBrokenConstraintStopsThePackWithItsNameAtTheKeysLine) {
     struct Case {
         const char* what;
         std::function<void(Description&)> breaks;
-        std::string message;  // a regular expression the whole message matches
+        std::string line;     // the line of the description the message points to; empty: the last
+        std::string message;  // a regular expression for the message after "dir/product.ini:LINE: "
     } cases[] = {
         {"product name of 20 characters", [](Description& d) { d.product["name"] = std::string(20, 'N'); },
-         "dir/product.ini:\\d+: text too long for its field: ProductName .* has 20 characters; the field holds 19 .*"},
+         "name = NNNNNNNNNNNNNNNNNNNN", "text too long: name \"N+\" has 20 characters; at most 19 fit"},
         {"version of 10 characters", [](Description& d) { d.product["version"] = "1.0.0.0.99"; },
-         ".*: text too long for its field: ProductVersion .*"},
+         "version = 1.0.0.0.99", "text too long: version \"1.0.0.0.99\" has 10 characters; at most 9 fit"},
+        {"a version led by a v", [](Description& d) { d.product["version"] = "v2.1"; }, "version = v2.1",
+         "version starts with a \"v\": version \"v2.1\": the pages put a \"v\" before the version themselves "
+         "\\(\"Gadget v2.1\"\\), so write version = 2.1"},
         {"tagline of 60 characters", [](Description& d) { d.product["tagline"] = std::string(60, 't'); },
-         ".*: text too long for its field: Tagline .*"},
+         "tagline = " + std::string(60, 't'), "text too long: tagline .* has 60 characters; at most 59 fit"},
         {"publisher of 20 characters", [](Description& d) { d.product["publisher"] = std::string(20, 'p'); },
-         ".*: text too long for its field: PublisherName .*"},
+         "publisher = " + std::string(20, 'p'), "text too long: publisher .*"},
         {"web page of 60 characters", [](Description& d) { d.product["web_page"] = std::string(60, 'w'); },
-         ".*: text too long for its field: WebPage .*"},
+         "web_page = " + std::string(60, 'w'), "text too long: web_page .*"},
         {"file name of 24 characters", [](Description& d) { d.entries[1].file = std::string(20, 'f') + ".exe"; },
-         ".*: text too long for its field: entry 1 FileName .*"},
+         "file = ffffffffffffffffffff.exe", "text too long: file \"f+.exe\" has 24 characters; at most 23 fit"},
         {"resource name of 16 characters", [](Description& d) { d.entries[2].resource = std::string(16, 'R'); },
-         ".*: text too long for its field: entry 2 ResourceName .*"},
+         "resource = RRRRRRRRRRRRRRRR", "text too long: resource .*"},
         {"shortcut name of 20 characters", [](Description& d) { d.entries[3].shortcut = std::string(20, 's'); },
-         ".*: text too long for its field: entry 3 ShortcutName .*"},
+         "shortcut = ssssssssssssssssssss", "text too long: shortcut .*"},
         {"more shortcuts than files", [](Description& d) { d.product["shortcut_count"] = "6"; d.product["file_count"] = "5"; },
-         ".*: shortcut count above file count: ShortcutCount 6 exceeds FileCount 5"},
+         "shortcut_count = 6", "shortcut count above file count: shortcut_count 6 exceeds file_count 5"},
+        {"more shortcuts than entries, the file count left out",
+         [](Description& d) { d.product["shortcut_count"] = "7"; d.product.erase("file_count"); },
+         "shortcut_count = 7",
+         "shortcut count above file count: shortcut_count 7 exceeds the 6 entries \\(file_count left out: every "
+         "entry\\)"},
         {"more files than entries", [](Description& d) { d.product["file_count"] = "7"; },
-         ".*: file count above entries: FileCount 7 exceeds the 6 entries"},
+         "file_count = 7", "file count above entries: file_count 7 exceeds the 6 entries"},
         {"read-me left out", [](Description& d) { d.product["file_count"] = "4"; d.product["shortcut_count"] = "4"; },
-         ".*: read-me entry not installed: FileCount 4 .*"},
-        {"uninstaller in the program folder", [](Description& d) { d.entries[0].flags = "0x11"; },
-         ".*: uninstaller not in the Windows folder: entry 0 \\(Remove.exe\\) .*"},
+         "file_count = 4", "read-me entry not installed: file_count 4 leaves out entry 4, .*"},
+        // A count the publisher never wrote is not named as if they had.
+        {"four entries, no counts", [](Description& d) {
+             d.entries.resize(4);
+             d.product.erase("file_count");
+             d.product.erase("shortcut_count");
+         },
+         "",  // the description's last line
+         "read-me entry missing: the description has 4 entries; a product needs at least 5: entry 0 is the "
+         "uninstaller and entry 4 the read-me file"},
+        {"uninstaller in the program folder", [](Description& d) { d.entries[0].flags = "0x11"; }, "flags = 0x11",
+         "uninstaller not in the Windows folder: entry 0 \\(Remove.exe\\) is the uninstaller; its flags must hold "
+         "ENTRY_TO_WINDOWS_DIR"},
         {"read-me in the Windows folder", [](Description& d) { d.entries[4].flags = "ENTRY_TO_WINDOWS_DIR"; },
-         ".*: read-me not in the program folder: entry 4 \\(ReadMe.txt\\) .*"},
-        {"both folders", [](Description& d) { d.entries[2].flags = "0x13"; },
-         ".*: destination not exactly one folder: entry 2 \\(Prog.exe\\) .*"},
+         "flags = ENTRY_TO_WINDOWS_DIR", "read-me not in the program folder: entry 4 \\(ReadMe.txt\\) .*"},
+        {"both folders", [](Description& d) { d.entries[2].flags = "0x13"; }, "flags = 0x13",
+         "destination not exactly one folder: entry 2 \\(Prog.exe\\): its flags must hold exactly one of .*"},
         {"neither folder", [](Description& d) { d.entries[5].flags = "ENTRY_ALWAYS_WRITE"; },
-         ".*: destination not exactly one folder: entry 5 \\(Extra.dat\\) .*"},
-        {"resource named twice", [](Description& d) { d.entries[5].resource = "program"; },
-         ".*: resource name used twice: entry 5 .*"},
+         "flags = ENTRY_ALWAYS_WRITE", "destination not exactly one folder: entry 5 \\(Extra.dat\\): .*"},
+        {"resource named twice", [](Description& d) { d.entries[5].resource = "program"; }, "resource = program",
+         "resource name used twice: entry 5 \\(Extra.dat\\): resource \"program\" is named by an earlier entry too"},
         {"resource name with a space", [](Description& d) { d.entries[1].resource = "UP DATER"; },
-         ".*: resource name not usable: entry 1 .*"},
-        {"product name with a colon", [](Description& d) { d.product["name"] = "Gad:get"; },
-         ".*: product name not a file name: ProductName \"Gad:get\" holds the character ':'.*"},
-        {"product name of a device", [](Description& d) { d.product["name"] = "Aux"; },
-         ".*: product name not a file name: .* is the name of a device.*"},
-        {"product name ending in a dot", [](Description& d) { d.product["name"] = "Gadget."; },
-         ".*: product name not a file name: .* ends with a space or a dot.*"},
+         "resource = UP DATER", "resource name not usable: entry 1 \\(Update.exe\\): resource \"UP DATER\"; .*"},
+        // The installer's licence text is a resource of that name already.
+        {"resource named as the licence", [](Description& d) { d.entries[5].resource = "License"; },
+         "resource = License",
+         "resource name taken by the installer: entry 5 \\(Extra.dat\\): resource \"License\" is the name of the "
+         "installer's licence text; choose another"},
+        {"product name with a colon", [](Description& d) { d.product["name"] = "Gad:get"; }, "name = Gad:get",
+         "product name not a file name: name \"Gad:get\" holds the character ':'.*"},
+        {"product name of a device", [](Description& d) { d.product["name"] = "Aux"; }, "name = Aux",
+         "product name not a file name: .* is the name of a device.*"},
+        {"product name ending in a dot", [](Description& d) { d.product["name"] = "Gadget."; }, "name = Gadget.",
+         "product name not a file name: .* ends with a space or a dot.*"},
         {"file name with a folder", [](Description& d) { d.entries[3].file = "help\\Prog.hlp"; },
-         ".*: file name not a bare file name: entry 3 .*"},
+         "file = help\\Prog.hlp", "file name not a bare file name: entry 3 \\(help.Prog.hlp\\): file .*"},
         {"shortcut name with a slash", [](Description& d) { d.entries[4].shortcut = "Read/Me"; },
-         ".*: shortcut name not a file name: entry 4 .*"},
+         "shortcut = Read/Me", "shortcut name not a file name: entry 4 \\(ReadMe.txt\\): shortcut \"Read/Me\" .*"},
         {"32768 entries", [](Description& d) {
              for (int i = 0; i < 32762; ++i) d.entries.push_back({"F" + std::to_string(i), "1", "R" + std::to_string(i), "-", "a.bin"});
              d.product.erase("file_count");
          },
-         "dir/product.ini:\\d+: too many entries: 32768 entries; FileCount, a signed 16-bit number, counts at most 32767"},
+         "file = F32761",
+         "too many entries: 32768 entries; an installer counts at most 32767 files"},
         {"a negative shortcut count", [](Description& d) { d.product["shortcut_count"] = "-30000"; },
-         ".*: count below zero: ShortcutCount -30000 is negative; .*"},
-        {"a negative file count", [](Description& d) { d.product["file_count"] = "-2"; },
-         ".*: count below zero: FileCount -2 is negative; .*"},
+         "shortcut_count = -30000", "count below zero: shortcut_count -30000 is negative; .*"},
+        {"a negative file count", [](Description& d) { d.product["file_count"] = "-2"; }, "file_count = -2",
+         "count below zero: file_count -2 is negative; .*"},
         {"a \"-\" shortcut inside the shortcut range", [](Description& d) { d.entries[2].shortcut = "-"; },
-         ".*: no shortcut name inside the shortcut range: entry 2 \\(Prog.exe\\) is among the first 5 entries, "
+         "shortcut = -",
+         "no shortcut name inside the shortcut range: entry 2 \\(Prog.exe\\) is among the first 5 entries, "
          "which get a shortcut each, but its shortcut is \"-\"; name the shortcut or lower shortcut_count"},
         {"one file name twice in the program folder, in another case", [](Description& d) { d.entries[5].file = "pROG.exe"; },
-         ".*: file name used twice in one folder: entry 5 \\(pROG.exe\\) and entry 2 \\(Prog.exe\\) are both "
+         "file = pROG.exe",
+         "file name used twice in one folder: entry 5 \\(pROG.exe\\) and entry 2 \\(Prog.exe\\) are both "
          "written into the program folder; names differing only in case are the same file there"},
         {"one accented file name twice", [](Description& d) {
              d.entries[3].file = "Caf\xc3\xa9.txt";
              d.entries[5].file = "CAF\xc3\x89.TXT";
          },
-         ".*: file name used twice in one folder: entry 5 .* and entry 3 .*"},
+         "file = CAF\xc3\x89.TXT", "file name used twice in one folder: entry 5 .* and entry 3 .*"},
         {"publisher that makes no folder", [](Description& d) { d.product["publisher"] = "Gad:Soft"; },
-         ".*: folder name not a file name: folder_base \\(made from the publisher; give folder_base to choose "
+         "publisher = Gad:Soft",
+         "folder name not a file name: folder_base \\(made from the publisher; give folder_base to choose "
          "another\\) \"C:\\\\Gad:Soft\": folder \"Gad:Soft\" holds the character ':'"},
         {"folder base without a drive", [](Description& d) { d.product["folder_base"] = "Programs"; },
-         ".*: folder not a full path: folder_base \"Programs\" must start with a drive, .*"},
+         "folder_base = Programs", "folder not a full path: folder_base \"Programs\" must start with a drive, .*"},
         {"publisher key ending in a backslash", [](Description& d) { d.product["publisher_key"] = "Software\\"; },
-         ".*: registry path malformed: publisher_key \"Software\\\\\" holds an empty key name .*"},
+         "publisher_key = Software\\",
+         "registry path malformed: publisher_key \"Software\\\\\" holds an empty key name .*"},
         {"version key suffix without its backslash", [](Description& d) { d.product["version_key_suffix"] = "Gadget"; },
-         ".*: registry path malformed: version_key_suffix \"Gadget\" starts with '\\\\'"},
+         "version_key_suffix = Gadget", "registry path malformed: version_key_suffix \"Gadget\" starts with '\\\\'"},
         {"footer line too long", [](Description& d) { d.product["footer_line"] = std::string(60, 'f'); },
-         ".*: text too long for its field: footer_line \"f+\" has 60 characters; the field holds 59"},
+         "footer_line = " + std::string(60, 'f'),
+         "text too long: footer_line \"f+\" has 60 characters; at most 59 fit"},
         {"support address too long", [](Description& d) { d.product["support_email"] = std::string(64, 'e'); },
-         ".*: text too long for its field: support_email .* has 64 characters; the field holds 63"},
+         "support_email = " + std::string(64, 'e'),
+         "text too long: support_email .* has 64 characters; at most 63 fit"},
         {"a date that does not exist", [](Description& d) { d.product["file_timestamp"] = "2005-02-29 03:06:00"; },
-         ".*: timestamp not a valid time: .*"},
-        {"an unknown codec", [](Description& d) { d.product["codec"] = "zip"; },
-         ".*: unknown codec: codec 'zip' is none of lzhuf \\(the default\\) and lzma"},
-        {"missing source", [](Description& d) { d.entries[2].source = "none.bin"; },
-         ".*: payload source unreadable: entry 2 \\(Prog.exe\\) reads 'dir/none.bin'"},
+         "file_timestamp = 2005-02-29 03:06:00", "timestamp not a valid time: .*"},
+        {"an unknown codec", [](Description& d) { d.product["codec"] = "zip"; }, "codec = zip",
+         "unknown codec: codec 'zip' is none of lzhuf \\(the default\\) and lzma"},
+        {"missing source", [](Description& d) { d.entries[2].source = "none.bin"; }, "source = none.bin",
+         "payload source unreadable: entry 2 \\(Prog.exe\\) reads 'dir/none.bin'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Description d;
         c.breaks(d);
-        const std::string message = pack_error(d);
-        EXPECT_TRUE(std::regex_match(message, std::regex(c.message))) << message;
+        const std::string text = d.text();
+        const int line = c.line.empty() ? static_cast<int>(std::count(text.begin(), text.end(), '\n'))
+                                        : line_of(text, c.line);
+        const std::string message = pack_error(text);
+        const std::string place = "dir/product.ini:" + std::to_string(line) + ": ";
+        ASSERT_NE(line, 0) << c.line;
+        EXPECT_EQ(message.substr(0, place.size()), place) << message;
+        EXPECT_TRUE(std::regex_match(message.substr(std::min(place.size(), message.size())), std::regex(c.message)))
+            << message;
     }
 }
 
@@ -293,6 +345,25 @@ TEST(PackDescription, MalformedLinesNameTheirLine) {
         {"[product]\nname = A\n\n[entry]\nfile = x\n", "dir/product.ini:4: [entry] lacks 'flags'"},
         {"[product]\nname = A\n", "dir/product.ini:2: [product] lacks 'version'"},
         {"[product]\nfile_count = six\n", "dir/product.ini:2: file_count is not a number: 'six'"},
+        {"[product]\nfile_count = 0x10\n", "dir/product.ini:2: file_count is not a number: '0x10'"},
+        {"[product]\nshortcut_count = 5 files\n", "dir/product.ini:2: shortcut_count is not a number: '5 files'"},
+        {"[product]\nfile_count = 99999999999999999999\n",
+         "dir/product.ini:2: file_count is too large: '99999999999999999999'"},
+        {"[entry]\nflags = 0x1G\n", "dir/product.ini:2: flags is not a number: '0x1G'"},
+        {"[entry]\nflags = 0x100000000\n", "dir/product.ini:2: flags out of range: '0x100000000'"},
+        {"[product]\nfile_timestamp = 2004-06-15 14:41:20 nonsense here\n",
+         "dir/product.ini:2: file_timestamp must read YYYY-MM-DD HH:MM:SS[.mmm], not '2004-06-15 14:41:20 nonsense "
+         "here'"},
+        {"[product]\nfile_timestamp = 2004-6-15 14:41:20\n",
+         "dir/product.ini:2: file_timestamp must read YYYY-MM-DD HH:MM:SS[.mmm], not '2004-6-15 14:41:20'"},
+        {"[product]\nfile_timestamp = 2004-06-15 14:41:20.\n",
+         "dir/product.ini:2: file_timestamp must read YYYY-MM-DD HH:MM:SS[.mmm], not '2004-06-15 14:41:20.'"},
+        {"[product]\nfile_timestamp = 2004-06-15 14:41:20.1234\n",
+         "dir/product.ini:2: file_timestamp must read YYYY-MM-DD HH:MM:SS[.mmm], not '2004-06-15 14:41:20.1234'"},
+        // A NUL would end the text where the installer reads it, silently dropping the rest.
+        {std::string("[product]\nname = A\npublisher_key = Software\\Robco\0\\Evil\n", 54),
+         "dir/product.ini:3: the line holds a NUL byte; a description is text"},
+        {std::string("[product]\n; a comment \0\n", 25), "dir/product.ini:2: the line holds a NUL byte; a description is text"},
         {"[entry]\nflags = ENTRY_IN_PROGRAM_DIR | ENTRY_SOMEWHERE\n",
          "dir/product.ini:2: unknown flag 'ENTRY_SOMEWHERE': the flags are ENTRY_IN_PROGRAM_DIR, "
          "ENTRY_TO_WINDOWS_DIR, ENTRY_ALWAYS_WRITE, or a number"},
@@ -316,6 +387,37 @@ TEST(PackDescription, MalformedLinesNameTheirLine) {
             EXPECT_EQ(e.what(), c.message);
         }
     }
+}
+
+// Numbers are read as people write them: leading zeros are no octal, and a fraction of a
+// second is a fraction.
+TEST(PackDescription, NumbersAreDecimalAndFractionsOfASecondAreFractions) {
+    const struct {
+        std::string timestamp;
+        std::string record;
+    } stamps[] = {
+        {"2004-06-15 14:41:20.5", "{2004, 6, 2, 15, 14, 41, 20, 500}"},
+        {"2004-06-15 14:41:20.05", "{2004, 6, 2, 15, 14, 41, 20, 50}"},
+        {"2004-06-15 14:41:20.005", "{2004, 6, 2, 15, 14, 41, 20, 5}"},
+        {"2004-06-15  14:41:20", "{2004, 6, 2, 15, 14, 41, 20, 0}"},
+    };
+    for (const auto& stamp : stamps) {
+        SCOPED_TRACE(stamp.timestamp);
+        Description d;
+        d.product["file_timestamp"] = stamp.timestamp;
+        const std::string manifest = pack_memory(d.text()).files.at(pack::MANIFEST_SOURCE);
+        EXPECT_NE(manifest.find(stamp.record), std::string::npos) << manifest;
+    }
+    Description d;
+    d.product["file_count"] = "006";   // six, not an octal number
+    d.product["shortcut_count"] = "05";
+    d.entries[5].flags = "017";        // ENTRY_IN_PROGRAM_DIR, ENTRY_ALWAYS_WRITE and other bits: 17 = 0x11
+    const std::string manifest = pack_memory(d.text()).files.at(pack::MANIFEST_SOURCE);
+    EXPECT_NE(manifest.find("    ProductEntries,\n    6,\n    5,\n"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("{\"Extra.dat\", 0x11, "), std::string::npos) << manifest;
+    d.product["file_count"] = "08";
+    d.product["shortcut_count"] = "09";
+    EXPECT_NE(pack_error(d).find("shortcut_count 9 exceeds file_count 8"), std::string::npos) << pack_error(d);
 }
 
 TEST(PackOutput, StreamsDecodeToTheirSourcesAndTheScriptNamesThem) {
@@ -368,6 +470,22 @@ TEST(PackCommand, ABrokenConstraintFailsTheCommand) {
     EXPECT_FALSE(std::ifstream(dir + "/out/manifest.cpp").good());
 }
 
+TEST(PackCommand, ABadThreadCountIsAUsageError) {
+    const std::string dir = TARROWIN_BINARY_DIR "/tests/pack_threads";
+    ASSERT_EQ(std::system(("rm -rf " + dir + " && mkdir -p " + dir).c_str()), 0);
+    for (const char* count : {"abc", "99999999999999999999", "0"}) {
+        SCOPED_TRACE(count);
+        const std::string command = TARROWIN_BINARY_DIR "/bin/tarrowin-pack -j " + std::string(count) + " " + dir +
+                                    "/product.ini " + dir + "/out 2>" + dir + "/err.txt";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+        std::ifstream err(dir + "/err.txt");
+        std::stringstream text;
+        text << err.rdbuf();
+        EXPECT_EQ(text.str(), "tarrowin-pack: -j takes a number of threads from 1 to 1024, not '" + std::string(count) + "'\n");
+    }
+}
+
 TEST(PackDescription, AbsentCountsAndTextsComeFromTheEntriesAndTheRecord) {
     Description d;
     d.product.erase("file_count");
@@ -409,13 +527,80 @@ TEST(PackDescription, GivenTextsOfTheBuildReplaceTheDefaults) {
     EXPECT_NE(header.find("\\r\\nSetup for Gadget\""), std::string::npos) << header;
 }
 
+// The installer's name stands in every caption and title; the default is the builder's.
+TEST(PackDescription, TheInstallersNameIsTheDescriptionsOrTarrowin) {
+    Description d;
+    pack::PackOutput out = pack_memory(d.text());
+    EXPECT_NE(out.files.at(pack::MANIFEST_SOURCE).find("const char InstallerName[INSTALLER_NAME_SIZE] = \"Tarrowin\";"),
+              std::string::npos);
+    EXPECT_NE(out.files.at(pack::PRODUCT_HEADER).find("#define INSTALLER_NAME \"Tarrowin\"\n"), std::string::npos);
+    d.product["installer_name"] = "\"Kit\" 2";
+    out = pack_memory(d.text());
+    EXPECT_NE(out.files.at(pack::MANIFEST_SOURCE).find("InstallerName[INSTALLER_NAME_SIZE] = \"\\042Kit\\042 2\";"),
+              std::string::npos) << out.files.at(pack::MANIFEST_SOURCE);
+    const std::string& header = out.files.at(pack::PRODUCT_HEADER);
+    EXPECT_NE(header.find("#define INSTALLER_NAME \"\"\"Kit\"\" 2\"\n"), std::string::npos) << header;
+    EXPECT_NE(header.find("#define WELCOME_NAME_TEXT \"\"\"Kit\"\" 2 For Windows\\r\\n"), std::string::npos) << header;
+}
+
+// Each line the pages show is measured in the page font against the room its label has; a
+// name has as many letters as its narrowest room holds in the widest letters.
+TEST(PackDescription, TextsThePagesShowMustFitTheirRooms) {
+    const struct {
+        const char* what;
+        const char* key;
+        std::string value;
+        std::string message;  // after "dir/product.ini:LINE: "
+    } cases[] = {
+        {"a long welcome line", "welcome_line", "Installs the whole suite, the tools and the help, quickly",
+         "text too wide for its page: welcome_line \"Installs the whole suite, the tools and the help, quickly\" is "
+         "258 pixels wide in the page font; the welcome page's name text holds 183: shorten it, or use narrower "
+         "letters"},
+        {"a welcome line of 19 wide letters", "welcome_line", std::string(19, 'W'),
+         "text too wide for its page: welcome_line \"WWWWWWWWWWWWWWWWWWW\" is 190 pixels wide .*"},
+        {"a footer line of 29 wide letters", "footer_line", std::string(29, 'W'),
+         "text too wide for its page: footer_line \"W+\" is 290 pixels wide in the page font; the installing page's "
+         "footer holds 285: .*"},
+        {"a long home page", "home_page", "http://www.example.example/products/gadget/download/index.html",
+         "text too wide for its page: home_page \"http://www.example.example/products/gadget/download/index.html\" is "
+         "\\d+ pixels wide .*"},
+        // A publisher of wide letters makes the default footer line too wide: its origin is said.
+        {"a wide publisher, the footer left out", "publisher", "WWWWWWWWWW WWWWWWWW",
+         "text too wide for its page: footer_line \\(made from the publisher; give footer_line to choose another\\) "
+         "\"stop by the WWWWWWWWWW WWWWWWWW home page at\" is \\d+ pixels wide .*"},
+        {"an installer name of 10 letters", "installer_name", "Setup Tool",
+         "text too long: installer_name \"Setup Tool\" has 10 characters; at most 9 fit"},
+        {"an installer name with a tab", "installer_name", "Set\tup", "name not printable: installer_name .* holds a control character"},
+        {"an installer name led by a space", "installer_name", "\" Setup\"",
+         "name not printable: installer_name \" Setup\" begins or ends with a space"},
+        {"an empty installer name", "installer_name", "", "text empty: installer_name is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Description d;
+        d.product[c.key] = c.value;
+        const std::string text = d.text();
+        const std::string message = pack_error(text);
+        const std::string place = "dir/product.ini:" + std::to_string(line_of(text, std::string(c.key) + " = " + c.value)) + ": ";
+        EXPECT_EQ(message.substr(0, place.size()), place) << message;
+        EXPECT_TRUE(std::regex_match(message.substr(std::min(place.size(), message.size())), std::regex(c.message)))
+            << message;
+    }
+    // At their rooms exactly they are taken: 18 and 28 letters of 10 pixels.
+    Description d;
+    d.product["welcome_line"] = std::string(18, 'W');
+    d.product["footer_line"] = std::string(28, 'W');
+    d.product["installer_name"] = std::string(9, 'W');
+    EXPECT_EQ(pack_error(d), "(packed without error)");
+}
+
 TEST(PackDescription, AFileCountBelowTheEntriesWarnsOfTheEntriesLeftOut) {
     Description d;
     d.product["file_count"] = "5";
     const pack::PackOutput out = pack_memory(d.text());
     ASSERT_EQ(out.warnings.size(), 1u);
     EXPECT_TRUE(std::regex_match(out.warnings[0], std::regex(
-        "dir/product.ini:\\d+: warning: FileCount 5 installs only the first 5 of the 6 entries; entry 5 \\(Extra.dat\\) "
+        "dir/product.ini:\\d+: warning: file_count 5 installs only the first 5 of the 6 entries; entry 5 \\(Extra.dat\\) "
         "and those after it are packed but never installed .*"))) << out.warnings[0];
     EXPECT_TRUE(pack_memory(Description().text()).warnings.empty());
 }
@@ -497,6 +682,50 @@ TEST(PackLicence, TheLicenceIsRequiredAndBecomesWindowsTextWithCrLf) {
                 std::string::npos);
 }
 
+// What Windows Notepad saves as "Unicode": UTF-16 after a byte-order mark, little-endian
+// (or big-endian), here with a character beyond the basic plane that Windows-1252 lacks.
+TEST(PackLicence, AUtf16LicenceIsReadAndAnEmptyOneRefused) {
+    Description d;
+    d.product["license"] = "terms.txt";
+    auto utf16 = [](const std::u16string& text, bool big) {
+        std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t unit : text) {
+            const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+            bytes += big ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        EXPECT_EQ(pack_memory(d.text(), {{"dir/terms.txt", utf16(u"Caf\u00e9 \u20ac5\r\nline two\n", big)}})
+                      .files.at(pack::LICENSE_FILE),
+                  "Caf\xe9 \x80" "5\r\nline two\r\n");
+        EXPECT_EQ(pack_error(d.text(), {{"dir/terms.txt", utf16(u"fine\r\nclef \U0001D11E\r\n", big)}}),
+                  "dir/terms.txt:2: character not in Windows-1252: '\xf0\x9d\x84\x9e' (U+1D11E) cannot be written in "
+                  "the program's code page");
+    }
+    const int line = line_of(d.text(), "license = terms.txt");
+    const std::string place = "dir/product.ini:" + std::to_string(line) + ": ";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string message;
+    } refused[] = {
+        {"an odd byte", std::string("\xFF\xFEo\0k", 5), "licence not text: 'dir/terms.txt' begins as UTF-16 but does not go on as it"},
+        {"a lone surrogate", utf16(u"a", false) + std::string("\x00\xDC", 2),
+         "licence not text: 'dir/terms.txt' begins as UTF-16 but does not go on as it"},
+        {"a NUL character", utf16(std::u16string(u"a\0b", 3), false), "licence not text: 'dir/terms.txt' holds a NUL byte"},
+        {"nothing", "", "licence empty: 'dir/terms.txt' holds no text; the licence page would show nothing"},
+        {"only a mark", "\xEF\xBB\xBF", "licence empty: 'dir/terms.txt' holds no text; the licence page would show nothing"},
+        {"blank lines", " \r\n\t\r\n", "licence empty: 'dir/terms.txt' holds no text; the licence page would show nothing"},
+        {"a UTF-16 mark alone", "\xFF\xFE", "licence empty: 'dir/terms.txt' holds no text; the licence page would show nothing"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pack_error(d.text(), {{"dir/terms.txt", c.bytes}}), place + c.message);
+    }
+}
+
 TEST(PackPictures, AProductsOwnPicturesReplaceTheDefaultsWhenTheyKeepTheirRules) {
     Description d;
     const std::string ini = d.text() + "\n[art]\nbanner = own/banner.bmp\nicon = own/icon.ico\n";
@@ -505,10 +734,18 @@ TEST(PackPictures, AProductsOwnPicturesReplaceTheDefaultsWhenTheyKeepTheirRules)
     const std::string icon = *pack::read_host_file(art_dir + "/setup.ico");
     const pack::PackOutput out = pack_memory(ini, {{"dir/own/banner.bmp", banner}, {"dir/own/icon.ico", icon}});
     const std::string& header = out.files.at(pack::PRODUCT_HEADER);
-    EXPECT_NE(header.find("#define PRODUCT_BANNER \"dir/own/banner.bmp\""), std::string::npos) << header;
-    EXPECT_NE(header.find("#define PRODUCT_ICON \"dir/own/icon.ico\""), std::string::npos) << header;
+    // Absolute, since the resource compilers look for a relative name beside their script.
+    EXPECT_NE(header.find("#define PRODUCT_BANNER \"" + pack::absolute_path("dir/own/banner.bmp") + "\""),
+              std::string::npos) << header;
+    EXPECT_NE(header.find("#define PRODUCT_ICON \"" + pack::absolute_path("dir/own/icon.ico") + "\""),
+              std::string::npos) << header;
     EXPECT_NE(header.find("#define PRODUCT_RULE \"" + art_dir + "/rule.bmp\""), std::string::npos) << header;
     EXPECT_EQ(out.files.count(pack::BANNER_FILE), 0u) << "no default banner is drawn";
+
+    std::string gapped_banner = banner;
+    const std::size_t pixels = 14 + 40 + 4 * 256;
+    gapped_banner.insert(pixels, 4, '\0');
+    gapped_banner[10] = static_cast<char>(static_cast<unsigned char>(gapped_banner[10]) + 4);  // bfOffBits, below 256
 
     const struct {
         const char* what;
@@ -524,6 +761,10 @@ TEST(PackPictures, AProductsOwnPicturesReplaceTheDefaultsWhenTheyKeepTheirRules)
          {{"dir/own/banner.bmp", banner}, {"dir/own/icon.ico", *pack::read_host_file(art_dir + "/shortcut.ico")}},
          "dir/product.ini:\\d+: picture breaks its rule: icon \\('dir/own/icon.ico'\\) lacks an image it needs; icon "
          "100, the installer's icon must hold a 32 x 32 image and a 16 x 16 image of 16 colours"},
+        // Pack's own reading of the header would take it; the resource compiler would not.
+        {"pixels apart from the colour table", {{"dir/own/banner.bmp", gapped_banner}, {"dir/own/icon.ico", icon}},
+         "dir/product.ini:\\d+: picture breaks its rule: banner \\('dir/own/banner.bmp'\\) cannot become bitmap 202, "
+         "the backdrop's banner: bitmap pixels do not follow its colour table"},
         {"no picture at all", {{"dir/own/banner.bmp", "hello"}, {"dir/own/icon.ico", icon}},
          "dir/product.ini:\\d+: picture breaks its rule: banner .* is no BMP file; .*"},
     };
@@ -532,6 +773,96 @@ TEST(PackPictures, AProductsOwnPicturesReplaceTheDefaultsWhenTheyKeepTheirRules)
         const std::string message = pack_error(ini, c.files);
         EXPECT_TRUE(std::regex_match(message, std::regex(c.message))) << message;
     }
+}
+
+// A picture as a BMP run-length encoded at its depth: each row as runs of one index, ended
+// by an end of line, the stream by an end of bitmap.
+std::string rle_bmp(const pack::IndexedPicture& p) {
+    std::string stream;
+    for (int y = p.height - 1; y >= 0; --y) {
+        for (int x = 0; x < p.width;) {
+            int run = 1;
+            while (x + run < p.width && run < 255 && p.at(x + run, y) == p.at(x, y)) ++run;
+            const int index = p.at(x, y);
+            stream += {static_cast<char>(run), static_cast<char>(p.bits == 8 ? index : index << 4 | index)};
+            x += run;
+        }
+        stream += std::string("\0\0", 2);
+    }
+    stream += std::string("\0\1", 2);
+    std::string file = pack::write_indexed_bmp(p);
+    const std::size_t pixels = 14 + 40 + 4 * p.colours.size();
+    file.resize(pixels);
+    file += stream;
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put32(2, static_cast<std::uint32_t>(file.size()));
+    put32(14 + 16, p.bits == 8 ? 1 : 2);
+    put32(14 + 20, static_cast<std::uint32_t>(stream.size()));
+    return file;
+}
+
+// What ImageMagick and other editors write for 256 and 16 colours: run-length encoded
+// bitmaps, taken as Windows draws them; the group picture, whose background is read, not.
+TEST(PackPictures, RunLengthEncodedPicturesAreTakenButTheGroupPicture) {
+    const pack::IndexedPicture band = pack::read_indexed_bmp(*pack::read_host_file(art_dir + "/band.bmp"));
+    const pack::IndexedPicture page = pack::read_indexed_bmp(*pack::read_host_file(art_dir + "/drive.bmp"));
+    const pack::IndexedPicture group = pack::read_indexed_bmp(*pack::read_host_file(art_dir + "/group.bmp"));
+    Description d;
+    const std::string ini = d.text() + "\n[art]\nbanner_band = own/band.bmp\npage_picture = own/page.bmp\n";
+    const pack::PackOutput out = pack_memory(ini, {{"dir/own/band.bmp", rle_bmp(band)}, {"dir/own/page.bmp", rle_bmp(page)}});
+    EXPECT_NE(out.files.at(pack::PRODUCT_HEADER).find("own/band.bmp"), std::string::npos);
+
+    std::string unsized = rle_bmp(band);
+    for (int i = 0; i < 4; ++i) unsized[14 + 20 + i] = 0;
+    std::string bitfields = pack::write_indexed_bmp(band);
+    bitfields[14 + 16] = 3;
+    const struct {
+        const char* what;
+        std::string ini;
+        std::map<std::string, std::string> files;
+        std::string message;
+    } refused[] = {
+        {"the group picture encoded", d.text() + "\n[art]\ngroup_picture = own/group.bmp\n",
+         {{"dir/own/group.bmp", rle_bmp(group)}},
+         ".*: picture breaks its rule: group_picture \\('dir/own/group.bmp'\\) is run-length encoded; bitmap 201, .* "
+         "must be uncompressed, so that its background pixel can be checked: save it without compression"},
+        {"a stream of no length", ini, {{"dir/own/band.bmp", unsized}, {"dir/own/page.bmp", rle_bmp(page)}},
+         ".*: picture breaks its rule: banner_band .* is run-length encoded, but its header does not give the "
+         "stream's length .*"},
+        {"another compression", ini, {{"dir/own/band.bmp", bitfields}, {"dir/own/page.bmp", rle_bmp(page)}},
+         ".*: picture breaks its rule: banner_band .* is compressed in a way the installer does not draw \\(compression "
+         "3\\); .*"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const std::string message = pack_error(c.ini, c.files);
+        EXPECT_TRUE(std::regex_match(message, std::regex(c.message))) << message;
+    }
+}
+
+// The group picture's background is the colour reference 0x808000, which reads as olive
+// to anyone who takes it for #808000; the message says the colour as people read it.
+TEST(PackPictures, AGroupPictureOnOliveIsToldItsBackgroundIsTeal) {
+    pack::IndexedPicture olive;
+    olive.width = 120;
+    olive.height = 168;
+    olive.bits = 4;
+    for (std::uint32_t c : {0x000000u, 0x800000u, 0x008000u, 0x808000u, 0x000080u, 0x800080u, 0x008080u, 0xC0C0C0u,
+                            0x808080u, 0xFF0000u, 0x00FF00u, 0xFFFF00u, 0x0000FFu, 0xFF00FFu, 0x00FFFFu, 0xFFFFFFu})
+        olive.colours.push_back(c);  // the VGA colours, as a table holds them: red in the third byte
+    olive.pixels.assign(120 * 168, 3);
+    Description d;
+    const std::string ini = d.text() + "\n[art]\ngroup_picture = own/group.bmp\n";
+    EXPECT_EQ(pack_error(ini, {{"dir/own/group.bmp", pack::write_indexed_bmp(olive)}}),
+              "dir/product.ini:" + std::to_string(line_of(ini, "group_picture = own/group.bmp")) +
+                  ": picture breaks its rule: group_picture ('dir/own/group.bmp') has red 128, green 128, blue 0 "
+                  "(#808000) at pixel (1, 1), counted from the top left; bitmap 201, the picture of the group page "
+                  "and the backdrop's panel has a teal background there, red 0, green 128, blue 128 (#008080), which "
+                  "the backdrop repaints in its panel colour");
+    olive.pixels.assign(120 * 168, 6);
+    EXPECT_EQ(pack_error(ini, {{"dir/own/group.bmp", pack::write_indexed_bmp(olive)}}), "(packed without error)");
 }
 
 TEST(PackPictures, TheDefaultSetKeepsEveryRuleAndTheBannerNamesThePublisher) {
@@ -633,6 +964,128 @@ TEST(PackCommand, ProgressShowsOnATerminalAndNowhereElse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A product whose entry 0 is Tarrowin's uninstaller: the [uninstaller] section, then the
+// files from entry 1 on, the first with its resource name left to the default.
+const char* const uninstaller_product =
+    "[product]\nname = Gadget\nversion = 3.06b\ntagline = Small\npublisher = Example Works\n"
+    "web_page = http://www.example.example/\nfile_timestamp = 2005-11-28 03:06:00\nsupport_email = h@example.example\n"
+    "[entry]\nfile = Gadget.exe\nflags = 0x11\nshortcut = Gadget\nsource = a.bin\n"
+    "[uninstaller]\nfile = Qmremove.exe\n"
+    "[entry]\nfile = Gadget.hlp\nflags = 0x11\nresource = HELP\nshortcut = Help\nsource = b.bin\n"
+    "[entry]\nfile = Tool.exe\nflags = 0x11\nsource = a.bin\n"
+    "[entry]\nfile = ReadMe.txt\nflags = 0x11\nsource = a.bin\n";
+
+const std::string uninstaller_bytes = "MZ the uninstaller tarrowin-build made";
+
+pack::PackOptions uninstaller_options() {
+    pack::PackOptions o = options();
+    o.uninstaller_program = "build/uninstall.exe";
+    return o;
+}
+
+pack::PackOutput pack_with_uninstaller(const std::string& ini) {
+    return pack::pack_product("dir/product.ini", uninstaller_options(),
+                              memory_reader(ini, {{"build/uninstall.exe", uninstaller_bytes}}));
+}
+
+}  // namespace
+
+TEST(PackUninstaller, TheSectionMakesTheBuildsUninstallerEntryZeroAndTheEntriesFollowFromOne) {
+    const pack::PackOutput out = pack_with_uninstaller(uninstaller_product);
+    const std::string& manifest = out.files.at(pack::MANIFEST_SOURCE);
+    const char* const expected[] = {
+        "    {\"Qmremove.exe\", 0x12, \"UNINSTALL\", \"Uninstall\", 38, ",
+        "    {\"Gadget.exe\", 0x11, \"FILE1\", \"Gadget\", ",
+        "    {\"Gadget.hlp\", 0x11, \"HELP\", \"Help\", ",
+        "    {\"Tool.exe\", 0x11, \"FILE3\", \"-\", ",
+        "    ProductEntries,\n    5,\n    3,\n",  // the uninstaller's shortcut leads the shortcuts
+    };
+    for (const char* text : expected) EXPECT_NE(manifest.find(text), std::string::npos) << text << "\n" << manifest;
+    EXPECT_EQ(std::find(out.inputs.begin(), out.inputs.end(), "build/uninstall.exe"), out.inputs.end())
+        << "the uninstaller is made by the build, no input of the description";
+    const std::string& stream = out.files.at("UNINSTALL.lzh");
+    const std::vector<std::uint8_t> decoded = reference::decode(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size()),
+        uninstaller_bytes.size());
+    EXPECT_EQ(std::string(decoded.begin(), decoded.end()), uninstaller_bytes);
+
+    std::string named = uninstaller_product;
+    named.replace(named.find("file = Qmremove.exe\n"), 20, "file = Qmremove.exe\nshortcut = Remove Gadget\n");
+    EXPECT_NE(pack_with_uninstaller(named).files.at(pack::MANIFEST_SOURCE).find("\"UNINSTALL\", \"Remove Gadget\""),
+              std::string::npos);
+}
+
+TEST(PackUninstaller, ABrokenSectionIsNamedWithItsLine) {
+    auto error_of = [](const std::string& ini, const pack::PackOptions& o) -> std::string {
+        try {
+            pack::pack_product("dir/product.ini", o, memory_reader(ini, {{"build/uninstall.exe", uninstaller_bytes}}));
+        } catch (const pack::PackError& e) {
+            return e.what();
+        }
+        return "(packed without error)";
+    };
+    auto with = [](const std::string& from, const std::string& to) {
+        std::string ini = uninstaller_product;
+        ini.replace(ini.find(from), from.size(), to);
+        return ini;
+    };
+    const struct {
+        std::string ini;
+        std::string message;
+    } cases[] = {
+        {with("file = Qmremove.exe\n", ""), "dir/product.ini:14: \\[uninstaller\\] lacks 'file'"},
+        {with("file = Qmremove.exe\n", "file = Qmremove.exe\nicon = x.ico\n"),
+         "dir/product.ini:16: unknown key 'icon' in \\[uninstaller\\]: the keys are file and shortcut"},
+        {uninstaller_product + std::string("[uninstaller]\nfile = Other.exe\n"),
+         "dir/product.ini:\\d+: \\[uninstaller\\] appears twice"},
+        {with("file = Qmremove.exe\n", "file = Qmremove.exe\nshortcut = -\n"),
+         "dir/product.ini:16: no shortcut for the uninstaller, but entry 'Gadget.exe' \\(line 9\\) names one: only "
+         "the leading entries get shortcuts, .*"},
+        {with("file = Qmremove.exe", "file = " + std::string(21, 'q') + ".exe"),
+         "dir/product.ini:15: text too long: file \"q{21}\\.exe\" has 25 characters; at most 23 fit"},
+        {with("file = Qmremove.exe", "file = Rem:ove.exe"),
+         "dir/product.ini:15: file name not a bare file name: entry 0 \\(Rem:ove.exe\\): file \"Rem:ove.exe\" holds "
+         "the character ':'"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = error_of(c.ini, uninstaller_options());
+        EXPECT_TRUE(std::regex_match(message, std::regex(c.message))) << message;
+    }
+    EXPECT_TRUE(std::regex_match(error_of(uninstaller_product, options()),
+                                 std::regex("dir/product.ini:14: \\[uninstaller\\] asks for Tarrowin's uninstaller, "
+                                            "which tarrowin-build makes .*")));
+}
+
+TEST(PackUninstaller, TheRecordAloneHasNoSizesAndNoPayload) {
+    const pack::PackOutput out = pack::pack_record("dir/product.ini", options(), memory_reader(uninstaller_product));
+    EXPECT_EQ(out.files.count(pack::PAYLOADS_SCRIPT), 0u);
+    EXPECT_EQ(out.files.count("FILE1.lzh"), 0u);
+    const std::string& manifest = out.files.at(pack::MANIFEST_SOURCE);
+    EXPECT_NE(manifest.find("{\"Qmremove.exe\", 0x12, \"UNINSTALL\", \"Uninstall\", 0, 0},"), std::string::npos)
+        << manifest;
+    EXPECT_NE(manifest.find("{\"Gadget.exe\", 0x11, \"FILE1\", \"Gadget\", 0, 0},"), std::string::npos) << manifest;
+    EXPECT_TRUE(out.files.count(pack::PRODUCT_HEADER));
+}
+
+TEST(PackProgramInfo, TheHeaderGivesBothProgramsTheirVersionTexts) {
+    const std::string header =
+        pack::pack_record("dir/product.ini", options(), memory_reader(uninstaller_product)).files.at(pack::PRODUCT_HEADER);
+    const char* const expected[] = {
+        "#define PRODUCT_NAME_TEXT \"Gadget\"\n",        "#define PRODUCT_VERSION_TEXT \"3.06b\"\n",
+        "#define PRODUCT_PUBLISHER_TEXT \"Example Works\"\n", "#define PRODUCT_VERSION_PARTS 3,6,0,0\n",
+        "#define SETUP_DESCRIPTION \"Gadget Setup\"\n",  "#define UNINSTALL_DESCRIPTION \"Gadget Uninstall\"\n",
+    };
+    for (const char* text : expected) EXPECT_NE(header.find(text), std::string::npos) << text << "\n" << header;
+
+    const std::pair<const char*, const char*> versions[] = {
+        {"3.06", "3,6,0,0"},     {"2.4.1", "2,4,1,0"},     {"1.2.3.4.5", "1,2,3,4"}, {"10 beta", "10,0,0,0"},
+        {"v2", "0,0,0,0"},       {"2.0rc1.7", "2,0,7,0"},  {"99999.1", "65535,1,0,0"}, {"", "0,0,0,0"},
+    };
+    for (const auto& [version, parts] : versions) EXPECT_EQ(pack::version_parts(version), parts) << version;
+}
 
 // A source read a piece at a time may change between the size check and the reading: the
 // stream would then not match the record's sizes, so the packing stops instead.

@@ -171,13 +171,13 @@ TEST(ExampleProduct, PagesAreClassicTemplatesWithTheirCaptionsSizesAndControls) 
         std::int16_t cx, cy;
         std::vector<std::uint16_t> control_ids;
     } pages[] = {
-        {1001, u"Tarrowin", 168, 105, {0xFFFF, 0xFFFF, 0xFFFF, 700, 1, 2}},
+        {1001, u"Tarrowin", 168, 121, {0xFFFF, 0xFFFF, 0xFFFF, 700, 1, 2}},
         {1002, u"%s License Agreement", 300, 178, {1, 2, 200}},
-        {1003, u"%s Program Location", 289, 114, {0xFFFF, 1, 302, 2, 700, 300, 301, 0xFFFF}},
+        {1003, u"%s Program Location", 289, 130, {0xFFFF, 1, 302, 2, 700, 300, 301, 0xFFFF}},
         {1004, u"Installing %s Program Files", 289, 114,
          {0xFFFF, 0xFFFF, 400, 0xFFFF, 401, 0xFFFF, 402, 0xFFFF, 403, 0xFFFF, 404, 405, 406}},
-        {1005, u"%s Program Group", 289, 114, {0xFFFF, 501, 502, 700, 500, 0xFFFF}},
-        {1006, u"Creating %s Shortcuts", 200, 44, {0xFFFF, 0xFFFF, 600, 601}},
+        {1005, u"%s Program Group", 289, 130, {0xFFFF, 501, 502, 700, 500, 0xFFFF}},
+        {1006, u"Creating %s Shortcuts", 250, 44, {0xFFFF, 0xFFFF, 600, 601}},
     };
     const std::uint32_t WS_SYSMENU_BIT = 0x00080000, DS_SETFONT_BIT = 0x40, WS_CAPTION_BITS = 0x00C00000;
     for (const auto& page : pages) {

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
 #include "script_compiler.h"
 #include "template_reader.h"
+#include "version_reader.h"
 #include "winsim/resource_table.h"
 
 namespace winsim {
@@ -228,11 +230,118 @@ TEST(RcErrors, NameTheFileAndLineOfTheFault) {
         {{{"main.rc", "#define X\n#endif\n"}}, "main.rc:2: #endif without #if"},
         {{{"main.rc", "1 RCDATA BEGIN 1 \x01 END\n"}}, "main.rc:1: unexpected character '\\x01'"},
         {{{"main.rc", doubling_macros(40) + "\n1 RCDATA BEGIN A40 END\n"}},
-         "main.rc:43: macro expansion too large (more than 1048576 tokens)"},
+         "main.rc:43: the script's macros and includes make too much work (more than 2097152 tokens); a resource "
+         "script needs far less"},
         {{{"main.rc", "#define E\n#define A0 E E\n" + doubling_macros(40).substr(13) + "#if A40\n#endif\n"}},
-         "main.rc:43: macro expansion too large (more than 1048576 tokens)"},
+         "main.rc:43: the script's macros and includes make too much work (more than 2097152 tokens); a resource "
+         "script needs far less"},
+        {{{"main.rc", "1 VERSIONINFO\nFILEVERSION 1,2,3,4,5\nBEGIN\nEND\n"}},
+         "main.rc:2: a version has at most four parts"},
+        {{{"main.rc", "1 VERSIONINFO\nFILEDATE 1\nBEGIN\nEND\n"}}, "main.rc:2: unknown VERSIONINFO statement 'FILEDATE'"},
+        {{{"main.rc", "1 VERSIONINFO\nBEGIN\nBLOCK \"a\"\nBEGIN\nVALUE \"b\", \"x\", 2\nEND\nEND\n"}},
+         "main.rc:5: a value holds texts or numbers, not both"},
+        {{{"main.rc", "1 VERSIONINFO\nBEGIN\nBLOCK \"a\"\nBEGIN\nVALUE \"b\", 1\n"}},
+         "main.rc:5: VERSIONINFO block without END"},
+        {{{"main.rc", "1 24 \"none.manifest\"\n"}}, "main.rc:1: cannot find file 'none.manifest'"},
+        {{{"main.rc", "1 VERSIONINFO\nBEGIN\nVALUE \"Big\", \"" + std::string(33000, 'x') + "\"\nEND\n"}},
+         "main.rc:1: the block \"Big\" holds more than the 65535 bytes its length can count"},
     };
     for (const Case& c : cases) EXPECT_EQ(compile_error(c.files), c.message);
+}
+
+// The work of a whole compilation is bounded, however the macros and includes multiply, and
+// the tokens are made as the statements need them: the first fault in the script's order is
+// the one reported, before any later line is expanded.
+TEST(RcErrors, WorkIsBoundedForTheWholeCompilationAndTheFirstFaultStopsIt) {
+    std::map<std::string, std::string> fan_out = {{"main.rc", "#include \"f0.h\"\n1 RCDATA BEGIN 1 END\n"}};
+    for (int i = 0; i < 30; ++i)
+        fan_out["f" + std::to_string(i) + ".h"] =
+            "#define X" + std::to_string(i) + " 1\n#include \"f" + std::to_string(i + 1) + ".h\"\n#include \"f" +
+            std::to_string(i + 1) + ".h\"\n";
+    fan_out["f30.h"] = "#define LAST 1\n";
+    // B18 is 262,144 numbers joined by commas.
+    std::string many_lines = "#define B0 1\n";
+    for (int i = 1; i <= 18; ++i)
+        many_lines += "#define B" + std::to_string(i) + " B" + std::to_string(i - 1) + ", B" + std::to_string(i - 1) + "\n";
+    for (int i = 1; i <= 3000; ++i) many_lines += std::to_string(i) + " RCDATA BEGIN B18 END\n";
+    // One statement of 1,100,000 tokens over 1,100 lines, which cost no more than they are.
+    std::string long_statement = "1 RCDATA BEGIN\n";
+    for (int i = 0; i < 1100; ++i) {
+        for (int k = 0; k < 500; ++k) long_statement += "1, ";
+        long_statement += "\n";
+    }
+    long_statement += "1 END\n";
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> files;
+        std::string message;
+    } cases[] = {
+        {"thirty headers, each including the next twice", fan_out,
+         "f\\d+.h:[23]: the script's macros and includes make too much work \\(more than 2097152 tokens\\); a resource "
+         "script needs far less"},
+        {"three thousand lines of half a million tokens each", {{"main.rc", many_lines}},
+         "main.rc:2[0-9]: the script's macros and includes make too much work .*"},
+        {"a statement of a million tokens", {{"main.rc", long_statement}},
+         "main.rc:10[0-9][0-9]: a statement of more than 1048576 tokens"},
+        {"a fault before a line that would expand far", {{"main.rc", doubling_macros(40) + "1 RCDATA BEGIN 1 2 END\n"
+                                                                                       "2 RCDATA BEGIN A40 END\n"}},
+         "main.rc:42: expected ',' between RCDATA values, found '2'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string message = compile_error(c.files);
+        EXPECT_TRUE(std::regex_match(message, std::regex(c.message))) << message;
+    }
+}
+
+TEST(RcVersionInfo, IsTheFixedPartAndATreeOfKeyedBlocksAndValues) {
+    const std::map<std::string, std::string> files = {
+        {"main.rc",
+         "#define PARTS 2,4,1\n"
+         "1 VERSIONINFO\nFILEVERSION PARTS\nPRODUCTVERSION 3,0,0,7\nFILEFLAGSMASK 0x3F\nFILEOS 0x40004\n"
+         "FILETYPE 1\nBEGIN\n"
+         "  BLOCK \"StringFileInfo\"\n  BEGIN\n    BLOCK \"040904E4\"\n    BEGIN\n"
+         "      VALUE \"CompanyName\", \"H\\374bsch Works\"\n      VALUE \"Comments\", \"\"\n"
+         "    END\n  END\n"
+         "  BLOCK \"VarFileInfo\"\n  BEGIN\n    VALUE \"Translation\", 0x409, 1252\n  END\n"
+         "END\n"
+         "1 24 \"app.manifest\"\n"},
+        {"app.manifest", "<assembly/>\n"},
+    };
+    const rc::CompiledScript compiled = rc::compile_script("main.rc", {}, memory_files(files));
+    ASSERT_EQ(compiled.resources.size(), 2u);
+    const rc::CompiledResource& version = compiled.resources[0];
+    EXPECT_EQ(version.type.number, rc::TYPE_VERSION);
+    EXPECT_EQ(version.name.number, 1);
+    // The whole resource is the root node, and every length inside it adds up.
+    EXPECT_EQ(version.data[0] | version.data[1] << 8, int(version.data.size()));
+    const VersionNodeView root = read_version_resource(version.data);
+    EXPECT_EQ(root.kind, 0);
+    ASSERT_EQ(root.value_length, 52) << "VS_FIXEDFILEINFO";
+    const std::uint32_t fixed[] = {0xFEEF04BD, 0x00010000, 0x00020004, 0x00010000, 0x00030000, 0x00000007,
+                                   0x3F,       0,          0x40004,    1,          0,          0, 0};
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(fixed_field(root, i), fixed[i]) << "field " << i;
+
+    ASSERT_EQ(root.children.size(), 2u);
+    const VersionNodeView& table = root.children[0].children.at(0);
+    EXPECT_EQ(root.children[0].key, "StringFileInfo");
+    EXPECT_EQ(table.key, "040904E4");
+    ASSERT_EQ(table.children.size(), 2u);
+    const VersionNodeView& company = table.children[0];
+    EXPECT_EQ(company.kind, 1);
+    EXPECT_EQ(company.value_length, 13) << "characters, the terminator counted";
+    EXPECT_EQ(company.value[2], 0xFC) << "Windows-1252 text becomes UTF-16";
+    EXPECT_EQ(version_text(company), "H?bsch Works");
+    EXPECT_EQ(table.children[1].value_length, 1) << "an empty text is its terminator";
+
+    const VersionNodeView& translation = root.children[1].children.at(0);
+    EXPECT_EQ(translation.key, "Translation");
+    EXPECT_EQ(translation.kind, 0);
+    EXPECT_EQ(translation.value, (std::vector<std::uint8_t>{0x09, 0x04, 0xE4, 0x04})) << "16-bit numbers";
+
+    const rc::CompiledResource& manifest = compiled.resources[1];
+    EXPECT_EQ(manifest.type.number, rc::TYPE_MANIFEST);
+    EXPECT_EQ(std::string(manifest.data.begin(), manifest.data.end()), "<assembly/>\n");
 }
 
 TEST(RcPreprocessor, FollowsDefinesAndConditions) {
@@ -256,6 +365,15 @@ TEST(RcPreprocessor, FollowsDefinesAndConditions) {
     EXPECT_EQ(script.resources[1].name.number, 6);
     const std::vector<std::uint8_t> data = {0x42, 0x41, 7, 0, 0, 0, 0xFF, 0xFF};
     EXPECT_EQ(script.resources[1].data, data);
+    EXPECT_EQ(script.dependencies, (std::vector<std::string>{"main.rc", "ids.h"}));
+}
+
+TEST(RcPreprocessor, AFileIncludedTwiceIsOneDependency) {
+    const std::map<std::string, std::string> files = {
+        {"main.rc", "#include \"ids.h\"\n#include \"ids.h\"\nONE RCDATA BEGIN ID END\n"},
+        {"ids.h", "#define ID 1\n"},
+    };
+    rc::CompiledScript script = rc::compile_script("main.rc", {}, memory_files(files));
     EXPECT_EQ(script.dependencies, (std::vector<std::string>{"main.rc", "ids.h"}));
 }
 

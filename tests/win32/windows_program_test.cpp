@@ -229,7 +229,8 @@ TEST(WindowsProgram, WindresCompilesTheScriptAsRcDoes) {
 }
 
 // The resource kinds the comparison above covers, so that it cannot pass over an empty
-// category: dialogs, bitmaps, icons and their groups, the licence and the payloads.
+// category: dialogs, bitmaps, icons and their groups, the licence and the payloads, the
+// version and the manifest.
 TEST(WindowsProgram, HoldsEveryKindOfResourceTheInstallerLoads) {
     const pe::Image& image = program();
     auto count_of = [&](std::uint16_t type) {
@@ -241,6 +242,8 @@ TEST(WindowsProgram, HoldsEveryKindOfResourceTheInstallerLoads) {
     EXPECT_EQ(count_of(14), 2);   // RT_GROUP_ICON
     EXPECT_GE(count_of(3), 2);    // RT_ICON: at least one image per group
     EXPECT_EQ(count_of(10), 9);   // RT_RCDATA: the licence and eight payload streams
+    EXPECT_EQ(count_of(16), 1);   // RT_VERSION
+    EXPECT_EQ(count_of(24), 1);   // RT_MANIFEST
 }
 
 }  // namespace

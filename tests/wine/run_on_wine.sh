@@ -15,6 +15,9 @@
 #             damaged data before the welcome, exit code 1, nothing written
 #   users-folder  a typed folder that holds the user's files is filled, recorded as the
 #             user's, and on the next run, every proposal accepted, not emptied
+#   uninstall that product's uninstaller, C:\windows\Lwuninst.exe, run as Windows runs it,
+#             beside the user's own files: exactly the product's things gone, its own file
+#             pending removal, and gone after a restart of the prefix
 #   bench     (make bench, not a test) NAME FOLDER RUNS TOTAL after WORK_DIR: RUNS whole
 #             installations of the product NAME (TOTAL bytes) into C:\FOLDER, each proposal
 #             accepted, each timed
@@ -112,8 +115,9 @@ fi
 
 # ---- Acting as a person ----
 
-start_installer() {
-  wine "$exe" >"$app_log" 2>&1 &
+start_installer() { start_program "$exe"; }
+start_program() {
+  wine "$@" >"$app_log" 2>&1 &
   app_pid=$!
 }
 # The top-level window with exactly this caption; a message box shares the backdrop's
@@ -449,7 +453,70 @@ users_folder_step() {
   echo "wine: the user's folder filled, recorded as the user's, and not emptied by the next run"
 }
 
+# The second product's uninstaller with the user's files beside the product's.
+run_uninstaller() {
+  local folder="$c/Hollowfen Labs/Lumenwick" f
+  [ -f "$windows_dir/Lwuninst.exe" ] || fail "no C:\windows\Lwuninst.exe: the step wine.second must run first"
+  echo "my notes" >"$folder/notes.txt"
+  echo "my data" >"$folder/Mine.DAT"
+  echo "shared" >"$windows_dir/Shared.dll"
+  mkdir -p "$programs_dir/Accessories" && echo "another group's" >"$programs_dir/Accessories/Calculator.lnk"
+
+  start_program 'C:\windows\Lwuninst.exe'
+  wait_for "Uninstall Lumenwick"
+  shot 13-uninstall-question "the uninstaller's question"
+  press y
+  wait_until 30 "the uninstaller's last word" find_next_box "Uninstall Lumenwick"
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the uninstaller's last word"
+  shot 14-uninstalled "the uninstaller's last word"
+  press Return
+  expect_exit_code 0
+
+  for f in Lumenwick.exe Lumenwick.hlp Lwsync.exe ReadMe.txt Lwcore.dll Lwspell.dll Shortcuts.txt \
+           Changes.txt; do
+    [ ! -e "$folder/$f" ] || fail "the uninstaller left $f"
+  done
+  for f in Dictionary.dat Templates.dat Themes.dat Mine.DAT notes.txt; do
+    [ -e "$folder/$f" ] || fail "the uninstaller removed $f, which the keep list or the user owns"
+  done
+  [ -e "$windows_dir/Shared.dll" ] || fail "the uninstaller removed C:\windows\Shared.dll, which it did not write"
+  [ -e "$programs_dir/Accessories/Calculator.lnk" ] || fail "the uninstaller removed another group's shortcut"
+  [ ! -e "$programs_dir/Lumenwick" ] || fail "the uninstaller left the group Lumenwick: $(ls "$programs_dir/Lumenwick")"
+  ! registry_key_exists 'Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumenwick' ||
+    fail "the uninstall entry is still there"
+  ! registry_key_exists 'Software\Hollowfen Labs' || fail "HKEY_LOCAL_MACHINE\Software\Hollowfen Labs is still there"
+}
+# The next box of this caption after the one that was answered.
+find_next_box() {
+  local previous=$window
+  find_window "$1" && [ "$window" != "$previous" ] || { window=$previous; return 1; }
+}
+# The value PendingFileRenameOperations in the prefix's registry, as Wine writes it.
+pending_operations() {
+  awk '{ sub(/\r$/, "") }
+       tolower($0) ~ /^\[system\\\\currentcontrolset\\\\control\\\\session manager\]/ { inside = 1; next }
+       /^\[/ { inside = 0 }
+       inside && /^"PendingFileRenameOperations"=/ { print; while ($0 ~ /\\$/ && (getline) > 0) print }' \
+    "$WINEPREFIX/system.reg"
+}
+
 case $step in
+uninstall)
+  run_uninstaller
+  # Wine writes the list of pending operations as a multi-string of its own text form.
+  pending=$(pending_operations)
+  grep -qiF 'C:\\windows\\Lwuninst.exe' <<<"$pending" ||
+    fail "PendingFileRenameOperations does not name the uninstaller: ${pending:-(no such value)}"
+  [ -e "$windows_dir/Lwuninst.exe" ] || fail "the running uninstaller's file went before the restart"
+  echo "wine: uninstalled: the product's files, shortcuts and registry keys gone, the user's kept; pending: $pending"
+  # Restarting the prefix as Wine documents it: wineboot -r.
+  wineboot -r >"$work/restart.txt" 2>&1 || fail "wineboot -r failed (see $work/restart.txt)"
+  wineserver -w
+  if [ -e "$windows_dir/Lwuninst.exe" ]; then
+    fail "after wineboot -r, C:\windows\Lwuninst.exe is still there: Wine did not carry out the pending removal"
+  fi
+  echo "wine: after wineboot -r the uninstaller's file is gone: Wine carried out the pending removal"
+  ;;
 bench)
   name=$6 folder=$7 runs=$8 total=$9
   # One server for every run, kept alive, so that its start and Wine's own services come
@@ -551,7 +618,9 @@ second)
     cmp -s "$product/files/$f" "$folder/$f" || fail "$folder/$f differs from its source or is missing"
     [ "$(stat -c %Y "$folder/$f")" = "$stamp" ] || fail "$f has not the second product's time"
   done
-  cmp -s "$product/files/Lwuninst.exe" "$windows_dir/Lwuninst.exe" || fail "C:\windows\Lwuninst.exe is missing or differs"
+  # The uninstaller tarrowin-build made for it, kept beside the record.
+  cmp -s "$(dirname "$exe")/kept/uninstaller.exe" "$windows_dir/Lwuninst.exe" ||
+    fail "C:\windows\Lwuninst.exe is missing or differs from the uninstaller tarrowin-build made"
   uninstall='Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumenwick'
   expect_value "$uninstall" DisplayVersion v2.4.1
   expect_value "$uninstall" UninstallString 'C:\Windows\Lwuninst.exe'

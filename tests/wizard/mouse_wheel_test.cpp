@@ -43,7 +43,7 @@ TEST(MouseWheel, TurnsTheFocusedListsAndTextsThreeLinesANotch) {
         // items are the system font's 16 pixels high, measured before the page sets its font.
         {"group list",
          std::string(SCRIPT_TO_LOCATION_PAGE) + "click \"Continue\"\nwait \"Sweeplux Program Group\"\nclick #500\n",
-         500, 150, 80, 300, 150, 16, "key Escape\nwait \"Tarrowin\"\nclick \"OK\"\n"},
+         500, 150, 104, 300, 174, 16, "key Escape\nwait \"Tarrowin\"\nclick \"OK\"\n"},
     };
     for (const WheelCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,8 @@
-// Every one-line label of every page fits its rectangle in the page's font, so that no label
-// wraps and loses its second line under the font winsim draws "MS Sans Serif" with.
+// Every label of every page holds its whole text in the page's font: a one-line label does
+// not wrap, and a label of several lines, with the product's name put in as the pages put
+// it, needs no more lines than it has. Built twice: with the example product, and with a
+// product whose every text is as long as the build allows, in the widest letters
+// (tests/wizard/widest). The build's own measure of the page font is held to winsim's here.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,95 +16,193 @@
 #include <string>
 #include <vector>
 
+#include "build_texts.h"
+#include "core/manifest.h"
 #include "machine/prefix.h"
-#include "user/controls/control_classes.h"
+#include "page_font.h"
 #include "resource.h"
+#include "user/controls/control_classes.h"
+#include "wizard/page_frame.h"
+
+// The page frame's inputs, which the program's entry point sets.
+HINSTANCE AppInstance;
+int ScreenWidth = 1024;
+int ScreenHeight = 768;
+
+#ifdef PAGE_LABELS_PRODUCT_WIDEST
+#define PAGE_LABELS WidestProductPageLabels
+#else
+#define PAGE_LABELS ExampleProductPageLabels
+#endif
 
 namespace {
 
-struct TooNarrow {
+struct Overflow {
     std::string text;
-    int needed;
-    int room;
+    SIZE needed;
+    RECT room;
 };
-std::vector<TooNarrow> too_narrow;
+std::vector<Overflow> overflows;
 int labels_measured = 0;
+int footer_room = 0;     // the client width of the installing page's footer
+int name_text_room = 0;  // and of the welcome page's name text
 
-// A label meant for one line: a left, centred or right text label without a line break,
-// less than two lines high.
-bool IsOneLineLabel(HWND control, const char* text, int lineHeight) {
+bool IsTextLabel(HWND control) {
     char className[32];
     GetClassNameA(control, className, sizeof className);
-    LONG style = GetWindowLongA(control, GWL_STYLE);
-    LONG kind = style & SS_TYPEMASK;
+    LONG kind = GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK;
+    return strcasecmp(className, "Static") == 0 && (kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT);
+}
+
+// The text laid out in the label's width as the label lays it out: word-wrapped, each line
+// as long as its words. A word wider than the label widens the rectangle.
+void MeasureLabel(HWND control) {
+    char text[256];
+    GetWindowTextA(control, text, sizeof text);
+    if (!IsTextLabel(control) || text[0] == 0) return;
     RECT client;
     GetClientRect(control, &client);
-    return strcasecmp(className, "Static") == 0 && (kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT) &&
-           text[0] != 0 && std::string(text).find_first_of("\r\n") == std::string::npos &&
-           client.bottom - client.top < 2 * lineHeight;
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(control, WM_GETFONT, 0, 0));
+    RECT needed = {0, 0, client.right, 0};
+    DrawTextA(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    labels_measured++;
+    if (needed.right > client.right || needed.bottom > client.bottom)
+        overflows.push_back({text, SIZE{needed.right, needed.bottom}, client});
 }
 
 void MeasureLabels(HWND page) {
-    for (HWND control = GetWindow(page, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
-        char text[256];
-        GetWindowTextA(control, text, sizeof text);
-        HDC dc = GetDC(control);
-        HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(control, WM_GETFONT, 0, 0));
-        TEXTMETRICA metrics;
-        GetTextMetricsA(dc, &metrics);
-        if (IsOneLineLabel(control, text, metrics.tmHeight)) {
-            SIZE size;
-            GetTextExtentPoint32A(dc, text, int(strlen(text)), &size);
-            RECT client;
-            GetClientRect(control, &client);
-            labels_measured++;
-            if (size.cx > client.right) too_narrow.push_back({text, int(size.cx), int(client.right)});
+    for (HWND control = GetWindow(page, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT))
+        MeasureLabel(control);
+}
+
+// The rooms the build measures lines against, as the templates give them.
+void RecordRooms(HWND page, int templateId) {
+    RECT client;
+    if (templateId == IDD_INSTALLING) {
+        GetClientRect(GetDlgItem(page, IDC_FOOTER), &client);
+        footer_room = client.right;
+    }
+    if (templateId == IDD_WELCOME) {
+        // The name text: the label of two lines that names the installer.
+        for (HWND control = GetWindow(page, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+            char text[256];
+            GetWindowTextA(control, text, sizeof text);
+            if (std::strstr(text, " For Windows\r\n")) {
+                GetClientRect(control, &client);
+                name_text_room = client.right;
+            }
         }
-        SelectObject(dc, old);
-        ReleaseDC(control, dc);
     }
 }
 
-INT_PTR CALLBACK MeasuringPageProc(HWND page, UINT message, WPARAM, LPARAM) {
+INT_PTR CALLBACK MeasuringPageProc(HWND page, UINT message, WPARAM, LPARAM templateId) {
     if (message != WM_INITDIALOG) return FALSE;
+    // The product name in the caption and the heading, as every page's start puts it.
+    if (templateId != IDD_WELCOME) ApplyProductName(page, APPLY_TO_CAPTION);
+    if (GetDlgItem(page, IDC_HEADING)) ApplyProductName(page, APPLY_TO_HEADING);
+    RecordRooms(page, (int)templateId);
     MeasureLabels(page);
+    // The shortcut page shows each shortcut's name in turn.
+    if (templateId == IDD_SHORTCUTS) {
+        for (int i = 0; i < Manifest.ShortcutCount; ++i) {
+            SetDlgItemTextA(page, IDC_SHORTCUT_NAME, Manifest.Entries[i].ShortcutName);
+            MeasureLabel(GetDlgItem(page, IDC_SHORTCUT_NAME));
+        }
+    }
     EndDialog(page, IDOK);
     return TRUE;
 }
 
+class PAGE_LABELS : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        machine_ = std::filesystem::temp_directory_path() / ("tarrowin-page-labels-" + std::to_string(getpid()));
+        setenv("WINSIM_PREFIX", machine_.c_str(), 1);
+        setenv("WINSIM_DISPLAY", "headless", 1);
+        winsim::machine::Prefix::reload();
+        AppInstance = GetModuleHandleA(NULL);
+        // The system classes and the common controls' progress class, as a program's start-up has them.
+        winsim::user::register_control_classes();
+        InitCommonControls();
+        // The welcome page names its own window class: the dialog class under another name.
+        WNDCLASSEXA installDialog = {};
+        installDialog.cbSize = sizeof installDialog;
+        ASSERT_TRUE(GetClassInfoExA(NULL, WC_DIALOG, &installDialog));
+        installDialog.cbSize = sizeof installDialog;
+        installDialog.lpfnWndProc = DefDlgProcA;
+        installDialog.cbWndExtra = DLGWINDOWEXTRA;
+        installDialog.hInstance = GetModuleHandleA(NULL);
+        installDialog.lpszClassName = "InstallDlg";
+        ASSERT_NE(RegisterClassExA(&installDialog), 0);
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(machine_); }
+
+    static std::filesystem::path machine_;
+};
+
+std::filesystem::path PAGE_LABELS::machine_;
+
 }  // namespace
 
-TEST(PageLabels, OneLineLabelsFitTheirRectanglesInThePageFont) {
-    std::filesystem::path machine =
-        std::filesystem::temp_directory_path() / ("tarrowin-page-labels-" + std::to_string(getpid()));
-    setenv("WINSIM_PREFIX", machine.c_str(), 1);
-    setenv("WINSIM_DISPLAY", "headless", 1);
-    winsim::machine::Prefix::reload();
-    // The system classes and the common controls' progress class, as a program's start-up has them.
-    winsim::user::register_control_classes();
-    InitCommonControls();
-    // The welcome page names its own window class: the dialog class under another name.
-    WNDCLASSEXA installDialog = {};
-    installDialog.cbSize = sizeof installDialog;
-    ASSERT_TRUE(GetClassInfoExA(NULL, WC_DIALOG, &installDialog));
-    installDialog.cbSize = sizeof installDialog;
-    installDialog.lpfnWndProc = DefDlgProcA;
-    installDialog.cbWndExtra = DLGWINDOWEXTRA;
-    installDialog.hInstance = GetModuleHandleA(NULL);
-    installDialog.lpszClassName = "InstallDlg";
-    ASSERT_NE(RegisterClassExA(&installDialog), 0);
-
+TEST_F(PAGE_LABELS, EveryLabelHoldsItsWholeTextInThePageFont) {
     for (int page : {IDD_WELCOME, IDD_LICENSE, IDD_LOCATION, IDD_INSTALLING, IDD_GROUP, IDD_SHORTCUTS}) {
         SCOPED_TRACE("dialog " + std::to_string(page));
-        too_narrow.clear();
+        overflows.clear();
         labels_measured = 0;
-        INT_PTR result = DialogBoxParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(page), NULL, MeasuringPageProc, 0);
+        INT_PTR result = DialogBoxParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(page), NULL, MeasuringPageProc, page);
         ASSERT_EQ(result, IDOK) << "error " << GetLastError();
-        for (const TooNarrow& label : too_narrow)
-            ADD_FAILURE() << "\"" << label.text << "\" needs " << label.needed << " pixels, has " << label.room;
+        for (const Overflow& label : overflows)
+            ADD_FAILURE() << "\"" << label.text << "\" needs " << label.needed.cx << " x " << label.needed.cy
+                          << " pixels, has " << label.room.right << " x " << label.room.bottom;
         if (page == IDD_INSTALLING) {
-            EXPECT_EQ(labels_measured, 5);  // the five captions of the counters
+            EXPECT_EQ(labels_measured, 6);  // "Extracting:", the four captions of the counters and the footer
+        }
+        if (page == IDD_SHORTCUTS) {
+            EXPECT_EQ(labels_measured, 1 + Manifest.ShortcutCount);  // its caption and every shortcut's name
         }
     }
-    std::filesystem::remove_all(machine);
+    // The build refuses a line wider than these rooms; they must be the pages' own.
+    EXPECT_EQ(footer_room, pack::FOOTER_LINE_ROOM);
+    EXPECT_EQ(name_text_room, pack::WELCOME_LINE_ROOM);
+}
+
+// The widths of every character alone, then of all of them in one line, in the page font.
+std::vector<int> page_font_widths;
+
+INT_PTR CALLBACK FontMeasuringPageProc(HWND page, UINT message, WPARAM, LPARAM) {
+    if (message != WM_INITDIALOG) return FALSE;
+    HWND footer = GetDlgItem(page, IDC_FOOTER);
+    HDC dc = GetDC(footer);
+    HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(footer, WM_GETFONT, 0, 0));
+    std::string every;
+    SIZE size;
+    for (int c = 0x20; c < 0x100; ++c) {
+        every.push_back(static_cast<char>(c));
+        GetTextExtentPoint32A(dc, &every.back(), 1, &size);
+        page_font_widths.push_back(size.cx);
+    }
+    GetTextExtentPoint32A(dc, every.c_str(), int(every.size()), &size);
+    page_font_widths.push_back(size.cx);
+    SelectObject(dc, old);
+    ReleaseDC(footer, dc);
+    EndDialog(page, IDOK);
+    return TRUE;
+}
+
+// The build measures the lines the pages show with its own table of the page font; it must
+// give what the pages' own font gives, letter by letter and for a whole line.
+TEST_F(PAGE_LABELS, TheBuildMeasuresLinesAsThePageFontDrawsThem) {
+    ASSERT_EQ(DialogBoxParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_INSTALLING), NULL, FontMeasuringPageProc, 0),
+              IDOK);
+    ASSERT_EQ(page_font_widths.size(), 0xE0u + 1);
+    std::string every;
+    for (int c = 0x20; c < 0x100; ++c) {
+        const std::string letter(1, static_cast<char>(c));
+        EXPECT_EQ(pack::page_text_width(letter), page_font_widths[c - 0x20]) << "character 0x" << std::hex << c;
+        every += letter;
+    }
+    EXPECT_EQ(pack::page_text_width(every), page_font_widths.back());
 }

@@ -26,6 +26,11 @@ public:
     void align(std::size_t boundary) {
         while (bytes_.size() % boundary != 0) byte(0);
     }
+    // Overwrites the word written at `offset`, once what it counts is known.
+    void patch_word(std::size_t offset, std::uint16_t v) {
+        bytes_[offset] = static_cast<std::uint8_t>(v);
+        bytes_[offset + 1] = static_cast<std::uint8_t>(v >> 8);
+    }
     std::size_t size() const { return bytes_.size(); }
     std::vector<std::uint8_t> take() { return std::move(bytes_); }
 

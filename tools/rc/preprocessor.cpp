@@ -9,9 +9,15 @@ namespace {
 
 const int MAX_INCLUDE_DEPTH = 32;
 const int MAX_EXPANSION_DEPTH = 64;
-// Tokens that the macros of one line may produce or pass through on the way: a few macros
-// that each use the one before twice grow exponentially long before they grow deep.
-const std::size_t MAX_EXPANSION_TOKENS = 1 << 20;
+// The work of one compilation: tokens made, read from files or passed through macros, and
+// bytes read through #include. Macros that each use the one before twice, or files that each
+// include the next twice, grow exponentially long before they grow deep; they stop here, in
+// about a second, while the largest product's script (32,767 payloads) needs a third of it.
+const std::size_t MAX_WORK = std::size_t{1} << 21;
+const std::size_t BYTES_A_UNIT = 16;  // of a file read, as one token's work
+const std::size_t OPENING_UNITS = 64;  // a file opened, as many tokens' work
+// Tokens made and not yet let go by the parser: what one statement may hold.
+const std::size_t MAX_PENDING_TOKENS = std::size_t{1} << 20;
 const int MAX_CONDITION_NESTING = 200;
 
 bool is_name_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
@@ -187,7 +193,7 @@ Preprocessor::Preprocessor(FileReader reader, std::vector<std::string> include_d
     : reader_(std::move(reader)), include_dirs_(std::move(include_dirs)) {}
 
 void Preprocessor::define(const std::string& name, const std::string& value) {
-    macros_[name] = Macro{value};
+    macros_[name] = Macro{value, std::nullopt};
 }
 
 std::string Preprocessor::resolve(const std::string& name, const std::string& beside) const {
@@ -201,52 +207,109 @@ std::string Preprocessor::resolve(const std::string& name, const std::string& be
     return "";
 }
 
-std::vector<Token> Preprocessor::run(const std::string& path) {
-    tokens_.clear();
-    process_file(path, Location{path, 0}, 0);
-    Token end;
-    end.kind = TokenKind::End;
-    end.where = Location{path, tokens_.empty() ? 1 : tokens_.back().where.line};
-    if (!tokens_.empty()) end.where = tokens_.back().where;
-    tokens_.push_back(end);
-    return std::move(tokens_);
+void Preprocessor::spend(std::size_t units, const Location& where) {
+    spent_ += units;
+    if (spent_ > MAX_WORK)
+        throw CompileError(where, "the script's macros and includes make too much work (more than " +
+                                      std::to_string(MAX_WORK) + " tokens); a resource script needs far less");
 }
 
-void Preprocessor::process_file(const std::string& path, const Location& from, int depth) {
+void Preprocessor::start(const std::string& path) {
+    tokens_.clear();
+    released_ = 0;
+    ended_ = false;
+    open_file(path, Location{path, 0}, 0);
+}
+
+const Token& Preprocessor::token(std::size_t index) {
+    while (released_ + tokens_.size() <= index && !ended_) {
+        if (make_more_tokens()) continue;
+        Token end;
+        end.kind = TokenKind::End;
+        end.where = tokens_.empty() ? Location{files_read_.empty() ? "" : files_read_.front(), 1} : tokens_.back().where;
+        tokens_.push_back(end);
+        ended_ = true;
+    }
+    if (index < released_) throw CompileError(tokens_.front().where, "the parser went back past released tokens");
+    return tokens_[std::min(index - released_, tokens_.size() - 1)];
+}
+
+void Preprocessor::release_before(std::size_t index) {
+    while (released_ < index && tokens_.size() > 1) {
+        tokens_.pop_front();
+        ++released_;
+    }
+}
+
+void Preprocessor::open_file(const std::string& path, const Location& from, int depth) {
     if (depth > MAX_INCLUDE_DEPTH) throw CompileError(from, "#include nested too deeply");
     if (once_files_.count(path)) return;
     std::optional<std::string> text = reader_(path);
     if (!text) throw CompileError(from, "cannot read '" + path + "'");
-    files_read_.push_back(path);
-    const bool header = is_header_file(path);
-    const std::string stripped = strip_comments(*text);
-    std::vector<Condition> conditions;
+    spend(OPENING_UNITS + text->size() / BYTES_A_UNIT, from);
+    if (files_known_.insert(path).second) files_read_.push_back(path);
+    OpenFile file;
+    file.path = path;
+    file.text = strip_comments(*text);
+    file.header = is_header_file(path);
+    file.depth = depth;
+    open_files_.push_back(std::move(file));
+}
 
-    std::size_t pos = 0;
-    int line_number = 0;
-    while (pos <= stripped.size()) {
-        std::size_t end = stripped.find('\n', pos);
-        if (end == std::string::npos) end = stripped.size();
-        std::string line = stripped.substr(pos, end - pos);
-        ++line_number;
-        const int first_line = line_number;
-        pos = end + 1;
-        // A directive may continue on the next line after a trailing backslash.
-        if (!trim(line).empty() && trim(line)[0] == '#') {
-            while (!line.empty() && (trim(line).back() == '\\') && pos <= stripped.size()) {
-                std::string t = trim(line);
-                line = t.substr(0, t.size() - 1);
-                end = stripped.find('\n', pos);
-                if (end == std::string::npos) end = stripped.size();
-                line += " " + stripped.substr(pos, end - pos);
-                ++line_number;
-                pos = end + 1;
-            }
+// The next line of the file, with a directive's continuation lines joined to it.
+std::string Preprocessor::next_line(OpenFile& file, int& first_line) {
+    const std::string& text = file.text;
+    std::size_t end = text.find('\n', file.pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(file.pos, end - file.pos);
+    first_line = ++file.line_number;
+    file.pos = end + 1;
+    // A directive may continue on the next line after a trailing backslash.
+    if (!trim(line).empty() && trim(line)[0] == '#') {
+        while (!line.empty() && trim(line).back() == '\\' && file.pos <= text.size()) {
+            std::string t = trim(line);
+            line = t.substr(0, t.size() - 1);
+            end = text.find('\n', file.pos);
+            if (end == std::string::npos) end = text.size();
+            line += " " + text.substr(file.pos, end - file.pos);
+            ++file.line_number;
+            file.pos = end + 1;
         }
-        process_line(line, Location{path, first_line}, header, depth, conditions);
-        if (end == stripped.size()) break;
     }
-    if (!conditions.empty()) throw CompileError(Location{path, conditions.back().line}, "#if without #endif");
+    return line;
+}
+
+bool Preprocessor::make_more_tokens() {
+    const std::size_t before = tokens_.size();
+    while (tokens_.size() == before) {
+        if (open_files_.empty()) return false;
+        OpenFile& file = open_files_.back();
+        if (file.pos > file.text.size()) {
+            if (!file.conditions.empty())
+                throw CompileError(Location{file.path, file.conditions.back().line}, "#if without #endif");
+            open_files_.pop_back();
+            continue;
+        }
+        int first_line = 0;
+        const std::string line = next_line(file, first_line);
+        // The line's conditions stay with its file, which an #include may push down.
+        std::vector<Condition> conditions = std::move(file.conditions);
+        const std::string path = file.path;
+        const bool header = file.header;
+        const int depth = file.depth;
+        const std::size_t files = open_files_.size();
+        try {
+            process_line(line, Location{path, first_line}, header, depth, conditions);
+        } catch (...) {
+            open_files_[files - 1].conditions = std::move(conditions);
+            throw;
+        }
+        open_files_[files - 1].conditions = std::move(conditions);
+        if (tokens_.size() > MAX_PENDING_TOKENS)
+            throw CompileError(Location{path, first_line}, "a statement of more than " +
+                                                               std::to_string(MAX_PENDING_TOKENS) + " tokens");
+    }
+    return true;
 }
 
 bool Preprocessor::active(const std::vector<Condition>& conditions) const {
@@ -263,10 +326,9 @@ void Preprocessor::process_line(const std::string& line, const Location& where, 
     }
     if (header || !active(conditions)) return;
     std::vector<Token> raw = tokenize(text, where);
-    std::size_t budget = MAX_EXPANSION_TOKENS;
     for (const Token& token : raw) {
         std::set<std::string> expanding;
-        expand_into(token, tokens_, expanding, 0, budget);
+        expand_into(token, tokens_, expanding, 0);
     }
 }
 
@@ -319,7 +381,7 @@ void Preprocessor::directive(const std::string& text, const Location& where, int
         const std::string name = rest.substr(0, n);
         // Macros with parameters are left out: no resource statement uses them.
         if (n < rest.size() && rest[n] == '(') return;
-        macros_[name] = Macro{trim(rest.substr(n))};
+        macros_[name] = Macro{trim(rest.substr(n)), std::nullopt};
     } else if (word == "undef") {
         macros_.erase(trim(rest));
     } else if (word == "include") {
@@ -329,7 +391,7 @@ void Preprocessor::directive(const std::string& text, const Location& where, int
         const std::string name = rest.substr(1, rest.find('"', 1) - 1);
         const std::string found = resolve(name, where.file);
         if (found.empty()) throw CompileError(where, "cannot find include file '" + name + "'");
-        process_file(found, where, depth + 1);
+        open_file(found, where, depth + 1);
     } else if (word == "pragma") {
         if (trim(rest) == "once") once_files_.insert(where.file);
     } else if (word == "error") {
@@ -341,10 +403,9 @@ void Preprocessor::directive(const std::string& text, const Location& where, int
     }
 }
 
-bool Preprocessor::evaluate_condition(const std::string& text, const Location& where) const {
+bool Preprocessor::evaluate_condition(const std::string& text, const Location& where) {
     std::vector<Token> raw = tokenize(text, where);
-    std::vector<Token> expanded;
-    std::size_t budget = MAX_EXPANSION_TOKENS;
+    std::deque<Token> expanded;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (raw[i].kind == TokenKind::Name && raw[i].text == "defined") {
             bool paren = i + 1 < raw.size() && raw[i + 1].is_punct('(');
@@ -366,26 +427,27 @@ bool Preprocessor::evaluate_condition(const std::string& text, const Location& w
             continue;
         }
         std::set<std::string> expanding;
-        expand_into(raw[i], expanded, expanding, 0, budget);
+        expand_into(raw[i], expanded, expanding, 0);
     }
     if (expanded.empty()) throw CompileError(where, "#if needs an expression");
-    return ConditionEvaluator(expanded, where).evaluate() != 0;
+    return ConditionEvaluator(std::vector<Token>(expanded.begin(), expanded.end()), where).evaluate() != 0;
 }
 
-void Preprocessor::expand_into(const Token& token, std::vector<Token>& out,
-                               std::set<std::string>& active_names, int depth,
-                               std::size_t& budget) const {
-    if (budget == 0)
-        throw CompileError(token.where, "macro expansion too large (more than " +
-                                            std::to_string(MAX_EXPANSION_TOKENS) + " tokens)");
-    --budget;
+void Preprocessor::expand_into(const Token& token, std::deque<Token>& out, std::set<std::string>& active_names,
+                               int depth) {
+    spend(1, token.where);
     if (token.kind == TokenKind::Name && !active_names.count(token.text)) {
         auto found = macros_.find(token.text);
         if (found != macros_.end()) {
             if (depth > MAX_EXPANSION_DEPTH) throw CompileError(token.where, "macro expansion too deep");
+            Macro& macro = found->second;
+            if (!macro.tokens) macro.tokens = tokenize(macro.body, token.where);
             active_names.insert(token.text);
-            for (const Token& part : tokenize(found->second.body, token.where))
-                expand_into(part, out, active_names, depth + 1, budget);
+            for (const Token& part : *macro.tokens) {
+                Token placed = part;
+                placed.where = token.where;
+                expand_into(placed, out, active_names, depth + 1);
+            }
             active_names.erase(token.text);
             return;
         }
@@ -393,7 +455,7 @@ void Preprocessor::expand_into(const Token& token, std::vector<Token>& out,
     out.push_back(token);
 }
 
-std::vector<Token> Preprocessor::tokenize(const std::string& text, const Location& where) const {
+std::vector<Token> Preprocessor::tokenize(const std::string& text, const Location& where) {
     std::vector<Token> out;
     std::size_t i = 0;
     const std::size_t n = text.size();

@@ -8,6 +8,8 @@
 #include "image_files.h"
 #include "preprocessor.h"
 #include "style_names.h"
+#include "text_encoding.h"
+#include "version_info.h"
 
 namespace rc {
 
@@ -100,20 +102,22 @@ struct StyleBits {
 
 class ScriptParser {
 public:
-    ScriptParser(std::vector<Token> tokens, const Preprocessor& preprocessor, CompiledScript& out)
-        : tokens_(std::move(tokens)), preprocessor_(preprocessor), out_(out) {}
+    ScriptParser(Preprocessor& preprocessor, CompiledScript& out) : preprocessor_(preprocessor), out_(out) {}
 
+    // Statement by statement, as the tokens are made; a statement's tokens are let go when
+    // the next one begins.
     void parse_all() {
-        while (peek().kind != TokenKind::End) statement();
+        while (peek().kind != TokenKind::End) {
+            preprocessor_.release_before(pos_);
+            statement();
+        }
     }
 
 private:
-    const Token& peek(std::size_t ahead = 0) const {
-        return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)];
-    }
+    const Token& peek(std::size_t ahead = 0) const { return preprocessor_.token(pos_ + ahead); }
     const Token& next() {
-        const Token& t = tokens_[pos_];
-        if (pos_ + 1 < tokens_.size()) ++pos_;
+        const Token& t = preprocessor_.token(pos_);
+        if (t.kind != TokenKind::End) ++pos_;
         return t;
     }
     [[noreturn]] void fail(const std::string& message) const { throw CompileError(peek().where, message); }
@@ -333,6 +337,10 @@ private:
         const Location where = first.where;
         ResourceId name = resource_name();
         const Token& type = peek();
+        if (type.kind == TokenKind::Number) {
+            user_data(std::move(name), where);
+            return;
+        }
         if (type.kind != TokenKind::Name) fail("expected a resource type after the name, found " + shown(type));
         const std::string word = upper(next().text);
         while (peek().kind == TokenKind::Name && is_memory_option(peek().text)) next();
@@ -350,8 +358,101 @@ private:
             icon(std::move(name), where);
         } else if (word == "RCDATA") {
             rcdata(std::move(name), where);
+        } else if (word == "VERSIONINFO") {
+            version_info(std::move(name), where);
         } else {
             fail_at(type, "unsupported resource type '" + type.text + "'");
+        }
+    }
+
+    // A resource of a type given by its number (an application manifest is 24), its data
+    // the bytes of a file.
+    void user_data(ResourceId name, const Location& where) {
+        const std::uint16_t type = word_value("resource type");
+        while (peek().kind == TokenKind::Name && is_memory_option(peek().text)) next();
+        DataFile file = file_argument();
+        if (type == 0) fail_at(peek(), "resource type 0 does not exist");
+        add(type, std::move(name), std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end()), where);
+    }
+
+    void version_info(ResourceId name, const Location& where) {
+        VersionInfo info;
+        while (!at_begin()) {
+            const Token& t = peek();
+            if (t.kind != TokenKind::Name) fail("expected BEGIN or a VERSIONINFO statement, found " + shown(t));
+            const std::string word = upper(next().text);
+            if (word == "FILEVERSION") version_parts(info.file_version);
+            else if (word == "PRODUCTVERSION") version_parts(info.product_version);
+            else if (word == "FILEFLAGSMASK") info.flags_mask = static_cast<std::uint32_t>(expression());
+            else if (word == "FILEFLAGS") info.flags = static_cast<std::uint32_t>(expression());
+            else if (word == "FILEOS") info.os = static_cast<std::uint32_t>(expression());
+            else if (word == "FILETYPE") info.type = static_cast<std::uint32_t>(expression());
+            else if (word == "FILESUBTYPE") info.subtype = static_cast<std::uint32_t>(expression());
+            else fail_at(t, "unknown VERSIONINFO statement '" + t.text + "'");
+        }
+        next();  // BEGIN
+        info.blocks = version_nodes();
+        std::vector<std::uint8_t> data;
+        try {
+            data = encode_version_info(info);
+        } catch (const std::length_error& e) {
+            throw CompileError(where, e.what());
+        }
+        add(TYPE_VERSION, std::move(name), std::move(data), where);
+    }
+
+    // Up to four 16-bit parts joined by commas; missing ones are 0.
+    void version_parts(std::uint16_t parts[4]) {
+        int count = 0;
+        do {
+            if (count == 4) fail("a version has at most four parts");
+            parts[count++] = word_value("version part");
+        } while (accept(','));
+    }
+
+    // BLOCKs and VALUEs up to the END of the enclosing block.
+    std::vector<VersionNode> version_nodes() {
+        NestingGuard guard(nesting_, *this);
+        std::vector<VersionNode> nodes;
+        while (!accept_end()) {
+            if (peek().kind == TokenKind::End) fail("VERSIONINFO block without END");
+            VersionNode node;
+            if (at_word("BLOCK")) {
+                next();
+                node.key = string_argument("the block's name");
+                if (!at_begin()) fail("expected BEGIN after the block's name, found " + shown(peek()));
+                next();
+                node.children = version_nodes();
+            } else if (at_word("VALUE")) {
+                next();
+                node.key = string_argument("the value's name");
+                version_value(node);
+            } else {
+                fail("expected BLOCK, VALUE or END, found " + shown(peek()));
+            }
+            nodes.push_back(std::move(node));
+        }
+        return nodes;
+    }
+
+    // A value's data after its name: texts, each with its zero unit, or numbers, as 16-bit
+    // words unless an L makes them 32-bit.
+    void version_value(VersionNode& node) {
+        bool numbers = false;
+        while (accept(',')) {
+            if (peek().kind == TokenKind::String) {
+                if (numbers) fail("a value holds texts or numbers, not both");
+                node.is_text = true;
+                node.text += windows1252_to_utf16(next().text);
+                node.text.push_back(u'\0');
+                continue;
+            }
+            if (node.is_text) fail("a value holds texts or numbers, not both");
+            numbers = true;
+            const bool wide = peek().kind == TokenKind::Number && !peek().text.empty() &&
+                              (peek().text.back() == 'L' || peek().text.back() == 'l');
+            const std::uint32_t v = static_cast<std::uint32_t>(expression());
+            for (int i = 0; i < (wide ? 4 : 2); ++i) node.binary.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
         }
     }
 
@@ -567,10 +668,9 @@ private:
         return item;
     }
 
-    std::vector<Token> tokens_;
     std::size_t pos_ = 0;
     int nesting_ = 0;
-    const Preprocessor& preprocessor_;
+    Preprocessor& preprocessor_;
     CompiledScript& out_;
     std::uint16_t language_ = DEFAULT_LANGUAGE;  // of the statements from the last LANGUAGE on
     std::uint32_t next_icon_id_ = 1;
@@ -593,8 +693,8 @@ CompiledScript compile_script(const std::string& path, const CompileOptions& opt
     Preprocessor preprocessor(reader, options.include_dirs);
     for (const auto& [name, value] : options.defines) preprocessor.define(name, value);
     CompiledScript out;
-    std::vector<Token> tokens = preprocessor.run(path);
-    ScriptParser parser(std::move(tokens), preprocessor, out);
+    preprocessor.start(path);
+    ScriptParser parser(preprocessor, out);
     parser.parse_all();
     std::vector<std::string> files = preprocessor.files_read();
     files.insert(files.end(), out.dependencies.begin(), out.dependencies.end());

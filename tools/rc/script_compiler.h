@@ -17,6 +17,8 @@ const std::uint16_t TYPE_ICON = 3;
 const std::uint16_t TYPE_DIALOG = 5;
 const std::uint16_t TYPE_RCDATA = 10;
 const std::uint16_t TYPE_GROUP_ICON = 14;
+const std::uint16_t TYPE_VERSION = 16;
+const std::uint16_t TYPE_MANIFEST = 24;
 
 // A type or name: a number, or a text stored in upper case.
 struct ResourceId {

@@ -49,20 +49,25 @@ BuildKit read_build_kit(const std::string& path) {
     kit.compile_flags = sections["compile"];
     kit.link_flags = sections["link"];
     kit.libraries = sections["libraries"];
+    kit.uninstaller_libraries = sections["uninstaller-libraries"];
     if (!sections["script"].empty()) kit.script = sections["script"].front();
+    if (!sections["uninstaller-script"].empty()) kit.uninstaller_script = sections["uninstaller-script"].front();
     if (!sections["art"].empty()) kit.art_dir = sections["art"].front();
+    if (!sections["strip"].empty()) kit.strip = sections["strip"].front();
     kit.windows.compiler = sections["windows-compiler"];
     kit.windows.compile_flags = sections["windows-compile"];
     kit.windows.link_flags = sections["windows-link"];
     kit.windows.libraries = sections["windows-libraries"];
+    kit.windows.uninstaller_libraries = sections["windows-uninstaller-libraries"];
     for (const char* codec : {pack::CODEC_LZHUF, pack::CODEC_LZMA}) {
         kit.decoders[codec] = sections[std::string("decoder ") + codec];
         kit.windows.decoders[codec] = sections[std::string("windows-decoder ") + codec];
     }
-    if (kit.windows.present() && kit.windows.libraries.empty())
+    if (kit.windows.present() && (kit.windows.libraries.empty() || kit.windows.uninstaller_libraries.empty()))
         throw BuildError(path + ": the build kit's Windows part lacks its libraries");
-    if (sections["compiler"].empty() || kit.libraries.empty() || kit.script.empty() || kit.art_dir.empty())
-        throw BuildError(path + ": the build kit lacks its compiler, libraries, script or art; configure again");
+    if (sections["compiler"].empty() || kit.libraries.empty() || kit.uninstaller_libraries.empty() ||
+        kit.script.empty() || kit.uninstaller_script.empty() || kit.art_dir.empty())
+        throw BuildError(path + ": the build kit lacks its compiler, libraries, scripts or art; configure again");
     return kit;
 }
 

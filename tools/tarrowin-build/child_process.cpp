@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "interruption.h"
 
 namespace build {
 
@@ -36,8 +36,7 @@ std::vector<int> run_together(const std::vector<std::vector<std::string>>& comma
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, logs[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t child = -1;
-        if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) child = -1;
+        const pid_t child = start_child(ChildStart{argv[0], argv.data(), &actions});
         posix_spawn_file_actions_destroy(&actions);
         children.push_back(child);
     }
@@ -46,6 +45,7 @@ std::vector<int> run_together(const std::vector<std::vector<std::string>>& comma
         int status = 0;
         if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) statuses.push_back(-1);
         else statuses.push_back(WEXITSTATUS(status));
+        if (child > 0) forget_child(child);
     }
     return statuses;
 }

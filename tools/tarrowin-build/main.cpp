@@ -1,12 +1,17 @@
 // tarrowin-build: one product's installer from its description, in one command.
-//   tarrowin-build [--best] PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] [--keep DIR] [--kit FILE]
+//   tarrowin-build [--best] [--sign "COMMAND"] PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] [--keep DIR] [--kit FILE]
 // --best compresses with the encoder's best setting: smaller, slower, for release.
-// writes OUTDIR/setup, the installer for winsim. A fault names its file, line and rule
-// and leaves OUTDIR as it was.
+// --sign runs COMMAND, with {in} and {out} replaced by the program and the signed program,
+// on the uninstaller before it is packed and on setup.exe at the end.
+// writes OUTDIR/setup.exe, OUTDIR/setup (the installer for winsim) and, with [uninstaller],
+// OUTDIR/uninstall (the uninstaller for winsim). A fault names its file, line and rule and
+// leaves OUTDIR as it was.
 #include <iostream>
 #include <string>
 
 #include "build_error.h"
+#include "interruption.h"
+#include "pack_command.h"
 #include "product_build.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +22,16 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
         if (arg == "--best") options.best = true;
-        else if (arg == "-j" && has_value) options.threads = static_cast<unsigned>(std::stoul(argv[++i]));
+        else if (arg == "--sign" && has_value) options.sign_command = argv[++i];
+        else if (arg == "-j" && has_value) {
+            const std::optional<unsigned> threads = pack::thread_count(argv[++i]);
+            if (!threads) {
+                std::cerr << "tarrowin-build: -j takes a number of threads from 1 to " << pack::MAX_THREADS
+                          << ", not '" << argv[i] << "'\n";
+                return 2;
+            }
+            options.threads = *threads;
+        }
         else if (arg == "-d" && has_value) options.depfile = argv[++i];
         else if (arg == "--keep" && has_value) options.keep_dir = argv[++i];
         else if (arg == "--kit" && has_value) options.kit_path = argv[++i];
@@ -27,9 +41,11 @@ int main(int argc, char** argv) {
         else usage = true;
     }
     if (usage || ini.empty() || out_dir.empty()) {
-        std::cerr << "usage: tarrowin-build [--best] PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] [--keep DIR] [--kit FILE]\n";
+        std::cerr << "usage: tarrowin-build [--best] [--sign \"COMMAND\"] PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] "
+                     "[--keep DIR] [--kit FILE]\n";
         return 2;
     }
+    build::watch_interruptions();
     try {
         build::build_product(ini, out_dir, options, std::cerr);
     } catch (const build::BuildError& e) {

@@ -16,8 +16,11 @@
 #include "compile_error.h"
 #include "pack_command.h"
 #include "pack_error.h"
+#include "product_ini.h"
 #include "progress_report.h"
+#include "staging_folder.h"
 #include "script_compiler.h"
+#include "signing.h"
 #include "table_writer.h"
 
 namespace fs = std::filesystem;
@@ -32,39 +35,8 @@ const char* const RESOURCE_TABLE = "resources.cpp";
 const char* const RESOURCE_DATA = "resources.data.o";
 const char* const RESOURCE_SYMBOL = "tarrowin_resource_";
 
-// The staging folder and, when this build made it, OUTDIR itself: removed unless the
-// build got through, so that a failure leaves nothing half-written behind.
-class Staging {
-public:
-    explicit Staging(const std::string& out_dir) {
-        std::error_code error;
-        created_out_dir_ = !fs::exists(out_dir, error);
-        fs::create_directories(out_dir, error);
-        if (error) throw BuildError(out_dir + ": cannot create the output folder: " + error.message());
-        std::string pattern = out_dir + "/.tarrowin-build-XXXXXX";
-        if (!mkdtemp(pattern.data())) throw BuildError(out_dir + ": cannot create a staging folder in it");
-        folder_ = pattern;
-        out_dir_ = out_dir;
-    }
-    ~Staging() {
-        std::error_code error;
-        fs::remove_all(folder_, error);
-        if (!kept_ && created_out_dir_) fs::remove_all(out_dir_, error);
-    }
-    Staging(const Staging&) = delete;
-    Staging& operator=(const Staging&) = delete;
-
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
-    void keep() { kept_ = true; }
-
-private:
-    std::string folder_, out_dir_;
-    bool created_out_dir_ = false;
-    bool kept_ = false;
-};
-
 std::string read_text(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -118,16 +90,16 @@ void run_steps(const std::vector<Step>& steps) {
         if (statuses[i] != 0) throw BuildError(steps[i].failure + " failed:\n" + read_text(steps[i].log));
 }
 
-// The product's resources: the installer's script compiled with the product's header, and
-// the payload streams as they lie in the generated folder, linked apart from the script so
-// that nothing reads one whole.
-rc::CompiledScript compile_resources(const BuildKit& kit, const std::string& ini, const std::string& generated,
+// A program's resources: its script compiled with the product's header, and the payload
+// streams (the installer's) as they lie in the generated folder, linked apart from the script
+// so that nothing reads one whole.
+rc::CompiledScript compile_resources(const std::string& script, const std::string& ini, const std::string& generated,
                                      const std::vector<pack::PayloadFile>& payloads) {
     rc::CompileOptions options;
     options.include_dirs.push_back(generated);
     options.defines[pack::PAYLOADS_APART] = "1";
     try {
-        rc::CompiledScript compiled = rc::compile_script(kit.script, options);
+        rc::CompiledScript compiled = rc::compile_script(script, options);
         for (const pack::PayloadFile& payload : payloads) {
             rc::CompiledResource r;
             r.type.number = rc::TYPE_RCDATA;
@@ -153,21 +125,28 @@ std::vector<std::string> decoder_and_libraries(const std::map<std::string, std::
 }
 
 // The winsim program's resource table and the object of its data, whose symbols it names.
-std::vector<std::string> write_host_resources(const BuildKit& kit, const rc::CompiledScript& resources,
+std::vector<std::string> write_host_resources(const std::string& script, const rc::CompiledScript& resources,
                                               const std::string& generated) {
     const std::string table = generated + "/" + RESOURCE_TABLE;
-    if (!pack::write_if_changed(table, rc::write_table_source(resources.resources, kit.script, RESOURCE_SYMBOL)))
+    if (!pack::write_if_changed(table, rc::write_table_source(resources.resources, script, RESOURCE_SYMBOL)))
         throw BuildError("cannot write " + table);
     write_elf_data_object(generated + "/" + RESOURCE_DATA, resources.resources, RESOURCE_SYMBOL);
     return {table, generated + "/" + RESOURCE_DATA};
 }
 
-// Both programs at once: the winsim program's record and resource table and the Windows
-// program's record compiled side by side, then both linked side by side. The winsim program
-// gets no build identifier: computing one reads the whole of each section.
-void compile_and_link(const BuildKit& kit, const Staging& staging, const std::string& generated,
-                      const std::vector<std::string>& host_resources, const std::string& windows_resources,
-                      const std::string& codec) {
+// One program of the product in both builds: where each goes and what it is linked with.
+struct ProgramBuild {
+    std::string host_program;
+    std::vector<std::string> host_libraries;
+    std::string windows_program;  // empty without the Windows build
+    std::vector<std::string> windows_libraries;
+};
+
+// Both builds of a program at once: the winsim program's record and resource table and the
+// Windows program's record compiled side by side, then both linked side by side. The winsim
+// program gets no build identifier: computing one reads the whole of each section.
+void compile_and_link(const BuildKit& kit, const std::string& generated, const std::vector<std::string>& host_resources,
+                      const std::string& windows_resources, const ProgramBuild& program) {
     require_tool(kit.compiler.front(), "the C++ compiler");
     const std::string record = generated + "/" + pack::MANIFEST_SOURCE;
     std::vector<Step> compiles, links;
@@ -181,28 +160,114 @@ void compile_and_link(const BuildKit& kit, const Staging& staging, const std::st
     host_objects.push_back(host_resources[1]);
     std::vector<std::string> link_flags = kit.link_flags;
     link_flags.push_back("-Wl,--build-id=none");
-    links.push_back({link_command(kit.compiler, link_flags, host_objects,
-                                  decoder_and_libraries(kit.decoders, kit.libraries, codec), staging.path("setup")),
-                     staging.path("link.log"), "linking " + staging.path("setup")});
+    links.push_back({link_command(kit.compiler, link_flags, host_objects, program.host_libraries, program.host_program),
+                     program.host_program + ".link.log", "linking " + program.host_program});
 
     // The Windows program: the record compiled by the cross compiler and the resources as an
-    // object of our own, linked with the installer's objects compiled for Windows.
-    if (!windows_resources.empty()) {
+    // object of our own, linked with the objects compiled for Windows.
+    if (!program.windows_program.empty()) {
         const WindowsKit& windows = kit.windows;
         require_tool(windows.compiler.back(), "the Windows cross compiler");
-        const std::string object = staging.path("manifest.win32.o");
+        const std::string object = program.windows_program + ".manifest.o";
         compiles.push_back({compile_command(windows.compiler, windows.compile_flags, record, object), object + ".log",
                             windows.compiler.back() + " for the Windows program"});
         std::vector<std::string> windows_link_flags = windows.link_flags;
         windows_link_flags.push_back(std::string("-Wl,--require-defined=") + RESOURCE_DIRECTORY_SYMBOL);
         links.push_back({link_command(windows.compiler, windows_link_flags, {object, windows_resources},
-                                      decoder_and_libraries(windows.decoders, windows.libraries, codec),
-                                      staging.path("setup.exe")),
-                         staging.path("link-windows.log"), "linking " + staging.path("setup.exe")});
+                                      program.windows_libraries, program.windows_program),
+                         program.windows_program + ".link.log", "linking " + program.windows_program});
     }
     run_steps(compiles);
     run_steps(links);
-    if (!windows_resources.empty()) adopt_resource_section(staging.path("setup.exe"));
+    if (!program.windows_program.empty()) adopt_resource_section(program.windows_program);
+}
+
+// A program's resources as each build links them: the winsim table and data, and with the
+// Windows build the COFF object (its path, else empty).
+struct ProgramResources {
+    std::vector<std::string> host;
+    std::string windows;
+};
+
+ProgramResources write_resources(const BuildKit& kit, const std::string& script, const rc::CompiledScript& resources,
+                                 const std::string& generated, const std::string& windows_object) {
+    ProgramResources written{write_host_resources(script, resources, generated), ""};
+    if (kit.windows.present()) {
+        written.windows = windows_object;
+        write_coff_resource_object(written.windows, resources.resources);
+    }
+    return written;
+}
+
+// Whether the description asks for Tarrowin's uninstaller ([uninstaller]).
+bool wants_uninstaller(const std::string& ini) {
+    std::optional<std::string> text = pack::read_host_file(ini);
+    if (!text) throw BuildError(ini + ": cannot read the product description");
+    try {
+        return pack::parse_product_ini(*text, ini).uninstaller.given();
+    } catch (const pack::PackError& e) {
+        throw BuildError(e.what());
+    }
+}
+
+// Writes the files of a packing into a folder of the staging area.
+void write_files(const pack::PackOutput& output, const std::string& folder) {
+    fs::create_directories(folder);
+    for (const auto& [name, bytes] : output.files)
+        if (!pack::write_if_changed(folder + "/" + name, bytes)) throw BuildError("cannot write " + folder + "/" + name);
+}
+
+// The uninstaller, made for the product before it is packed: its record (no payload), then
+// the winsim program (`uninstall`) and, with the Windows build, the Windows program, signed
+// when asked. Answers the program entry 0 carries, and adds the inputs read.
+std::string build_uninstaller(const BuildKit& kit, const StagingFolder& staging, const std::string& ini,
+                              const pack::PackOptions& pack_options, const BuildOptions& options,
+                              std::vector<std::string>& inputs, std::ostream& messages) {
+    const std::string generated = staging.path("uninstaller");
+    pack::PackOptions record_options = pack_options;
+    record_options.output_dir = generated;
+    try {
+        write_files(pack::pack_record(ini, record_options), generated);
+    } catch (const pack::PackError& e) {
+        throw BuildError(e.what());
+    }
+    const rc::CompiledScript resources = compile_resources(kit.uninstaller_script, ini, generated, {});
+    for (const std::string& dependency : resources.dependencies)
+        if (dependency.rfind(generated, 0) != 0) inputs.push_back(dependency);
+    const ProgramResources written =
+        write_resources(kit, kit.uninstaller_script, resources, generated, staging.path("uninstaller.res.o"));
+    ProgramBuild program{staging.path("uninstall"), kit.uninstaller_libraries, "", kit.windows.uninstaller_libraries};
+    if (kit.windows.present()) program.windows_program = staging.path("uninstaller.exe");
+    compile_and_link(kit, generated, written.host, written.windows, program);
+
+    if (!kit.windows.present()) {
+        // Without its symbols: the program is a twentieth of its size, and packs quickly.
+        messages << "tarrowin-build: note: this build tree has no Windows build; entry 0 carries the winsim "
+                    "uninstaller\n";
+        require_tool(kit.strip, "the host's strip");
+        const std::string payload = staging.path("uninstall.stripped");
+        run_steps({{{kit.strip, "-o", payload, program.host_program}, payload + ".log", "strip for the uninstaller"}});
+        return payload;
+    }
+    if (options.sign_command.empty()) return program.windows_program;
+    const std::string signed_program = staging.path("uninstaller-signed.exe");
+    sign_program(options.sign_command, program.windows_program, signed_program, signed_program + ".log");
+    return signed_program;
+}
+
+// Moves the programs made into OUTDIR; the winsim uninstaller of an earlier build goes
+// when this product has none.
+void move_into_place(StagingFolder& staging, const std::string& out_dir) {
+    for (const char* program : {"setup", "setup.exe", "uninstall"}) {
+        std::error_code error;
+        if (!fs::exists(staging.path(program))) {
+            if (std::string(program) == "uninstall") fs::remove(out_dir + "/" + program, error);
+            continue;
+        }
+        fs::rename(staging.path(program), out_dir + "/" + program, error);
+        if (error) throw BuildError(out_dir + "/" + program + ": cannot move the program into place: " + error.message());
+        staging.keep();
+    }
 }
 
 }  // namespace
@@ -210,8 +275,9 @@ void compile_and_link(const BuildKit& kit, const Staging& staging, const std::st
 void build_product(const std::string& ini, const std::string& out_dir, const BuildOptions& options,
                    std::ostream& messages) {
     const BuildKit kit = read_build_kit(options.kit_path.empty() ? default_kit_path() : options.kit_path);
-    if (!pack::read_host_file(ini)) throw BuildError(ini + ": cannot read the product description");
-    Staging staging(out_dir);
+    if (!options.sign_command.empty()) check_sign_command(options.sign_command);
+    const bool uninstaller = wants_uninstaller(ini);
+    StagingFolder staging(out_dir);
     const std::string generated = staging.path("generated");
 
     pack::PackOptions pack_options;
@@ -219,45 +285,51 @@ void build_product(const std::string& ini, const std::string& out_dir, const Bui
     pack_options.threads = options.threads;
     if (options.best) pack_options.encoding.setting = lzhuf::Setting::best;
     pack_options.progress = pack::terminal_progress(stderr);
+    std::vector<std::string> inputs;
+    if (uninstaller)
+        pack_options.uninstaller_program = build_uninstaller(kit, staging, ini, pack_options, options, inputs, messages);
     pack::PackWritten packed;
     try {
         packed = pack::write_pack(ini, generated, "", pack_options, messages);
     } catch (const pack::PackError& e) {
         throw BuildError(e.what());
     }
-    std::vector<std::string> inputs = packed.inputs;
-    const rc::CompiledScript resources = compile_resources(kit, ini, generated, packed.payloads);
+    inputs.insert(inputs.begin(), packed.inputs.begin(), packed.inputs.end());
+    const rc::CompiledScript resources = compile_resources(kit.script, ini, generated, packed.payloads);
     for (const std::string& dependency : resources.dependencies)
         if (dependency.rfind(generated, 0) != 0) inputs.push_back(dependency);
 
     const std::string record = generated + "/" + pack::MANIFEST_SOURCE;
-    const std::vector<std::string> host_resources = write_host_resources(kit, resources, generated);
-    std::string windows_resources;
+    const ProgramResources written =
+        write_resources(kit, kit.script, resources, generated, staging.path("resources.win32.o"));
+    ProgramBuild program{staging.path("setup"), decoder_and_libraries(kit.decoders, kit.libraries, packed.codec), "",
+                         decoder_and_libraries(kit.windows.decoders, kit.windows.libraries, packed.codec)};
     if (kit.windows.present()) {
-        windows_resources = staging.path("resources.win32.o");
-        write_coff_resource_object(windows_resources, resources.resources);
+        program.windows_program = staging.path(options.sign_command.empty() ? "setup.exe" : "unsigned-setup.exe");
     } else {
         messages << "tarrowin-build: note: this build tree has no Windows build of the installer; only setup was written\n";
+        if (!options.sign_command.empty())
+            messages << "tarrowin-build: note: --sign signs Windows programs; this build had none to sign\n";
     }
-    compile_and_link(kit, staging, generated, host_resources, windows_resources, packed.codec);
+    compile_and_link(kit, generated, written.host, written.windows, program);
+    if (kit.windows.present() && !options.sign_command.empty())
+        sign_program(options.sign_command, program.windows_program, staging.path("setup.exe"),
+                     staging.path("sign-setup.log"));
 
     if (!options.keep_dir.empty()) {
         fs::create_directories(options.keep_dir);
-        for (const std::string& kept : {record, host_resources[0], host_resources[1]})
-            if (!pack::copy_if_changed(kept, options.keep_dir + "/" + fs::path(kept).filename().string()))
+        std::vector<std::pair<std::string, std::string>> kept;
+        for (const std::string& file : {record, written.host[0], written.host[1]})
+            kept.push_back({file, fs::path(file).filename().string()});
+        if (uninstaller && kit.windows.present()) kept.push_back({pack_options.uninstaller_program, "uninstaller.exe"});
+        for (const auto& [file, name] : kept)
+            if (!pack::copy_if_changed(file, options.keep_dir + "/" + name))
                 throw BuildError("cannot write into " + options.keep_dir);
     }
     if (!options.depfile.empty() &&
         !pack::write_if_changed(options.depfile, tools::depfile_text(out_dir + "/setup", inputs)))
         throw BuildError("cannot write " + options.depfile);
-
-    for (const char* program : {"setup", "setup.exe"}) {
-        if (!fs::exists(staging.path(program))) continue;
-        std::error_code error;
-        fs::rename(staging.path(program), out_dir + "/" + program, error);
-        if (error) throw BuildError(out_dir + "/" + program + ": cannot move the program into place: " + error.message());
-        staging.keep();
-    }
+    move_into_place(staging, out_dir);
 }
 
 }  // namespace build

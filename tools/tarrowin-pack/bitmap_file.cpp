@@ -35,6 +35,9 @@ std::optional<BitmapShape> bitmap_shape(const std::string& file) {
     shape.bits = static_cast<int>(read_u16(file, FILE_HEADER + 14));
     const std::uint32_t used = read_u32(file, FILE_HEADER + 32);
     shape.colours = used ? static_cast<int>(used) : shape.bits <= 8 ? 1 << shape.bits : 0;
+    shape.compression = read_u32(file, FILE_HEADER + 16);
+    shape.image_size = read_u32(file, FILE_HEADER + 20);
+    shape.pixels_at = read_u32(file, 10);
     return shape;
 }
 

@@ -26,6 +26,9 @@ std::string write_indexed_bmp(const IndexedPicture& picture);
 // What a BMP file's header says, or nothing when it is no BMP.
 struct BitmapShape {
     int width = 0, height = 0, bits = 0, colours = 0;  // colours: entries of the colour table
+    std::uint32_t compression = 0;                     // 0 none, 1 RLE8, 2 RLE4
+    std::uint32_t image_size = 0;                      // biSizeImage: a compressed stream's length
+    std::size_t pixels_at = 0;                         // where the pixel data begins in the file
 };
 std::optional<BitmapShape> bitmap_shape(const std::string& file);
 

@@ -5,6 +5,7 @@
 #include "core/product_texts.h"
 #include "manifest_checks.h"
 #include "pack_error.h"
+#include "page_font.h"
 
 namespace pack {
 
@@ -13,14 +14,17 @@ namespace {
 // Room of the two page texts; a longer line would run out of its control.
 const int PAGE_LINE_SIZE = 60;
 
+const char* const DEFAULT_INSTALLER_NAME = "Tarrowin";
+
 [[noreturn]] void broken(const ProductDescription& product, const TextValue& value, const std::string& rule,
                          const std::string& detail) {
     fail_at(product.path, value.line, rule + ": " + detail);
 }
 
-// The given value, or the default marked with the line of the record field it came from.
-TextValue given_or(const TextValue& given, const std::string& made, const TextValue& from) {
-    return given.given() ? given : TextValue{made, from.line};
+// The given value, or the default marked with the line of the record field it came from
+// and with the key that would have given it.
+TextValue given_or(const TextValue& given, const std::string& key, const std::string& made, const TextValue& from) {
+    return given.given() ? given : TextValue{made, from.line, key};
 }
 
 // How a key's value reads in a message: its key, or the fields its default was made from.
@@ -30,10 +34,29 @@ std::string origin(const TextValue& given, const std::string& key, const std::st
 
 void check_room(const ProductDescription& product, const TextValue& value, const std::string& what, int size) {
     if (value.text.size() + 1 > static_cast<std::size_t>(size))
-        broken(product, value, "text too long for its field",
-               what + " \"" + value.text + "\" has " + std::to_string(value.text.size()) +
-                   " characters; the field holds " + std::to_string(size - 1));
+        broken(product, value, "text too long",
+               what + " \"" + value.text + "\" has " + std::to_string(value.text.size()) + " characters; at most " +
+                   std::to_string(size - 1) + " fit");
     if (value.text.empty()) broken(product, value, "text empty", what + " is empty");
+}
+
+// A line that one label of a page shows whole: no wider than its room in the page font.
+void check_line_width(const ProductDescription& product, const TextValue& value, const std::string& what, int room,
+                      const std::string& label) {
+    const int width = page_text_width(value.text);
+    if (width > room)
+        broken(product, value, "text too wide for its page",
+               what + " \"" + value.text + "\" is " + std::to_string(width) + " pixels wide in the page font; " +
+                   label + " holds " + std::to_string(room) + ": shorten it, or use narrower letters");
+}
+
+// A name that stands in captions and titles: printable, without outer spaces.
+void check_name_text(const ProductDescription& product, const TextValue& value, const std::string& what) {
+    for (char c : value.text)
+        if (static_cast<unsigned char>(c) < 0x20)
+            broken(product, value, "name not printable", what + " \"" + value.text + "\" holds a control character");
+    if (value.text.front() == ' ' || value.text.back() == ' ')
+        broken(product, value, "name not printable", what + " \"" + value.text + "\" begins or ends with a space");
 }
 
 // A registry path of one or more key names: no empty name, so no leading, trailing or
@@ -86,14 +109,17 @@ BuildTexts make_build_texts(const ProductDescription& p) {
     const std::string& name = p.name.text;
     const std::string major = p.version.text.substr(0, p.version.text.find('.'));
     BuildTexts t;
-    t.publisher_key = given_or(p.publisher_key, "Software\\" + publisher, p.publisher);
-    t.version_key_suffix = given_or(p.version_key_suffix, "\\Programs\\" + name + "\\Current Version", p.name);
-    t.auto_start_value = given_or(p.auto_start_value, name + major, p.version);
-    t.folder_base = given_or(p.folder_base, "C:\\" + publisher, p.publisher);
+    t.publisher_key = given_or(p.publisher_key, "publisher_key", "Software\\" + publisher, p.publisher);
+    t.version_key_suffix =
+        given_or(p.version_key_suffix, "version_key_suffix", "\\Programs\\" + name + "\\Current Version", p.name);
+    t.auto_start_value = given_or(p.auto_start_value, "auto_start_value", name + major, p.version);
+    t.folder_base = given_or(p.folder_base, "folder_base", "C:\\" + publisher, p.publisher);
     t.support_email = p.support_email;
-    t.home_page = given_or(p.home_page, p.web_page.text, p.web_page);
-    t.footer_line = given_or(p.footer_line, "stop by the " + publisher + " home page at", p.publisher);
-    t.welcome_line = given_or(p.welcome_line, "The Friendly Installation Wizard", TextValue{"", p.end_line});
+    t.home_page = given_or(p.home_page, "home_page", p.web_page.text, p.web_page);
+    t.footer_line = given_or(p.footer_line, "footer_line", "stop by the " + publisher + " home page at", p.publisher);
+    t.welcome_line = given_or(p.welcome_line, "welcome_line", "The Friendly Installation Wizard",
+                              TextValue{"", p.end_line, ""});
+    t.installer_name = given_or(p.installer_name, "installer_name", DEFAULT_INSTALLER_NAME, TextValue{"", p.end_line, ""});
 
     const std::string publisher_key = origin(p.publisher_key, "publisher_key", "the publisher");
     const std::string folder_base = origin(p.folder_base, "folder_base", "the publisher");
@@ -107,9 +133,16 @@ BuildTexts make_build_texts(const ProductDescription& p) {
     check_room(p, t.folder_base, folder_base, FOLDER_BASE_SIZE);
     check_folder_base(p, t.folder_base, folder_base);
     check_room(p, t.support_email, "support_email", SUPPORT_EMAIL_SIZE);
-    check_room(p, t.home_page, origin(p.home_page, "home_page", "web_page"), HOME_PAGE_SIZE);
-    check_room(p, t.footer_line, origin(p.footer_line, "footer_line", "the publisher"), PAGE_LINE_SIZE);
+    const std::string home_page = origin(p.home_page, "home_page", "web_page");
+    check_room(p, t.home_page, home_page, HOME_PAGE_SIZE);
+    const std::string footer_line = origin(p.footer_line, "footer_line", "the publisher");
+    check_room(p, t.footer_line, footer_line, PAGE_LINE_SIZE);
+    check_line_width(p, t.footer_line, footer_line, FOOTER_LINE_ROOM, "the installing page's footer");
+    check_line_width(p, t.home_page, home_page, FOOTER_LINE_ROOM, "the installing page's footer");
     check_room(p, t.welcome_line, "welcome_line", PAGE_LINE_SIZE);
+    check_line_width(p, t.welcome_line, "welcome_line", WELCOME_LINE_ROOM, "the welcome page's name text");
+    check_room(p, t.installer_name, "installer_name", INSTALLER_NAME_SIZE);
+    check_name_text(p, t.installer_name, "installer_name");
     return t;
 }
 

@@ -20,7 +20,15 @@ int main(int argc, char** argv) {
         if (arg == "-d" && i + 1 < argc) depfile = argv[++i];
         else if (arg == "--art" && i + 1 < argc) options.art_dir = argv[++i];
         else if (arg == "--best") options.encoding.setting = lzhuf::Setting::best;
-        else if (arg == "-j" && i + 1 < argc) options.threads = static_cast<unsigned>(std::stoul(argv[++i]));
+        else if (arg == "-j" && i + 1 < argc) {
+            const std::optional<unsigned> threads = pack::thread_count(argv[++i]);
+            if (!threads) {
+                std::cerr << "tarrowin-pack: -j takes a number of threads from 1 to " << pack::MAX_THREADS << ", not '"
+                          << argv[i] << "'\n";
+                return 2;
+            }
+            options.threads = *threads;
+        }
         else if (!arg.empty() && arg[0] == '-') usage = true;
         else if (ini.empty()) ini = arg;
         else if (out_dir.empty()) out_dir = arg;

@@ -33,54 +33,72 @@ std::string entry_label(std::size_t index, const EntryDescription& entry) {
     return "entry " + std::to_string(index) + " (" + entry.file_name.text + ")";
 }
 
-void check_fits(const ProductDescription& product, const TextValue& value, const std::string& field, int width) {
+// A value as a message names it: its key and its text.
+std::string quoted(const TextValue& value) { return value.key + " \"" + value.text + "\""; }
+
+void check_fits(const ProductDescription& product, const TextValue& value, int width) {
     if (value.text.size() + 1 > static_cast<std::size_t>(width))
-        broken(product, value.line, "text too long for its field",
-               field + " \"" + value.text + "\" has " + std::to_string(value.text.size()) +
-                   " characters; the field holds " + std::to_string(width - 1) + " and its NUL");
-    if (value.text.find('\0') != std::string::npos)
-        broken(product, value.line, "text too long for its field", field + " holds a NUL of its own");
+        broken(product, value.line, "text too long",
+               quoted(value) + " has " + std::to_string(value.text.size()) + " characters; at most " +
+                   std::to_string(width - 1) + " fit");
+}
+
+// The title shows the version after a "v" of its own: "Gadget v1.0".
+void check_version(const ProductDescription& product) {
+    const TextValue& version = product.version;
+    if (!version.text.empty() && (version.text[0] == 'v' || version.text[0] == 'V'))
+        broken(product, version.line, "version starts with a \"v\"",
+               quoted(version) + ": the pages put a \"v\" before the version themselves (\"" + product.name.text +
+                   " v" + version.text.substr(1) + "\"), so write " + version.key + " = " + version.text.substr(1));
 }
 
 void check_text_fields(const ProductDescription& product) {
-    check_fits(product, product.name, "ProductName", PRODUCT_NAME_SIZE);
-    check_fits(product, product.version, "ProductVersion", PRODUCT_VERSION_SIZE);
-    check_fits(product, product.tagline, "Tagline", TAGLINE_SIZE);
-    check_fits(product, product.publisher, "PublisherName", PUBLISHER_NAME_SIZE);
-    check_fits(product, product.web_page, "WebPage", WEB_PAGE_SIZE);
-    for (std::size_t i = 0; i < product.entries.size(); ++i) {
-        const EntryDescription& e = product.entries[i];
-        const std::string prefix = "entry " + std::to_string(i) + " ";
-        check_fits(product, e.file_name, prefix + "FileName", ENTRY_FILE_NAME_SIZE);
-        check_fits(product, e.resource_name, prefix + "ResourceName", ENTRY_RESOURCE_NAME_SIZE);
-        check_fits(product, e.shortcut_name, prefix + "ShortcutName", ENTRY_SHORTCUT_NAME_SIZE);
+    check_fits(product, product.name, PRODUCT_NAME_SIZE);
+    check_fits(product, product.version, PRODUCT_VERSION_SIZE);
+    check_fits(product, product.tagline, TAGLINE_SIZE);
+    check_fits(product, product.publisher, PUBLISHER_NAME_SIZE);
+    check_fits(product, product.web_page, WEB_PAGE_SIZE);
+    for (const EntryDescription& e : product.entries) {
+        check_fits(product, e.file_name, ENTRY_FILE_NAME_SIZE);
+        check_fits(product, e.resource_name, ENTRY_RESOURCE_NAME_SIZE);
+        check_fits(product, e.shortcut_name, ENTRY_SHORTCUT_NAME_SIZE);
     }
+    check_version(product);
+}
+
+// A count the description gives names its key; one it leaves out is what the entries say.
+std::string count_text(const CountValue& count, const std::string& made_from) {
+    return count.given() ? count.key + " " + std::to_string(count.value) : made_from;
 }
 
 void check_counts(const ProductDescription& product) {
     const long entries = static_cast<long>(product.entries.size());
     if (entries > MANIFEST_ENTRY_LIMIT)
-        broken(product, product.entries[MANIFEST_ENTRY_LIMIT].line, "too many entries",
-               std::to_string(entries) + " entries; FileCount, a signed 16-bit number, counts at most " +
-                   std::to_string(MANIFEST_ENTRY_LIMIT));
+        broken(product, product.entries[MANIFEST_ENTRY_LIMIT].file_name.line, "too many entries",
+               std::to_string(entries) + " entries; an installer counts at most " +
+                   std::to_string(MANIFEST_ENTRY_LIMIT) + " files");
     const CountValue& files = product.file_count;
     const CountValue& shortcuts = product.shortcut_count;
-    for (const auto& [count, field] : {std::pair{&files, "FileCount"}, std::pair{&shortcuts, "ShortcutCount"}})
+    for (const CountValue* count : {&files, &shortcuts})
         if (count->value < 0)
             broken(product, count->line, "count below zero",
-                   std::string(field) + " " + std::to_string(count->value) +
-                       " is negative; a count is 0 or more, and the description may leave it out");
+                   count_text(*count, "") + " is negative; a count is 0 or more, and the description may leave it out");
+    const std::string installed =
+        count_text(files, "the " + std::to_string(entries) + " entries (file_count left out: every entry)");
     if (shortcuts.value > files.value)
         broken(product, shortcuts.line, "shortcut count above file count",
-               "ShortcutCount " + std::to_string(shortcuts.value) + " exceeds FileCount " +
-                   std::to_string(files.value));
+               count_text(shortcuts, "") + " exceeds " + installed);
     if (files.value > entries)
         broken(product, files.line, "file count above entries",
-               "FileCount " + std::to_string(files.value) + " exceeds the " + std::to_string(entries) + " entries");
-    if (files.value < 5)
-        broken(product, files.given() ? files.line : product.end_line, "read-me entry not installed",
-               "FileCount " + std::to_string(files.value) +
-                   " leaves out entry 4, the read-me file; it must be at least 5");
+               count_text(files, "") + " exceeds the " + std::to_string(entries) + " entries");
+    if (files.value < 5) {
+        if (files.given())
+            broken(product, files.line, "read-me entry not installed",
+                   count_text(files, "") + " leaves out entry 4, the read-me file; it must be at least 5");
+        broken(product, product.end_line, "read-me entry missing",
+               "the description has " + std::to_string(entries) +
+                   " entries; a product needs at least 5: entry 0 is the uninstaller and entry 4 the read-me file");
+    }
 }
 
 // Each of the leading ShortcutCount entries makes a link file named after its shortcut,
@@ -103,7 +121,7 @@ void check_unique_file_names(const ProductDescription& product) {
     std::map<std::pair<bool, std::string>, std::size_t> seen;
     for (std::size_t i = 0; i < product.entries.size(); ++i) {
         const EntryDescription& e = product.entries[i];
-        const bool windows = e.flags & ENTRY_TO_WINDOWS_DIR;
+        const bool windows = e.flags.value & ENTRY_TO_WINDOWS_DIR;
         auto [at, fresh] = seen.emplace(std::pair{windows, upper(e.file_name.text)}, i);
         if (!fresh)
             broken(product, e.file_name.line, "file name used twice in one folder",
@@ -115,26 +133,26 @@ void check_unique_file_names(const ProductDescription& product) {
 
 void check_fixed_roles(const ProductDescription& product) {
     const EntryDescription& uninstaller = product.entries[0];
-    if (!(uninstaller.flags & ENTRY_TO_WINDOWS_DIR))
-        broken(product, uninstaller.line, "uninstaller not in the Windows folder",
-               entry_label(0, uninstaller) + " is the uninstaller and must carry ENTRY_TO_WINDOWS_DIR");
+    if (!(uninstaller.flags.value & ENTRY_TO_WINDOWS_DIR))
+        broken(product, uninstaller.flags.line, "uninstaller not in the Windows folder",
+               entry_label(0, uninstaller) + " is the uninstaller; its flags must hold ENTRY_TO_WINDOWS_DIR");
     const EntryDescription& readme = product.entries[4];
-    if (readme.flags & ENTRY_TO_WINDOWS_DIR)
-        broken(product, readme.line, "read-me not in the program folder",
-               entry_label(4, readme) + " is the read-me file and must not carry ENTRY_TO_WINDOWS_DIR");
+    if (readme.flags.value & ENTRY_TO_WINDOWS_DIR)
+        broken(product, readme.flags.line, "read-me not in the program folder",
+               entry_label(4, readme) + " is the read-me file; its flags must not hold ENTRY_TO_WINDOWS_DIR");
 }
 
 void check_destinations(const ProductDescription& product) {
     for (std::size_t i = 0; i < product.entries.size(); ++i) {
         const EntryDescription& e = product.entries[i];
-        const bool program = e.flags & ENTRY_IN_PROGRAM_DIR;
-        const bool windows = e.flags & ENTRY_TO_WINDOWS_DIR;
+        const bool program = e.flags.value & ENTRY_IN_PROGRAM_DIR;
+        const bool windows = e.flags.value & ENTRY_TO_WINDOWS_DIR;
         if (program == windows)
-            broken(product, e.line, "destination not exactly one folder",
-                   entry_label(i, e) + " must carry exactly one of ENTRY_IN_PROGRAM_DIR and ENTRY_TO_WINDOWS_DIR");
+            broken(product, e.flags.line, "destination not exactly one folder",
+                   entry_label(i, e) + ": its flags must hold exactly one of ENTRY_IN_PROGRAM_DIR and "
+                                       "ENTRY_TO_WINDOWS_DIR");
     }
 }
-
 
 void check_codec(const ProductDescription& product) {
     const std::string& codec = product.codec.text;
@@ -142,6 +160,9 @@ void check_codec(const ProductDescription& product) {
         broken(product, product.codec.line, "unknown codec",
                "codec '" + codec + "' is none of " + CODEC_LZHUF + " (the default) and " + CODEC_LZMA);
 }
+
+// The installer's own resource among the entries' (RCDATA, compared in upper case).
+const char* const INSTALLER_LICENSE_RESOURCE = "LICENSE";
 
 // Resource names are compared without regard to case. Each also names its stream's file
 // in the build folder, so it keeps to characters any file system takes. An LZMA product's
@@ -157,11 +178,15 @@ void check_resource_names(const ProductDescription& product) {
             if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.') plain = false;
         if (!plain)
             broken(product, e.resource_name.line, "resource name not usable",
-                   entry_label(i, e) + " names resource \"" + name +
-                       "\"; a name is letters, digits, '_', '-' and '.', not led by '.'");
+                   entry_label(i, e) + ": " + quoted(e.resource_name) +
+                       "; a name is letters, digits, '_', '-' and '.', not led by '.'");
+        if (upper(name) == INSTALLER_LICENSE_RESOURCE)
+            broken(product, e.resource_name.line, "resource name taken by the installer",
+                   entry_label(i, e) + ": " + quoted(e.resource_name) +
+                       " is the name of the installer's licence text; choose another");
         if (!seen.insert(upper(name)).second)
             broken(product, e.resource_name.line, "resource name used twice",
-                   entry_label(i, e) + " names resource \"" + name + "\" that an earlier entry names");
+                   entry_label(i, e) + ": " + quoted(e.resource_name) + " is named by an earlier entry too");
     }
 }
 
@@ -169,16 +194,16 @@ void check_names_as_paths(const ProductDescription& product) {
     std::string why;
     if (!is_file_name_component(product.name.text, why))
         broken(product, product.name.line, "product name not a file name",
-               "ProductName \"" + product.name.text + "\" " + why +
+               quoted(product.name) + " " + why +
                    "; it names a folder, a program group and registry keys");
     for (std::size_t i = 0; i < product.entries.size(); ++i) {
         const EntryDescription& e = product.entries[i];
         if (!is_file_name_component(e.file_name.text, why))
             broken(product, e.file_name.line, "file name not a bare file name",
-                   "entry " + std::to_string(i) + " FileName \"" + e.file_name.text + "\" " + why);
+                   entry_label(i, e) + ": " + quoted(e.file_name) + " " + why);
         if (static_cast<long>(i) < product.shortcut_count.value && !is_file_name_component(e.shortcut_name.text, why))
             broken(product, e.shortcut_name.line, "shortcut name not a file name",
-                   entry_label(i, e) + " ShortcutName \"" + e.shortcut_name.text + "\" " + why +
+                   entry_label(i, e) + ": " + quoted(e.shortcut_name) + " " + why +
                        "; it names the link file");
     }
 }
@@ -257,7 +282,7 @@ void settle_counts(ProductDescription& product, std::vector<std::string>& warnin
     }
     if (product.file_count.given() && product.file_count.value >= 0 && product.file_count.value < entries) {
         const std::size_t first = static_cast<std::size_t>(product.file_count.value);
-        warnings.push_back(product.path + ":" + std::to_string(product.file_count.line) + ": warning: FileCount " +
+        warnings.push_back(product.path + ":" + std::to_string(product.file_count.line) + ": warning: file_count " +
                            std::to_string(product.file_count.value) + " installs only the first " +
                            std::to_string(first) + " of the " + std::to_string(entries) + " entries; " +
                            entry_label(first, product.entries[first]) +

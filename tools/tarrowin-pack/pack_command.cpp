@@ -23,19 +23,19 @@ bool write_if_changed(const std::string& path, const std::string& bytes) {
     return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
+std::optional<unsigned> thread_count(const std::string& text) {
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const unsigned count = static_cast<unsigned>(std::stoul(text));
+    if (count < 1 || count > MAX_THREADS) return std::nullopt;
+    return count;
+}
+
 bool copy_if_changed(const std::string& from, const std::string& to) {
     if (same_file_bytes(from, to)) return true;
     std::error_code error;
     const std::string temporary = to + ".tmp";
     std::filesystem::copy_file(from, temporary, std::filesystem::copy_options::overwrite_existing, error);
     return !error && std::rename(temporary.c_str(), to.c_str()) == 0;
-}
-
-std::string absolute_path(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
-    char here[4096];
-    if (!getcwd(here, sizeof here)) return path;
-    return std::string(here) + "/" + path;
 }
 
 PackWritten write_pack(const std::string& ini, const std::string& out_dir, const std::string& depfile,

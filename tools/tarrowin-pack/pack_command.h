@@ -1,6 +1,7 @@
 // Packing a product into a folder, as the tarrowin-pack command and tarrowin-build do it.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -24,10 +25,13 @@ PackWritten write_pack(const std::string& ini, const std::string& out_dir, const
 // Writes through a temporary file and a rename, and only when the bytes differ.
 bool write_if_changed(const std::string& path, const std::string& bytes);
 
+// The most threads -j takes: far beyond any machine's cores, short of exhausting one.
+const unsigned MAX_THREADS = 1024;
+
+// The number that -j gives, 1 to MAX_THREADS in decimal; nothing for any other text.
+std::optional<unsigned> thread_count(const std::string& text);
+
 // Copies the file `from` to `to` the same way, a piece at a time.
 bool copy_if_changed(const std::string& from, const std::string& to);
-
-// The absolute form of a host path (the current folder before a relative one).
-std::string absolute_path(const std::string& path);
 
 }  // namespace pack

@@ -1,5 +1,7 @@
 // The product as its description says it, before any check: texts in Windows-1252,
-// numbers as read, each value with the line it came from (line 0: the key is absent).
+// numbers as read, each value with the line and the key it came from (line 0: the key is
+// absent). Every message about a value names that line and key, so a key read through
+// the description reader's value helpers is named in its messages without more ado.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@ namespace pack {
 struct TextValue {
     std::string text;  // Windows-1252; host paths stay as written (UTF-8)
     int line = 0;
+    std::string key;   // as the description spells it: "name", "resource"
 
     bool given() const { return line != 0; }
 };
@@ -18,18 +21,30 @@ struct TextValue {
 struct CountValue {
     long value = 0;
     int line = 0;
+    std::string key;
 
     bool given() const { return line != 0; }
 };
 
 struct EntryDescription {
     TextValue file_name;
-    std::uint32_t flags = 0;
+    CountValue flags;         // ENTRY_ bits
     TextValue resource_name;  // absent: FILE and the entry's number; with the LZMA codec, LZMA_RESOURCE
     bool resource_named = false;  // the entry has a 'resource' key
     TextValue shortcut_name;  // absent: "-", no shortcut
     TextValue source;         // host path, relative to the description's folder; absent: the file name
     int line = 0;             // the [entry] heading
+    bool uninstaller = false;  // Tarrowin's uninstaller, which the build makes: no source of its own
+};
+
+// [uninstaller]: Tarrowin's own uninstaller as entry 0, made by the build, instead of a
+// file the publisher brings.
+struct UninstallerDescription {
+    TextValue file;      // its name in the Windows folder
+    TextValue shortcut;  // absent: "Uninstall"; "-": none
+    int line = 0;        // the section's heading; 0 when the section is absent
+
+    bool given() const { return line != 0; }
 };
 
 // The payload codecs: LZHUF streams a file each, in resources the entries name; one LZMA
@@ -67,11 +82,13 @@ struct ProductDescription {
     TextValue folder_base;
     TextValue footer_line;
     TextValue welcome_line;
+    TextValue installer_name;
     TextValue license;     // host path; absent: LICENSE.txt
     TextValue codec;       // the payloads' codec, CODEC_LZHUF or CODEC_LZMA; absent: CODEC_LZHUF
     TextValue art[ART_COUNT];  // host paths
     int end_line = 0;          // the last line, where a missing key is reported
-    std::vector<EntryDescription> entries;
+    UninstallerDescription uninstaller;
+    std::vector<EntryDescription> entries;  // with [uninstaller], entry 0 is the uninstaller
 
     bool lzma() const { return codec.text == CODEC_LZMA; }
 };

@@ -11,6 +11,7 @@
 #include "common/utf8.h"
 #include "common/windows1252.h"
 #include "pack_error.h"
+#include "uninstaller_section.h"
 
 namespace pack {
 
@@ -29,12 +30,28 @@ std::string code_point_name(char32_t cp) {
     return hex;
 }
 
+// A whole number in decimal, as people write it: a leading zero is no octal prefix, and
+// nothing may follow the digits.
 long parse_number(const std::string& value, const std::string& path, int line, const std::string& key) {
     if (value.empty()) fail_at(path, line, key + " needs a number");
-    char* end = nullptr;
+    std::size_t at = value[0] == '-' ? 1 : 0;
+    if (at == value.size() || value.find_first_not_of("0123456789", at) != std::string::npos)
+        fail_at(path, line, key + " is not a number: '" + value + "'");
     errno = 0;
-    long v = std::strtol(value.c_str(), &end, 0);
-    if (*end != '\0' || errno == ERANGE) fail_at(path, line, key + " is not a number: '" + value + "'");
+    const long v = std::strtol(value.c_str(), nullptr, 10);
+    if (errno == ERANGE) fail_at(path, line, key + " is too large: '" + value + "'");
+    return v;
+}
+
+// A number among the flags: hexadecimal after "0x", as flags are usually written, else decimal.
+std::uint64_t parse_flag_number(const std::string& term, const std::string& path, int line) {
+    const bool hex = term.size() > 2 && term[0] == '0' && (term[1] == 'x' || term[1] == 'X');
+    const std::string digits = hex ? term.substr(2) : term;
+    if (digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+        fail_at(path, line, "flags is not a number: '" + term + "'");
+    errno = 0;
+    const unsigned long long v = std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10);
+    if (errno == ERANGE || v > 0xFFFFFFFFull) fail_at(path, line, "flags out of range: '" + term + "'");
     return v;
 }
 
@@ -55,9 +72,7 @@ std::uint32_t parse_flags(const std::string& value, const std::string& path, int
         if (named != names.end()) {
             flags |= named->second;
         } else if (!term.empty() && std::isdigit(static_cast<unsigned char>(term[0]))) {
-            long v = parse_number(term, path, line, "flags");
-            if (v < 0 || v > 0xFFFFFFFFl) fail_at(path, line, "flags out of range: '" + term + "'");
-            flags |= static_cast<std::uint64_t>(v);
+            flags |= parse_flag_number(term, path, line);
         } else {
             fail_at(path, line, "unknown flag '" + term + "': the flags are " + FLAG_NAMES_LIST + ", or a number");
         }
@@ -67,15 +82,60 @@ std::uint32_t parse_flags(const std::string& value, const std::string& path, int
     return static_cast<std::uint32_t>(flags);
 }
 
+// Reads `count` decimal digits at `at` into `out`; false when they are not there.
+bool take_digits(const std::string& text, std::size_t& at, std::size_t count, int& out) {
+    if (at + count > text.size()) return false;
+    out = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char c = text[at + i];
+        if (c < '0' || c > '9') return false;
+        out = out * 10 + (c - '0');
+    }
+    at += count;
+    return true;
+}
+
+bool take_char(const std::string& text, std::size_t& at, char c) {
+    if (at >= text.size() || text[at] != c) return false;
+    ++at;
+    return true;
+}
+
+// YYYY-MM-DD HH:MM:SS with an optional fraction of a second (".5" is 500 ms), and
+// nothing after it.
 Timestamp parse_timestamp(const std::string& value, const std::string& path, int line) {
     Timestamp t;
     t.line = line;
-    char tail = 0;
-    int fields = std::sscanf(value.c_str(), "%4d-%2d-%2d %2d:%2d:%2d.%3d%c", &t.year, &t.month, &t.day, &t.hour,
-                             &t.minute, &t.second, &t.milliseconds, &tail);
-    if (fields != 6 && fields != 7)
+    std::size_t at = 0;
+    bool ok = take_digits(value, at, 4, t.year) && take_char(value, at, '-') && take_digits(value, at, 2, t.month) &&
+              take_char(value, at, '-') && take_digits(value, at, 2, t.day) && take_char(value, at, ' ');
+    while (ok && at < value.size() && (value[at] == ' ' || value[at] == '\t')) ++at;
+    ok = ok && take_digits(value, at, 2, t.hour) && take_char(value, at, ':') && take_digits(value, at, 2, t.minute) &&
+         take_char(value, at, ':') && take_digits(value, at, 2, t.second);
+    if (ok && take_char(value, at, '.')) {
+        int scale = 100, digit = 0, digits = 0;
+        while (digits < 3 && take_digits(value, at, 1, digit)) {
+            t.milliseconds += digit * scale;
+            scale /= 10;
+            ++digits;
+        }
+        ok = digits > 0;
+    }
+    if (!ok || at != value.size())
         fail_at(path, line, "file_timestamp must read YYYY-MM-DD HH:MM:SS[.mmm], not '" + value + "'");
     return t;
+}
+
+// A value as its section keeps it, with the line and key it came from: a text in
+// Windows-1252, a host path as written, a decimal count.
+TextValue text_value(const std::string& key, const std::string& value, const std::string& path, int line) {
+    return TextValue{to_windows1252(value, path, line), line, key};
+}
+
+TextValue path_value(const std::string& key, const std::string& value, int line) { return TextValue{value, line, key}; }
+
+CountValue count_value(const std::string& key, const std::string& value, const std::string& path, int line) {
+    return CountValue{parse_number(value, path, line, key), line, key};
 }
 
 // The keys of [product] that hold a text, and where each goes.
@@ -94,6 +154,7 @@ TextValue* product_text(ProductDescription& product, const std::string& key) {
         {"folder_base", &ProductDescription::folder_base},
         {"footer_line", &ProductDescription::footer_line},
         {"welcome_line", &ProductDescription::welcome_line},
+        {"installer_name", &ProductDescription::installer_name},
     };
     for (const auto& [name, member] : keys)
         if (key == name) return &(product.*member);
@@ -103,17 +164,17 @@ TextValue* product_text(ProductDescription& product, const std::string& key) {
 void read_product_key(ProductDescription& product, const std::string& key, const std::string& value, int line) {
     const std::string& path = product.path;
     if (TextValue* text = product_text(product, key)) {
-        *text = TextValue{to_windows1252(value, path, line), line};
+        *text = text_value(key, value, path, line);
     } else if (key == "license") {
-        product.license = TextValue{value, line};
+        product.license = path_value(key, value, line);
     } else if (key == "codec") {
-        product.codec = TextValue{value, line};
+        product.codec = text_value(key, value, path, line);
     } else if (key == "file_timestamp") {
         product.file_timestamp = parse_timestamp(value, path, line);
     } else if (key == "file_count") {
-        product.file_count = CountValue{parse_number(value, path, line, key), line};
+        product.file_count = count_value(key, value, path, line);
     } else if (key == "shortcut_count") {
-        product.shortcut_count = CountValue{parse_number(value, path, line, key), line};
+        product.shortcut_count = count_value(key, value, path, line);
     } else {
         fail_at(path, line, "unknown key '" + key + "' in [product]");
     }
@@ -122,7 +183,7 @@ void read_product_key(ProductDescription& product, const std::string& key, const
 void read_art_key(ProductDescription& product, const std::string& key, const std::string& value, int line) {
     for (int id = 0; id < ART_COUNT; ++id) {
         if (key == ART_KEYS[id]) {
-            product.art[id] = TextValue{value, line};
+            product.art[id] = path_value(key, value, line);
             return;
         }
     }
@@ -135,17 +196,17 @@ void read_entry_key(ProductDescription& product, const std::string& key, const s
     const std::string& path = product.path;
     EntryDescription& entry = product.entries.back();
     if (key == "file") {
-        entry.file_name = TextValue{to_windows1252(value, path, line), line};
+        entry.file_name = text_value(key, value, path, line);
         // The source it names by default is a host path, so it keeps the UTF-8 spelling.
         if (!entry.source.given()) entry.source.text = value;
     }
-    else if (key == "flags") entry.flags = parse_flags(value, path, line);
+    else if (key == "flags") entry.flags = CountValue{static_cast<long>(parse_flags(value, path, line)), line, key};
     else if (key == "resource") {
-        entry.resource_name = TextValue{to_windows1252(value, path, line), line};
+        entry.resource_name = text_value(key, value, path, line);
         entry.resource_named = true;
     }
-    else if (key == "shortcut") entry.shortcut_name = TextValue{to_windows1252(value, path, line), line};
-    else if (key == "source") entry.source = TextValue{value, line};
+    else if (key == "shortcut") entry.shortcut_name = text_value(key, value, path, line);
+    else if (key == "source") entry.source = path_value(key, value, line);
     else fail_at(path, line, "unknown key '" + key + "' in [entry]");
 }
 
@@ -157,8 +218,14 @@ void complete_entry(ProductDescription& product, const std::set<std::string>& ke
     if (!entry.resource_name.given())
         entry.resource_name.text = "FILE" + std::to_string(product.entries.size() - 1);
     if (!entry.shortcut_name.given()) entry.shortcut_name.text = "-";
-    for (TextValue* v : {&entry.resource_name, &entry.shortcut_name, &entry.source})
-        if (!v->given()) v->line = entry.line;
+    // A key left out is told by the [entry] heading's line.
+    const std::pair<TextValue*, const char*> defaults[] = {
+        {&entry.resource_name, "resource"}, {&entry.shortcut_name, "shortcut"}, {&entry.source, "source"}};
+    for (const auto& [value, key] : defaults) {
+        if (value->given()) continue;
+        value->line = entry.line;
+        value->key = key;
+    }
 }
 
 }  // namespace
@@ -185,8 +252,8 @@ const char* const ART_KEYS[ART_COUNT] = {"page_picture", "group_picture", "banne
 ProductDescription parse_product_ini(const std::string& file_text, const std::string& path) {
     ProductDescription product;
     product.path = path;
-    enum class Section { None, Product, Art, Entry } section = Section::None;
-    std::set<std::string> product_keys, art_keys, entry_keys;
+    enum class Section { None, Product, Art, Entry, Uninstaller } section = Section::None;
+    std::set<std::string> product_keys, art_keys, entry_keys, uninstaller_keys;
     bool product_seen = false, art_seen = false;
 
     auto finish_section = [&]() {
@@ -205,6 +272,8 @@ ProductDescription parse_product_ini(const std::string& file_text, const std::st
         const std::string line = trim(text.substr(pos, end - pos));
         pos = end + 1;
         ++line_number;
+        // A NUL would end the text early wherever the installer reads it.
+        if (line.find('\0') != std::string::npos) fail_at(path, line_number, "the line holds a NUL byte; a description is text");
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line[0] == '[') {
             if (line.back() != ']') fail_at(path, line_number, "a section heading ends with ']'");
@@ -218,6 +287,10 @@ ProductDescription parse_product_ini(const std::string& file_text, const std::st
                 if (art_seen) fail_at(path, line_number, "[art] appears twice");
                 art_seen = true;
                 section = Section::Art;
+            } else if (name == "uninstaller") {
+                if (product.uninstaller.given()) fail_at(path, line_number, "[uninstaller] appears twice");
+                product.uninstaller.line = line_number;
+                section = Section::Uninstaller;
             } else if (name == "entry") {
                 section = Section::Entry;
                 entry_keys.clear();
@@ -235,15 +308,19 @@ ProductDescription parse_product_ini(const std::string& file_text, const std::st
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
 
         if (section == Section::None) fail_at(path, line_number, "'" + key + "' stands before any section");
-        std::set<std::string>& seen =
-            section == Section::Product ? product_keys : section == Section::Art ? art_keys : entry_keys;
+        std::set<std::string>& seen = section == Section::Product       ? product_keys
+                                      : section == Section::Art         ? art_keys
+                                      : section == Section::Uninstaller ? uninstaller_keys
+                                                                        : entry_keys;
         if (!seen.insert(key).second) fail_at(path, line_number, "'" + key + "' is given twice");
 
         if (section == Section::Product) read_product_key(product, key, value, line_number);
         else if (section == Section::Art) read_art_key(product, key, value, line_number);
+        else if (section == Section::Uninstaller) read_uninstaller_key(product, key, value, line_number);
         else read_entry_key(product, key, value, line_number);
     }
     finish_section();
+    add_uninstaller_entry(product);
     product.end_line = line_number;
     if (!product_seen) fail_at(path, line_number, "the description has no [product] section");
     static const char* const required[] = {"name", "version", "tagline", "publisher", "web_page", "file_timestamp",

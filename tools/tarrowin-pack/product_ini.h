@@ -4,11 +4,12 @@
 //               file_timestamp (YYYY-MM-DD HH:MM:SS[.mmm], local time);
 //               optional: file_count, shortcut_count, home_page, publisher_key,
 //               version_key_suffix, auto_start_value, folder_base, footer_line,
-//               welcome_line, license, codec (lzhuf or lzma)
+//               welcome_line, installer_name, license, codec (lzhuf or lzma)
 //   [art]       optional pictures and icons: page_picture, group_picture, banner,
 //               banner_band, rule, icon, shortcut_icon
 //   [entry]     one section per file, in installation order: file, flags;
 //               optional: resource, shortcut, source
+//   [uninstaller] optional: Tarrowin's uninstaller as entry 0 (uninstaller_section.h)
 //
 // Lines starting with ';' or '#' are comments; a value may be quoted to keep its outer
 // spaces. Texts are UTF-8 (a byte-order mark is skipped) and become Windows-1252.

@@ -32,6 +32,7 @@ struct PackOptions {
     lzhuf::Options encoding;  // release packing takes the encoder's best setting
     std::function<void(const PackProgress&)> progress;  // called now and then, and once at the end
     SinkOpener streams;  // where the payload streams go; none given: into PackOutput::files
+    std::string uninstaller_program;  // the uninstaller tarrowin-build made, for [uninstaller]
 };
 
 // One entry's compressed stream, as the program's payload resource.
@@ -59,6 +60,11 @@ inline const char* const BANNER_FILE = "default-banner.bmp";
 // Defined for the resource script when the payload streams are linked apart from it.
 inline const char* const PAYLOADS_APART = "PAYLOADS_LINKED_APART";
 
+// The absolute form of a host path (the current folder before a relative one), as the
+// generated files name the product's files: the resource compilers look for a relative
+// name beside the script that includes it, far from the description.
+std::string absolute_path(const std::string& path);
+
 // Throws PackError for a malformed description, an unreadable file or a broken constraint;
 // a source too large for the record is refused before any source is read. The output is
 // the same whatever the number of threads. The description, licence and pictures are read
@@ -68,5 +74,11 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
 
 // The same with every file read whole through `reader`, as the tests give files from memory.
 PackOutput pack_product(const std::string& ini_path, const PackOptions& options, const FileReader& reader);
+
+// The record's source and the resource header, with their licence and banner files, but no
+// payload: what a program needs that carries the record and not the files (the uninstaller).
+// The record's sizes are 0. Checks the description as pack_product does.
+PackOutput pack_record(const std::string& ini_path, const PackOptions& options,
+                       const FileReader& reader = read_host_file);
 
 }  // namespace pack

@@ -96,15 +96,19 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int x_dest, int y_dest, DWORD width, DWORD
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    // The bits hold only the scans asked for: a DIB of that many rows.
+    // The bits hold only the scans asked for: a DIB of that many rows. A compressed stream
+    // cannot be cut into scans; it holds the whole image, whose scans from the first asked
+    // for are drawn.
     std::size_t table = (usage == DIB_PAL_COLORS ? 2u : 4u) * DibImage::color_count(info->bmiHeader);
     std::vector<std::uint8_t> header(info->bmiHeader.biSize + table);
     std::memcpy(header.data(), info, header.size());
     auto* part = reinterpret_cast<BITMAPINFOHEADER*>(header.data());
     bool top_down = info->bmiHeader.biHeight < 0;
-    part->biHeight = top_down ? -static_cast<LONG>(scan_lines) : static_cast<LONG>(scan_lines);
+    const bool whole = info->bmiHeader.biCompression != BI_RGB;
+    if (!whole) part->biHeight = top_down ? -static_cast<LONG>(scan_lines) : static_cast<LONG>(scan_lines);
     DibImage image(reinterpret_cast<const BITMAPINFO*>(header.data()), bits, usage, &dc->palette().entries());
-    if (!image.valid()) {
+    const UINT first_stored = whole ? start_scan : 0;
+    if (!image.valid() || (whole && start_scan + static_cast<std::uint64_t>(scan_lines) > UINT(image.height()))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -120,7 +124,7 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int x_dest, int y_dest, DWORD width, DWORD
         bool decoded = false;
         canvas.for_each_visible(RECT{x_dest, dy, x_dest + w, dy + 1}, [&](const RECT& r) {
             if (!decoded) {
-                image.decode_row(stored, line.data());
+                image.decode_row(static_cast<int>(first_stored) + stored, line.data());
                 decoded = true;
             }
             std::uint32_t* out = canvas.surface().row(r.top);

@@ -34,8 +34,10 @@ std::shared_ptr<Bitmap> bitmap_from_dib(std::span<const std::uint8_t> bytes) {
     std::memcpy(&h, bytes.data(), sizeof h);
     std::optional<std::size_t> offset = packed_dib_bits_offset(h, bytes.size());
     if (!offset) return nullptr;
-    DibImage image(reinterpret_cast<const BITMAPINFO*>(bytes.data()), bytes.data() + *offset, DIB_RGB_COLORS);
-    if (!image.valid() || image.stride() * image.height() > bytes.size() - *offset) return nullptr;
+    const std::size_t available = bytes.size() - *offset;
+    DibImage image(reinterpret_cast<const BITMAPINFO*>(bytes.data()), bytes.data() + *offset, DIB_RGB_COLORS, nullptr,
+                   available);
+    if (!image.valid() || image.bits_size() > available) return nullptr;
     auto bitmap = std::make_shared<Bitmap>(image.width(), image.height(), 32);
     for (int y = 0; y < image.height(); ++y) image.decode_row(image.stored_row_of_top_row(y), bitmap->surface().row(y));
     return bitmap;

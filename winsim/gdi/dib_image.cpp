@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gdi/rle_dib.h"
+
 namespace winsim::gdi {
 
 int DibImage::color_count(const BITMAPINFOHEADER& h) {
@@ -28,8 +30,18 @@ std::optional<std::size_t> packed_dib_bits_offset(const BITMAPINFOHEADER& h, std
     return static_cast<std::size_t>(offset);
 }
 
+namespace {
+
+// A run-length encoding the documentation gives for this depth: BI_RLE8 at 8 bits a pixel,
+// BI_RLE4 at 4, both for bottom-up DIBs only, with the stream's length in biSizeImage.
+bool is_rle(const BITMAPINFOHEADER& h) {
+    return (h.biCompression == BI_RLE8 && h.biBitCount == 8) || (h.biCompression == BI_RLE4 && h.biBitCount == 4);
+}
+
+}  // namespace
+
 DibImage::DibImage(const BITMAPINFO* info, const void* bits, UINT usage,
-                   const std::vector<PALETTEENTRY>* palette)
+                   const std::vector<PALETTEENTRY>* palette, std::size_t bits_size)
     : bits_(static_cast<const std::uint8_t*>(bits)) {
     if (!info || !bits) return;
     BITMAPINFOHEADER h;
@@ -37,14 +49,24 @@ DibImage::DibImage(const BITMAPINFO* info, const void* bits, UINT usage,
     // Larger than any screen by far: a damaged header, not a picture.
     constexpr LONG kMaxSide = 16384;
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > kMaxSide ||
-        h.biHeight > kMaxSide || h.biHeight < -kMaxSide || h.biCompression != BI_RGB)
+        h.biHeight > kMaxSide || h.biHeight < -kMaxSide)
         return;
+    compressed_ = h.biCompression != BI_RGB;
+    if (compressed_ && (!is_rle(h) || h.biHeight < 0 || h.biSizeImage == 0 || h.biSizeImage > bits_size)) return;
+    // A few bytes of stream can claim any size and leave the rest out: no more than a few
+    // screens' worth of pixels is decoded.
+    constexpr std::uint64_t kMaxCompressedPixels = std::uint64_t{1} << 22;
+    if (compressed_ && std::uint64_t(h.biWidth) * std::uint64_t(h.biHeight) > kMaxCompressedPixels) return;
     bpp_ = h.biBitCount;
     if (bpp_ != 1 && bpp_ != 4 && bpp_ != 8 && bpp_ != 16 && bpp_ != 24 && bpp_ != 32) return;
     width_ = h.biWidth;
     height_ = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     top_down_ = h.biHeight < 0;
     stride_ = ((static_cast<std::size_t>(width_) * bpp_ + 31) / 32) * 4;
+    if (compressed_) {
+        stream_size_ = h.biSizeImage;
+        indices_ = decode_rle_dib(bits_, stream_size_, width_, height_, bpp_);
+    }
 
     int n = color_count(h);
     const std::uint8_t* table = reinterpret_cast<const std::uint8_t*>(info) + h.biSize;
@@ -65,6 +87,11 @@ DibImage::DibImage(const BITMAPINFO* info, const void* bits, UINT usage,
 }
 
 void DibImage::decode_row(int stored_row, std::uint32_t* out) const {
+    if (compressed_) {
+        const std::uint8_t* row = indices_.data() + static_cast<std::size_t>(stored_row) * width_;
+        for (int x = 0; x < width_; ++x) out[x] = colors_[row[x]];
+        return;
+    }
     const std::uint8_t* p = bits_ + stride_ * static_cast<std::size_t>(stored_row);
     switch (bpp_) {
         case 1:

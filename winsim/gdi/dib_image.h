@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -14,9 +15,12 @@ namespace winsim::gdi {
 
 class DibImage {
 public:
-    // `palette` resolves DIB_PAL_COLORS indices; ignored for DIB_RGB_COLORS.
+    // `palette` resolves DIB_PAL_COLORS indices; ignored for DIB_RGB_COLORS. A DIB of 8 or
+    // 4 bits a pixel may be run-length encoded (BI_RLE8, BI_RLE4): bottom-up, its stream of
+    // biSizeImage bytes is decoded here, and `bits_size`, the bytes the caller knows follow
+    // `bits`, bounds it (a stream said to be longer makes no valid image).
     DibImage(const BITMAPINFO* info, const void* bits, UINT usage,
-             const std::vector<PALETTEENTRY>* palette = nullptr);
+             const std::vector<PALETTEENTRY>* palette = nullptr, std::size_t bits_size = std::numeric_limits<std::size_t>::max());
 
     bool valid() const { return valid_; }
     int width() const { return width_; }
@@ -29,8 +33,11 @@ public:
     // The stored row that holds image row `y` counted from the top.
     int stored_row_of_top_row(int y) const { return top_down_ ? y : height_ - 1 - y; }
 
-    // The size in bytes of one stored row.
+    // The size in bytes of one stored row, uncompressed.
     std::size_t stride() const { return stride_; }
+    // The bytes of pixel data the image reads after its header and colours.
+    std::size_t bits_size() const { return compressed_ ? stream_size_ : stride_ * static_cast<std::size_t>(height_); }
+    bool compressed() const { return compressed_; }
     // Number of colour-table entries that follow the header.
     static int color_count(const BITMAPINFOHEADER& header);
 
@@ -43,6 +50,9 @@ private:
     int bpp_ = 0;
     std::size_t stride_ = 0;
     std::uint32_t colors_[256] = {};
+    bool compressed_ = false;
+    std::size_t stream_size_ = 0;
+    std::vector<std::uint8_t> indices_;  // a compressed image's pixels, decoded, bottom row first
 };
 
 // Where the pixel rows of a DIB without file header begin: the header and its colour table,

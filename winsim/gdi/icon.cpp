@@ -24,7 +24,9 @@ std::shared_ptr<Icon> Icon::from_image(const std::uint8_t* data, std::size_t siz
     if (!data || size < sizeof(BITMAPINFOHEADER)) return nullptr;
     BITMAPINFOHEADER h;
     std::memcpy(&h, data, sizeof h);
-    if (h.biSize < sizeof h || h.biWidth <= 0 || h.biHeight <= 0 || (h.biHeight & 1) || h.biWidth > 256)
+    // Icon images are uncompressed, as the icon format documents them.
+    if (h.biSize < sizeof h || h.biWidth <= 0 || h.biHeight <= 0 || (h.biHeight & 1) || h.biWidth > 256 ||
+        h.biCompression != BI_RGB)
         return nullptr;
     int width = h.biWidth;
     int height = h.biHeight / 2;

@@ -1,5 +1,5 @@
 // MoveFileExA: renaming a file or folder within its drive, replacing an existing file when
-// asked to.
+// asked to; the moves at the system's next start are recorded by restart_moves.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -9,6 +9,7 @@
 #include "kernel/api_path.h"
 #include "kernel/dos_attributes.h"
 #include "kernel/errno_error.h"
+#include "kernel/restart_moves.h"
 #include "kernel/share_table.h"
 #include "win/kernel.h"
 
@@ -64,6 +65,8 @@ BOOL move_now(const winsim::machine::HostPath& from, const winsim::machine::Host
 }  // namespace
 
 BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags) {
+    if (dwFlags & MOVEFILE_DELAY_UNTIL_REBOOT)
+        return move_at_restart(lpExistingFileName, lpNewFileName, dwFlags & ~DWORD(MOVEFILE_DELAY_UNTIL_REBOOT));
     if ((dwFlags & ~kKnownFlags) != 0 || lpNewFileName == nullptr) return fail(ERROR_INVALID_PARAMETER);
     std::optional<winsim::machine::HostPath> from = resolve_api_path(lpExistingFileName);
     if (!from) return FALSE;

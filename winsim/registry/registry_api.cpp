@@ -36,4 +36,33 @@ LSTATUS WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
     return RegistryService::instance().delete_value(hKey, lpValueName);
 }
 
+LSTATUS WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
+    return RegistryService::instance().delete_key(hKey, lpSubKey);
+}
+
+LSTATUS WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
+                                LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
+                                LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen,
+                                LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
+                                PFILETIME lpftLastWriteTime) {
+    if (lpReserved || (lpClass && !lpcchClass)) return ERROR_INVALID_PARAMETER;
+    if (lpcbSecurityDescriptor || lpftLastWriteTime) return ERROR_CALL_NOT_IMPLEMENTED;
+    winsim::registry::KeyInfo info;
+    if (LSTATUS status = RegistryService::instance().query_info(hKey, info); status != ERROR_SUCCESS)
+        return status;
+    // Keys here have no class: an empty text.
+    if (lpClass) {
+        if (*lpcchClass == 0) return ERROR_MORE_DATA;
+        lpClass[0] = '\0';
+    }
+    if (lpcchClass) *lpcchClass = 0;
+    if (lpcbMaxClassLen) *lpcbMaxClassLen = 0;
+    if (lpcSubKeys) *lpcSubKeys = info.subkeys;
+    if (lpcbMaxSubKeyLen) *lpcbMaxSubKeyLen = info.longest_subkey_name;
+    if (lpcValues) *lpcValues = info.values;
+    if (lpcbMaxValueNameLen) *lpcbMaxValueNameLen = info.longest_value_name;
+    if (lpcbMaxValueLen) *lpcbMaxValueLen = info.longest_value_data;
+    return ERROR_SUCCESS;
+}
+
 LSTATUS WINAPI RegCloseKey(HKEY hKey) { return RegistryService::instance().close_key(hKey); }

@@ -1,5 +1,6 @@
 #include "registry/registry_service.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,11 +81,20 @@ bool RegistryService::load(std::string& error) {
     return true;
 }
 
-const RegistryService::OpenKey* RegistryService::resolve(HKEY handle) {
+const RegistryService::OpenKey* RegistryService::resolve(HKEY handle, LONG& status) {
+    status = ERROR_SUCCESS;
     if (handle == HKEY_LOCAL_MACHINE) return &machine_root_;
     if (handle == HKEY_CURRENT_USER) return &user_root_;
     auto it = handles_.find(reinterpret_cast<ULONG_PTR>(handle));
-    return it == handles_.end() ? nullptr : &it->second;
+    if (it == handles_.end()) {
+        status = ERROR_INVALID_HANDLE;
+        return nullptr;
+    }
+    if (!it->second.key) {
+        status = ERROR_KEY_DELETED;
+        return nullptr;
+    }
+    return &it->second;
 }
 
 bool RegistryService::access_allowed(const Hive& hive, REGSAM access) const {
@@ -98,16 +108,24 @@ HKEY RegistryService::hand_out(Hive& hive, RegistryKey& key, REGSAM access, std:
     return reinterpret_cast<HKEY>(handle);
 }
 
+const RegistryService::OpenKey* RegistryService::resolve_path(HKEY parent, const char* sub_key,
+                                                             std::vector<std::string_view>& parts, LONG& status) {
+    const OpenKey* from = resolve(parent, status);
+    if (!from) return nullptr;
+    status = split_path(sub_key, parts);
+    return status == ERROR_SUCCESS ? from : nullptr;
+}
+
 LONG RegistryService::saved(Hive& hive) { return hive.save() ? ERROR_SUCCESS : ERROR_CANTWRITE; }
 
 LONG RegistryService::create_key(HKEY parent, const char* sub_key, REGSAM access, HKEY* result,
                                  DWORD* disposition) {
     std::lock_guard lock(mutex_);
     if (!result || !sub_key) return ERROR_INVALID_PARAMETER;
-    const OpenKey* from = resolve(parent);
-    if (!from) return ERROR_INVALID_HANDLE;
     std::vector<std::string_view> parts;
-    if (LONG status = split_path(sub_key, parts); status != ERROR_SUCCESS) return status;
+    LONG status = ERROR_SUCCESS;
+    const OpenKey* from = resolve_path(parent, sub_key, parts, status);
+    if (!from) return status;
     if (!access_allowed(*from->hive, access)) return ERROR_ACCESS_DENIED;
     // Deeper than the registry's trees go: the file could not be read back.
     const std::size_t depth = from->depth + parts.size();
@@ -127,7 +145,7 @@ LONG RegistryService::create_key(HKEY parent, const char* sub_key, REGSAM access
     for (; level < parts.size(); ++level) key = &key->child(parts[level]);
     Hive& hive = *from->hive;
     if (creating) {
-        if (LONG status = saved(hive); status != ERROR_SUCCESS) return status;
+        if (status = saved(hive); status != ERROR_SUCCESS) return status;
     }
     *result = hand_out(hive, *key, access, depth);
     if (disposition) *disposition = creating ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
@@ -137,10 +155,10 @@ LONG RegistryService::create_key(HKEY parent, const char* sub_key, REGSAM access
 LONG RegistryService::open_key(HKEY parent, const char* sub_key, REGSAM access, HKEY* result) {
     std::lock_guard lock(mutex_);
     if (!result) return ERROR_INVALID_PARAMETER;
-    const OpenKey* from = resolve(parent);
-    if (!from) return ERROR_INVALID_HANDLE;
     std::vector<std::string_view> parts;
-    if (LONG status = split_path(sub_key, parts); status != ERROR_SUCCESS) return status;
+    LONG status = ERROR_SUCCESS;
+    const OpenKey* from = resolve_path(parent, sub_key, parts, status);
+    if (!from) return status;
     RegistryKey* key = from->key;
     for (auto name : parts) {
         key = key->find_child(name);
@@ -154,8 +172,9 @@ LONG RegistryService::open_key(HKEY parent, const char* sub_key, REGSAM access, 
 LONG RegistryService::set_value(HKEY handle, const char* name, DWORD type, const BYTE* data,
                                 DWORD size) {
     std::lock_guard lock(mutex_);
-    const OpenKey* open = resolve(handle);
-    if (!open) return ERROR_INVALID_HANDLE;
+    LONG status = ERROR_SUCCESS;
+    const OpenKey* open = resolve(handle, status);
+    if (!open) return status;
     if ((open->access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
     std::string_view value_name = name ? name : "";
     if (!storable_name(value_name) || (!data && size)) return ERROR_INVALID_PARAMETER;
@@ -167,8 +186,9 @@ LONG RegistryService::set_value(HKEY handle, const char* name, DWORD type, const
 LONG RegistryService::query_value(HKEY handle, const char* name, DWORD* type, BYTE* data,
                                   DWORD* size) {
     std::lock_guard lock(mutex_);
-    const OpenKey* open = resolve(handle);
-    if (!open) return ERROR_INVALID_HANDLE;
+    LONG status = ERROR_SUCCESS;
+    const OpenKey* open = resolve(handle, status);
+    if (!open) return status;
     if ((open->access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
     if (data && !size) return ERROR_INVALID_PARAMETER;
     const RegistryValue* value = open->key->find_value(name ? name : "");
@@ -187,11 +207,72 @@ LONG RegistryService::query_value(HKEY handle, const char* name, DWORD* type, BY
 
 LONG RegistryService::delete_value(HKEY handle, const char* name) {
     std::lock_guard lock(mutex_);
-    const OpenKey* open = resolve(handle);
-    if (!open) return ERROR_INVALID_HANDLE;
+    LONG status = ERROR_SUCCESS;
+    const OpenKey* open = resolve(handle, status);
+    if (!open) return status;
     if ((open->access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
     if (!open->key->delete_value(name ? name : "")) return ERROR_FILE_NOT_FOUND;
     return saved(*open->hive);
+}
+
+LONG RegistryService::delete_key(HKEY parent, const char* sub_key) {
+    std::lock_guard lock(mutex_);
+    if (!sub_key) return ERROR_INVALID_PARAMETER;
+    std::vector<std::string_view> parts;
+    LONG status = ERROR_SUCCESS;
+    const OpenKey* from = resolve_path(parent, sub_key, parts, status);
+    if (!from) return status;
+    // The roots of the hives are never deleted; "" names the open key itself.
+    if (from->depth + parts.size() == 0) return ERROR_ACCESS_DENIED;
+    RegistryKey* owner = nullptr;
+    RegistryKey* key = from->key;
+    for (auto name : parts) {
+        owner = key;
+        key = key->find_child(name);
+        if (!key) return ERROR_FILE_NOT_FOUND;
+    }
+    if (parts.empty()) owner = parent_of(*from->hive, *key);
+    if (!owner) return ERROR_ACCESS_DENIED;
+    // Deleting asks for the DELETE right on the key itself, which a plain user lacks on
+    // HKEY_LOCAL_MACHINE; a key with subkeys stays.
+    if (!access_allowed(*from->hive, kDelete) || !key->children().empty()) return ERROR_ACCESS_DENIED;
+    Hive& hive = *from->hive;
+    for (auto& [number, open] : handles_)
+        if (open.key == key) open.key = nullptr;
+    owner->remove_child(key->name());
+    return saved(hive);
+}
+
+LONG RegistryService::query_info(HKEY handle, KeyInfo& info) {
+    std::lock_guard lock(mutex_);
+    LONG status = ERROR_SUCCESS;
+    const OpenKey* open = resolve(handle, status);
+    if (!open) return status;
+    if ((open->access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
+    info = KeyInfo{};
+    for (const auto& [name, child] : open->key->children()) {
+        ++info.subkeys;
+        info.longest_subkey_name = std::max(info.longest_subkey_name, DWORD(child->name().size()));
+    }
+    for (const RegistryValue& value : open->key->values()) {
+        ++info.values;
+        info.longest_value_name = std::max(info.longest_value_name, DWORD(value.name.size()));
+        info.longest_value_data = std::max(info.longest_value_data, DWORD(value.data.size()));
+    }
+    return ERROR_SUCCESS;
+}
+
+RegistryKey* RegistryService::parent_of(Hive& hive, RegistryKey& key) {
+    std::vector<RegistryKey*> pending = {&hive.root()};
+    while (!pending.empty()) {
+        RegistryKey* at = pending.back();
+        pending.pop_back();
+        for (const auto& [name, child] : at->children()) {
+            if (child.get() == &key) return at;
+            pending.push_back(child.get());
+        }
+    }
+    return nullptr;
 }
 
 LONG RegistryService::close_key(HKEY handle) {

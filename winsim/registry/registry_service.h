@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "registry/hive.h"
 #include "win/registry.h"
@@ -20,6 +21,16 @@ constexpr int kUnreadableRegistryExit = 78;
 
 // What the user is told when a registry file cannot be read; `error` names file and line.
 std::string unreadable_registry_message(const std::string& error);
+
+// What RegQueryInfoKeyA tells of a key: lengths in characters without the terminator,
+// data in bytes.
+struct KeyInfo {
+    DWORD subkeys = 0;
+    DWORD longest_subkey_name = 0;
+    DWORD values = 0;
+    DWORD longest_value_name = 0;
+    DWORD longest_value_data = 0;
+};
 
 class RegistryService {
 public:
@@ -49,19 +60,30 @@ public:
     LONG set_value(HKEY key, const char* name, DWORD type, const BYTE* data, DWORD size);
     LONG query_value(HKEY key, const char* name, DWORD* type, BYTE* data, DWORD* size);
     LONG delete_value(HKEY key, const char* name);
+    // Deletes a key without subkeys, with its values; handles still open on it then
+    // answer ERROR_KEY_DELETED.
+    LONG delete_key(HKEY parent, const char* sub_key);
+    LONG query_info(HKEY key, KeyInfo& info);
     LONG close_key(HKEY key);
 
 private:
     struct OpenKey {
         Hive* hive;
-        RegistryKey* key;
+        RegistryKey* key;    // null once the key was deleted
         REGSAM access;
         std::size_t depth;   // levels below the hive's root
     };
 
-    const OpenKey* resolve(HKEY handle);
+    // The open key behind a handle: ERROR_INVALID_HANDLE for none, ERROR_KEY_DELETED for a
+    // key deleted since it was opened.
+    const OpenKey* resolve(HKEY handle, LONG& status);
+    // The open key `parent` with the names of the path below it; null with `status` set
+    // when either is bad.
+    const OpenKey* resolve_path(HKEY parent, const char* sub_key, std::vector<std::string_view>& parts,
+                                LONG& status);
     bool access_allowed(const Hive& hive, REGSAM access) const;
     HKEY hand_out(Hive& hive, RegistryKey& key, REGSAM access, std::size_t depth);
+    static RegistryKey* parent_of(Hive& hive, RegistryKey& key);
     LONG saved(Hive& hive);
 
     std::mutex mutex_;

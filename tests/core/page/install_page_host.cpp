@@ -13,6 +13,7 @@
 
 #include "core/file_install.h"
 #include "core/install_state.h"
+#include "core/product_texts.h"
 #include "core/manifest.h"
 #include "page_payload_sizes.h"
 
@@ -50,6 +51,7 @@ static InstallManifest MakeManifest()
 }
 
 const InstallManifest Manifest = MakeManifest();
+const char InstallerName[INSTALLER_NAME_SIZE] = "Tarrowin";
 
 const int PAINT_ROOM = 1024;
 const int INSTALL_TIMER = 200;

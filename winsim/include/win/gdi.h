@@ -193,6 +193,8 @@ typedef TEXTMETRICA TEXTMETRIC;
 #define WHITENESS 0x00FF0062
 
 #define BI_RGB 0
+#define BI_RLE8 1
+#define BI_RLE4 2
 #define DIB_RGB_COLORS 0
 #define DIB_PAL_COLORS 1
 

@@ -93,12 +93,21 @@ DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
 BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
 BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
+// Removes an empty folder, or a link to a folder (the link, not what it leads to).
+BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName);
 
-// Flags of MoveFileExA; the others are refused with ERROR_INVALID_PARAMETER.
+// Flags of MoveFileExA; MOVEFILE_COPY_ALLOWED and the others are refused with
+// ERROR_INVALID_PARAMETER (a move stays within its drive).
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
+#define MOVEFILE_COPY_ALLOWED 0x00000002
+#define MOVEFILE_DELAY_UNTIL_REBOOT 0x00000004
 
 // Renames a file or folder within its drive. An existing file of the new name is replaced
 // only with MOVEFILE_REPLACE_EXISTING, and never when it is read-only or a folder.
+// With MOVEFILE_DELAY_UNTIL_REBOOT: records the file in PendingFileRenameOperations under
+// HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Control\Session Manager, to be deleted (no new
+// name) or renamed when Windows next starts; that needs write access to the key, which only
+// an administrator has.
 BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
 
 // The absolute, plain form of a path: no "." or ".." components, no doubled backslashes.
@@ -231,6 +240,7 @@ BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine,
 #define SetFileAttributes SetFileAttributesA
 #define CreateDirectory CreateDirectoryA
 #define DeleteFile DeleteFileA
+#define RemoveDirectory RemoveDirectoryA
 #define MoveFileEx MoveFileExA
 #define GetDiskFreeSpaceEx GetDiskFreeSpaceExA
 #define FindFirstFile FindFirstFileA

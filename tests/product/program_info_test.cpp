@@ -1,0 +1,112 @@
+// What the second example's two Windows programs say of themselves: the version resource
+// and the manifest tarrowin-build gives both, read back from the built files; and that the
+// uninstaller winsim's setup installs is, byte for byte, the one setup.exe carries.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <regex>
+#include <set>
+
+#include "build_command.h"
+#include "installer_run.h"
+#include "lumenwick_product.h"
+#include "pe_image.h"
+#include "reference_decoder.h"
+#include "version_reader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
+
+const pe::ResourceEntry* FindResource(const pe::Image& image, std::uint16_t type, std::uint16_t id,
+                                      const char* name = nullptr) {
+    for (const pe::ResourceEntry& e : image.resources) {
+        if (e.type.text || e.type.id != type) continue;
+        if (name ? e.name.text == std::string(name) : (!e.name.text && e.name.id == id)) return &e;
+    }
+    return nullptr;
+}
+
+// The uninstaller winsim's setup installs into C:\WINDOWS, on a machine of its own.
+std::string InstalledUninstaller() {
+    InstallerRun run("program-info-install");
+    run.set_program(LUMENWICK_BUILD_DIR / "setup");
+    EXPECT_EQ(run.run(INSTALL_SCRIPT), 1) << run.output();
+    return ReadBytes(run.host_path("C:\\WINDOWS\\Lwuninst.exe"));
+}
+
+// Both programs name the product, its version and its publisher, say what each is, ask for an
+// administrator's rights and name the Windows versions they were made for.
+void ExpectProgramInfo(const std::string& file, const std::string& description) {
+    SCOPED_TRACE(description);
+    const pe::ReadResult read = pe::read_image(Bytes(file));
+    ASSERT_TRUE(read.image) << read.error;
+    const pe::ResourceEntry* version = FindResource(*read.image, 16, 1);
+    ASSERT_NE(version, nullptr) << "no version resource";
+    const VersionNodeView root = read_version_resource(version->data);
+    EXPECT_EQ(fixed_field(root, 0), 0xFEEF04BDu);
+    EXPECT_EQ(fixed_field(root, 2), 0x00020004u) << "file version 2.4";
+    EXPECT_EQ(fixed_field(root, 3), 0x00010000u) << "file version .1.0";
+    EXPECT_EQ(fixed_field(root, 4), 0x00020004u) << "product version 2.4";
+    EXPECT_EQ(fixed_field(root, 9), 1u) << "an application";
+    const std::map<std::string, std::string> expected = {
+        {"040904E4/CompanyName", "Hollowfen Labs"}, {"040904E4/FileDescription", description},
+        {"040904E4/FileVersion", "2.4.1"},          {"040904E4/ProductName", "Lumenwick"},
+        {"040904E4/ProductVersion", "2.4.1"},
+    };
+    EXPECT_EQ(version_strings(root), expected);
+
+    const pe::ResourceEntry* manifest = FindResource(*read.image, 24, 1);
+    ASSERT_NE(manifest, nullptr) << "no application manifest";
+    const std::string xml(manifest->data.begin(), manifest->data.end());
+    EXPECT_NE(xml.find("<requestedExecutionLevel level=\"requireAdministrator\" uiAccess=\"false\"/>"),
+              std::string::npos);
+    for (const char* os : {"e2011457-1546-43c5-a5fe-008deee3d3f0", "35138b9a-5d96-4fbd-8e2d-a2440225f93a",
+                           "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38", "1f676c76-80e1-4239-95bb-83d0f6d0da78",
+                           "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"})
+        EXPECT_NE(xml.find(std::string("<supportedOS Id=\"{") + os + "}\"/>"), std::string::npos) << os;
+    EXPECT_EQ(xml.find("dpiAware"), std::string::npos) << "the pages are classic bitmaps";
+}
+
+}  // namespace
+
+TEST(ProgramInfo, BothWindowsProgramsCarryTheirVersionAndManifest) {
+    const std::string uninstaller = InstalledUninstaller();
+    if (!TreeBuildsWindowsPrograms()) {
+        // Without the Windows build, entry 0 is the winsim uninstaller itself.
+        EXPECT_EQ(uninstaller.substr(0, 4), "\x7f" "ELF");
+        return;
+    }
+    ExpectProgramInfo(ReadBytes(LUMENWICK_BUILD_DIR / "setup.exe"), "Lumenwick Setup");
+    ExpectProgramInfo(uninstaller, "Lumenwick Uninstall");
+
+    // Like setup, the uninstaller runs from a bare folder: it imports only Windows' own DLLs.
+    const pe::ReadResult read = pe::read_image(Bytes(uninstaller));
+    ASSERT_TRUE(read.image) << read.error;
+    EXPECT_EQ(read.image->subsystem, 2) << "a Windows GUI program";
+    const std::set<std::string> windows_own = {"kernel32.dll", "user32.dll", "advapi32.dll", "shell32.dll",
+                                               "ole32.dll", "msvcrt.dll"};
+    for (std::string dll : read.image->imported_dlls) {
+        for (char& c : dll) c = char(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(windows_own.count(dll)) << dll;
+    }
+}
+
+TEST(ProgramInfo, WinsimsSetupInstallsTheUninstallerThatSetupExeCarries) {
+    if (!TreeBuildsWindowsPrograms()) GTEST_SKIP() << "this tree has no Windows build";
+    const std::string record = ReadBytes(LUMENWICK_BUILD_DIR / "kept" / "manifest.cpp");
+    std::smatch sizes;
+    ASSERT_TRUE(std::regex_search(record, sizes, std::regex("\\{\"Lwuninst.exe\", 0x12, \"UNINSTALL\", \"Uninstall "
+                                                           "Lumenwick\", (\\d+), (\\d+)\\}")))
+        << record;
+    const pe::ReadResult setup = pe::read_image(Bytes(ReadBytes(LUMENWICK_BUILD_DIR / "setup.exe")));
+    ASSERT_TRUE(setup.image) << setup.error;
+    const pe::ResourceEntry* stream = FindResource(*setup.image, 10, 0, "UNINSTALL");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->data.size(), std::stoul(sizes[2]));
+    const std::vector<std::uint8_t> carried = reference::decode(stream->data, std::stoul(sizes[1]));
+    EXPECT_TRUE(Bytes(InstalledUninstaller()) == carried);
+    EXPECT_EQ(std::string(carried.begin(), carried.begin() + 2), "MZ");
+}

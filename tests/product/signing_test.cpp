@@ -1,0 +1,98 @@
+// The publisher's signature: tarrowin-build --sign runs their command on the uninstaller
+// before it is packed and on setup.exe at the end, and osslsigncode accepts both programs
+// with a throw-away certificate as the trusted one.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "build_command.h"
+#include "installer_run.h"
+#include "lumenwick_product.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs a host command, its output into `log`; answers its exit status.
+int RunCommand(const std::string& command, const fs::path& log) {
+    const int status = std::system((command + " > '" + log.string() + "' 2>&1").c_str());
+    return status == -1 || !WIFEXITED(status) ? -1 : WEXITSTATUS(status);
+}
+
+}  // namespace
+
+TEST(Signing, BothWindowsProgramsCarryThePublishersSignature) {
+    if (!TreeBuildsWindowsPrograms()) GTEST_SKIP() << "this tree has no Windows build: there is nothing to sign";
+    const fs::path folder = FreshFolder("signing");
+    const fs::path log = folder / "command.log";
+    // A certificate of a day, made for this test alone.
+    ASSERT_EQ(RunCommand("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj '/CN=Hollowfen Labs Test Signing' "
+                  "-addext extendedKeyUsage=codeSigning -keyout '" + (folder / "key.pem").string() + "' -out '" +
+                      (folder / "cert.pem").string() + "'",
+                  log),
+              0)
+        << "openssl (scripts/install-deps installs it): " << ReadBytes(log);
+
+    // The command as the README shows it; a folder with a space checks that the paths are quoted.
+    const fs::path out = folder / "signed out";
+    const std::string sign = "osslsigncode sign -certs '" + (folder / "cert.pem").string() + "' -key '" +
+                             (folder / "key.pem").string() + "' -n Lumenwick -in {in} -out {out}";
+    const BuildCommand build = RunTarrowinBuild("--sign \"" + sign + "\" '" +
+                                                (PRODUCT / "product.ini").string() + "' '" + out.string() + "'");
+    ASSERT_EQ(build.status, 0) << build.output;
+
+    // The uninstaller as the signed setup installs it.
+    InstallerRun run("signing-install");
+    run.set_program(out / "setup");
+    ASSERT_EQ(run.run(INSTALL_SCRIPT), 1) << run.output();
+    const fs::path uninstaller = run.host_path("C:\\WINDOWS\\Lwuninst.exe");
+
+    for (const fs::path& program : {out / "setup.exe", uninstaller}) {
+        SCOPED_TRACE(program.string());
+        EXPECT_EQ(RunCommand("osslsigncode verify -CAfile '" + (folder / "cert.pem").string() + "' -in '" + program.string() +
+                          "'",
+                      log),
+                  0)
+            << ReadBytes(log);
+        EXPECT_NE(ReadBytes(log).find("Hollowfen Labs Test Signing"), std::string::npos) << ReadBytes(log);
+    }
+    // Unsigned, the same program does not pass.
+    EXPECT_NE(RunCommand("osslsigncode verify -CAfile '" + (folder / "cert.pem").string() + "' -in '" +
+                      (LUMENWICK_BUILD_DIR / "setup.exe").string() + "'",
+                  log),
+              0);
+}
+
+TEST(Signing, ACommandThatFailsOrNamesNoOutputStopsTheBuild) {
+    const fs::path out = FreshFolder("signing-broken") / "out";
+    const std::string product = "'" + (PRODUCT / "product.ini").string() + "' '" + out.string() + "'";
+    BuildCommand build = RunTarrowinBuild("--sign \"cp {in} /tmp/x\" " + product);
+    EXPECT_EQ(build.status, 1);
+    EXPECT_NE(build.output.find("the command must name the program to sign as {in} and the signed program as {out}"),
+              std::string::npos)
+        << build.output;
+    if (TreeBuildsWindowsPrograms()) {
+        build = RunTarrowinBuild("--sign \"echo no certificate >&2; false {in} {out}\" " + product);
+        EXPECT_EQ(build.status, 1);
+        EXPECT_NE(build.output.find("signing uninstaller.exe failed (exit status 1)"), std::string::npos)
+            << build.output;
+        EXPECT_NE(build.output.find("no certificate"), std::string::npos) << build.output;
+    }
+    EXPECT_FALSE(fs::exists(out)) << "a failed build leaves nothing";
+}
+
+// The option adds nothing of its own: a command that copies gives the programs of a build
+// without it, byte for byte.
+TEST(Signing, ACommandThatCopiesGivesTheUnsignedProgramsByteForByte) {
+    if (!TreeBuildsWindowsPrograms()) GTEST_SKIP() << "this tree has no Windows build: there is nothing to sign";
+    const fs::path folder = FreshFolder("signing-copy");
+    const BuildCommand build = RunTarrowinBuild("--sign \"cp {in} {out}\" '" + (PRODUCT / "product.ini").string() +
+                                                "' '" + (folder / "out").string() + "' --keep '" +
+                                                (folder / "kept").string() + "'");
+    ASSERT_EQ(build.status, 0) << build.output;
+    EXPECT_TRUE(ReadBytes(folder / "out" / "setup.exe") == ReadBytes(LUMENWICK_BUILD_DIR / "setup.exe"));
+    EXPECT_TRUE(ReadBytes(folder / "kept" / "uninstaller.exe") ==
+                ReadBytes(LUMENWICK_BUILD_DIR / "kept" / "uninstaller.exe"));
+}

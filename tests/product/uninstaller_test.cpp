@@ -1,0 +1,192 @@
+// Tarrowin's uninstaller as tarrowin-build makes it for the second example: installed with
+// the product, run on winsim as OUTDIR/uninstall, it removes exactly what the installation
+// wrote and nothing of the user's, and leaves its own file for the system's next start.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "build_command.h"
+#include "installer_run.h"
+#include "location_steps.h"
+#include "lumenwick_product.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const PROGRAMS = "C:\\Documents and Settings\\Owner\\Start Menu\\Programs";
+
+const char* const ANSWER_YES =
+    "wait \"Uninstall Lumenwick\"\n"
+    "expect #65535 \"Do you want to completely remove Lumenwick and all of its components from your computer?\"\n"
+    "shot \"question.png\"\n"
+    "click \"Yes\"\n"
+    "wait \"Uninstall Lumenwick\"\n";
+// The last box's text, read: its lines cannot be written in a script.
+const char* const READ_LAST_BOX = "expect #65535 \"(read the box)\"\n";
+
+// An installation of Lumenwick on a fresh machine of its own.
+struct Installed {
+    InstallerRun run;
+
+    explicit Installed(const std::string& name) : run(name) {
+        run.set_program(LUMENWICK_BUILD_DIR / "setup");
+        EXPECT_EQ(run.run(INSTALL_SCRIPT), 1) << run.output();
+        run.set_program(LUMENWICK_BUILD_DIR / "uninstall");
+    }
+
+    fs::path host(const std::string& windows_path) const { return run.host_path(windows_path); }
+    fs::path program_file(const std::string& name) const {
+        return host(std::string(PROGRAM_DIR) + "\\" + name);
+    }
+    std::string registry() const {
+        std::string text = run.read_file(run.machine() / "system.reg");
+        std::erase(text, '\r');
+        return text;
+    }
+    bool has_key(const std::string& key) const {
+        return registry().find("[HKEY_LOCAL_MACHINE\\" + key + "]\n") != std::string::npos;
+    }
+};
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Every file and folder of the machine's drives with its bytes, and the registry: what the
+// user would see changed.
+std::map<std::string, std::string> Snapshot(const Installed& installed) {
+    std::map<std::string, std::string> seen;
+    const fs::path drives = installed.run.machine() / "drives";
+    for (const auto& entry : fs::recursive_directory_iterator(drives)) {
+        const std::string name = fs::relative(entry.path(), drives).string();
+        seen[name] = entry.is_regular_file() ? ReadBytes(entry.path()) : "(folder)";
+    }
+    seen["(registry)"] = installed.registry();
+    return seen;
+}
+
+const char* const PRODUCT_FILES[] = {"Lumenwick.exe", "Lumenwick.hlp", "Lwsync.exe",    "ReadMe.txt",
+                                     "Lwcore.dll",    "Lwspell.dll",   "Shortcuts.txt", "Changes.txt"};
+const char* const KEPT_PRODUCT_FILES[] = {"Dictionary.dat", "Templates.dat", "Themes.dat"};
+
+}  // namespace
+
+TEST(Uninstaller, RemovesExactlyWhatTheInstallationWroteAndNothingOfTheUsers) {
+    Installed installed("uninstall-user-files");
+    // The user's own things beside the product's.
+    WriteFile(installed.program_file("notes.txt"), "my notes");
+    WriteFile(installed.program_file("Mine.DAT"), "my data");
+    WriteFile(installed.program_file("Backups\\old.txt"), "old");
+    WriteFile(installed.host("C:\\WINDOWS\\Shared.dll"), "shared");
+    WriteFile(installed.host(std::string(PROGRAMS) + "\\Accessories\\Calculator.lnk"), "another group's shortcut");
+    // A product file the user replaced by a link to one of their own: neither goes.
+    WriteFile(installed.host("C:\\Tools\\sync.exe"), "the user's tool");
+    fs::remove(installed.program_file("Lwsync.exe"));
+    fs::create_symlink(installed.host("C:\\Tools\\sync.exe"), installed.program_file("Lwsync.exe"));
+    // Another product of the same publisher, recorded beside this one.
+    std::string registry = installed.run.read_file(installed.run.machine() / "system.reg");
+    registry += "\r\n[HKEY_LOCAL_MACHINE\\Software\\Hollowfen Labs\\Programs\\Inkwell\\Current Version]\r\n"
+                "\"Program Version\"=\"1.0\"\r\n";
+    registry.replace(registry.find("\"Lumenwick\"=\"C:"), 0, "\"Inkwell\"=\"C:\\\\Inkwell\"\r\n");
+    WriteFile(installed.run.machine() / "system.reg", registry);
+
+    ASSERT_EQ(installed.run.run(std::string(ANSWER_YES) + READ_LAST_BOX), 70) << installed.run.output();
+    EXPECT_EQ(WarningText(installed.run.output()),
+              "Lumenwick was removed from your computer.\r\n\r\nThe folder C:\\Hollowfen Labs\\Lumenwick holds other "
+              "files, so it was kept.");
+    ASSERT_EQ(installed.run.run("wait \"Uninstall Lumenwick\"\nclick \"OK\"\n"), 2)
+        << "the second run finds nothing installed: " << installed.run.output();
+
+    for (const char* file : PRODUCT_FILES) {
+        if (std::string(file) == "Lwsync.exe") continue;
+        EXPECT_FALSE(fs::exists(installed.program_file(file))) << file;
+    }
+    for (const char* file : KEPT_PRODUCT_FILES) EXPECT_TRUE(fs::exists(installed.program_file(file))) << file;
+    EXPECT_EQ(ReadBytes(installed.program_file("notes.txt")), "my notes");
+    EXPECT_EQ(ReadBytes(installed.program_file("Mine.DAT")), "my data");
+    EXPECT_EQ(ReadBytes(installed.program_file("Backups\\old.txt")), "old");
+    EXPECT_TRUE(fs::is_symlink(installed.program_file("Lwsync.exe")));
+    EXPECT_EQ(ReadBytes(installed.host("C:\\Tools\\sync.exe")), "the user's tool");
+    EXPECT_EQ(ReadBytes(installed.host("C:\\WINDOWS\\Shared.dll")), "shared");
+    EXPECT_TRUE(fs::exists(installed.host(std::string(PROGRAMS) + "\\Accessories\\Calculator.lnk")));
+    EXPECT_FALSE(fs::exists(installed.host(std::string(PROGRAMS) + "\\Lumenwick")))
+        << "the group's four shortcuts went, and the group with them";
+
+    // The uninstaller, still running when it removes the product, waits for the next start.
+    EXPECT_TRUE(fs::exists(installed.host("C:\\WINDOWS\\Lwuninst.exe")));
+    const std::string after = installed.registry();
+    EXPECT_NE(after.find("[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager]\n"
+                         "\"PendingFileRenameOperations\"=hex(7):5c,3f,3f,5c,43,3a,5c,57,69,6e,64,6f,77,73,5c,4c,77,"
+                         "75,6e,69,6e,73,74,2e,\\\n  65,78,65,00,00,00\n"),
+              std::string::npos)
+        << "\\??\\C:\\Windows\\Lwuninst.exe, to be deleted\n" << after;
+
+    // The registry: this product's values and keys gone, the other product's kept.
+    EXPECT_FALSE(installed.has_key("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumenwick")) << after;
+    EXPECT_TRUE(installed.has_key("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"));
+    EXPECT_FALSE(installed.has_key("Software\\Hollowfen Labs\\Programs\\Lumenwick\\Current Version"));
+    EXPECT_FALSE(installed.has_key("Software\\Hollowfen Labs\\Programs\\Lumenwick"));
+    EXPECT_TRUE(installed.has_key("Software\\Hollowfen Labs\\Programs\\Inkwell\\Current Version"));
+    EXPECT_NE(after.find("[HKEY_LOCAL_MACHINE\\Software\\Hollowfen Labs]\n\"Inkwell\"=\"C:\\\\Inkwell\"\n\n"),
+              std::string::npos)
+        << after;
+}
+
+TEST(Uninstaller, LeavesNoTraceOfTheProductWhenNothingElseIsLeft) {
+    Installed installed("uninstall-everything");
+    // The kept extensions are the user's data by the installer's rule; here the user had none.
+    for (const char* file : KEPT_PRODUCT_FILES) fs::remove(installed.program_file(file));
+    ASSERT_EQ(installed.run.run(std::string(ANSWER_YES) + "expect #65535 \"Lumenwick was removed from your "
+                                                          "computer.\"\nshot \"removed.png\"\nclick \"OK\"\n"),
+              0)
+        << installed.run.output();
+    EXPECT_FALSE(fs::exists(installed.host(PROGRAM_DIR)));
+    EXPECT_FALSE(fs::exists(installed.host(std::string(PROGRAMS) + "\\Lumenwick")));
+    EXPECT_FALSE(installed.has_key("Software\\Hollowfen Labs")) << "every level the installation made went";
+    EXPECT_TRUE(installed.has_key("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"));
+}
+
+TEST(Uninstaller, TouchesNothingWhenTheUserSaysNoOrNothingIsInstalledOrTheUserIsNoAdministrator) {
+    Installed installed("uninstall-nothing");
+    const std::map<std::string, std::string> before = Snapshot(installed);
+    EXPECT_EQ(installed.run.run("wait \"Uninstall Lumenwick\"\nclick \"No\"\n"), 1) << installed.run.output();
+    EXPECT_TRUE(Snapshot(installed) == before) << "No touched something";
+
+    // A plain user may not change the record in HKEY_LOCAL_MACHINE.
+    std::string ini = installed.run.read_file(installed.run.machine() / "winsim.ini");
+    ini.replace(ini.find("admin = yes"), 11, "admin = no");
+    WriteFile(installed.run.machine() / "winsim.ini", ini);
+    EXPECT_EQ(installed.run.run("wait \"Uninstall Lumenwick\"\n" + std::string(READ_LAST_BOX)), 70);
+    EXPECT_EQ(WarningText(installed.run.output()),
+              "Lumenwick can only be removed by an administrator.\r\n\r\nPlease log on as an administrator and "
+              "try again.");
+    EXPECT_EQ(installed.run.run("wait \"Uninstall Lumenwick\"\nclick \"OK\"\n"), 3);
+    EXPECT_TRUE(Snapshot(installed) == before) << "a plain user's run touched something";
+
+    // On a machine where the product was never installed.
+    InstallerRun fresh("uninstall-not-installed");
+    fresh.set_program(LUMENWICK_BUILD_DIR / "uninstall");
+    EXPECT_EQ(fresh.run("wait \"Uninstall Lumenwick\"\n"
+                        "expect #65535 \"Lumenwick is not installed on this computer.\"\nclick \"OK\"\n"),
+              2)
+        << fresh.output();
+    EXPECT_EQ(fresh.read_file(fresh.machine() / "system.reg").find("Session Manager"), std::string::npos);
+}
+
+TEST(Uninstaller, LeavesAProgramFolderThatLiesBeyondALinkAlone) {
+    Installed installed("uninstall-linked-folder");
+    // The folder above the program folder is now a link to where the files really are.
+    fs::rename(installed.host("C:\\Hollowfen Labs"), installed.host("C:\\Real"));
+    fs::create_directory_symlink(installed.host("C:\\Real"), installed.host("C:\\Hollowfen Labs"));
+    ASSERT_EQ(installed.run.run(std::string(ANSWER_YES) + READ_LAST_BOX), 70) << installed.run.output();
+    EXPECT_EQ(WarningText(installed.run.output()),
+              "Lumenwick was removed from your computer, except its files in the folder C:\\Hollowfen Labs\\"
+              "Lumenwick:\r\nthat folder is reached through a link, so nothing in it was touched.");
+    for (const char* file : PRODUCT_FILES) EXPECT_TRUE(fs::exists(installed.host("C:\\Real\\Lumenwick\\" + std::string(file)))) << file;
+    EXPECT_FALSE(fs::exists(installed.host(std::string(PROGRAMS) + "\\Lumenwick"))) << "the shortcuts still went";
+}

@@ -1,0 +1,129 @@
+#include "interruption.h"
+
+#include <csignal>
+#include <filesystem>
+#include <mutex>
+#include <pthread.h>
+#include <set>
+#include <spawn.h>
+#include <thread>
+#include <unistd.h>
+
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace build {
+
+namespace {
+
+const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
+std::mutex watch_mutex;
+bool interrupted = false;
+std::set<std::string> folders;
+std::set<pid_t> children;
+
+sigset_t watched_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : SIGNALS) sigaddset(&set, s);
+    return set;
+}
+
+// Whether the child has ended: gone, or a zombie its parent has not yet waited for.
+bool child_ended(pid_t child) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(child));
+    std::FILE* stat = std::fopen(path, "r");
+    if (!stat) return true;
+    char state = 0;
+    const int read = std::fscanf(stat, "%*d %*s %c", &state);
+    std::fclose(stat);
+    return read != 1 || state == 'Z' || state == 'X';
+}
+
+// Ends the children and waits, briefly, until none of them can write any more; then
+// removes the folders; a child's file written meanwhile would keep a folder otherwise.
+void clean_up() {
+    for (pid_t child : children) kill(child, SIGKILL);
+    for (int wait = 0; wait < 200; ++wait) {
+        bool all = true;
+        for (pid_t child : children) all = all && child_ended(child);
+        if (all) break;
+        usleep(10000);
+    }
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        for (int attempt = 0; attempt < 3 && std::filesystem::exists(folder, error); ++attempt)
+            std::filesystem::remove_all(folder, error);
+    }
+}
+
+// The signal's own default action, now that nothing is left behind: the process ends as
+// the signal would have ended it, which the caller sees in its exit status.
+[[noreturn]] void end_by(int signal) {
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    kill(getpid(), signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    _exit(128 + signal);
+}
+
+void watch() {
+    const sigset_t set = watched_signals();
+    int signal = 0;
+    while (sigwait(&set, &signal) != 0) {
+    }
+    std::lock_guard<std::mutex> lock(watch_mutex);
+    interrupted = true;
+    clean_up();
+    end_by(signal);
+}
+
+}  // namespace
+
+void watch_interruptions() {
+    const sigset_t set = watched_signals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread(watch).detach();
+}
+
+void remove_on_interruption(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(watch_mutex);
+    folders.insert(folder);
+}
+
+void keep_on_interruption(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(watch_mutex);
+    folders.erase(folder);
+}
+
+pid_t start_child(const ChildStart& start) {
+    std::lock_guard<std::mutex> lock(watch_mutex);
+    if (interrupted) return -1;
+    // The child takes the signals as any program does, not as this one's threads do.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults = watched_signals();
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t child = -1;
+    if (posix_spawnp(&child, start.program, static_cast<const posix_spawn_file_actions_t*>(start.file_actions),
+                     &attributes, start.argv, environ) != 0)
+        child = -1;
+    posix_spawnattr_destroy(&attributes);
+    if (child > 0) children.insert(child);
+    return child;
+}
+
+void forget_child(pid_t child) {
+    std::lock_guard<std::mutex> lock(watch_mutex);
+    children.erase(child);
+}
+
+}  // namespace build

@@ -1,0 +1,50 @@
+// The uninstaller's entry point: it finds the installation through the uninstall entry,
+// asks once, removes what the installation wrote and says what it did.
+#include <windows.h>
+
+#include "core/file_removal.h"
+#include "core/system_folders.h"
+#include "registration/registry_removal.h"
+#include "registration/shortcut_removal.h"
+#include "uninstaller/uninstall_boxes.h"
+
+// Exit codes: what happened, for whoever started the uninstaller.
+const int EXIT_REMOVED = 0;
+const int EXIT_DECLINED = 1;           // the user said No; nothing was touched
+const int EXIT_NOT_INSTALLED = 2;      // no uninstall entry; nothing was touched
+const int EXIT_NOT_ADMINISTRATOR = 3;  // the record may not be changed; nothing was touched
+
+// Files and shortcuts first, the registry last: an interrupted removal leaves the uninstall
+// entry behind, so it can be run again.
+static void RemoveInstallation(void)
+{
+    RecordWindowsFolder();
+    RecordProgramsFolder(NULL);
+    RemoveProductFiles();
+    RemoveShortcuts();
+    int programFolder = RemoveProgramFolder();
+    UnregisterProduct();
+    ShowRemoved(programFolder);
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand)
+{
+    (void)instance;
+    (void)previousInstance;
+    (void)commandLine;
+    (void)showCommand;
+    int found = LookupInstallation();
+    if (found == INSTALLATION_MISSING) {
+        ShowNotInstalled();
+        return EXIT_NOT_INSTALLED;
+    }
+    if (found == INSTALLATION_LOCKED) {
+        ShowAdministratorNeeded();
+        return EXIT_NOT_ADMINISTRATOR;
+    }
+    if (!ConfirmRemoval()) {
+        return EXIT_DECLINED;
+    }
+    RemoveInstallation();
+    return EXIT_REMOVED;
+}
