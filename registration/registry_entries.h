@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "core/manifest.h"
 #include "core/product_texts.h"
 
 // The size of the buffer LookupPreviousProgramDir fills.

@@ -99,7 +99,7 @@ void make_record_image(const ProductDescription& p, const std::vector<Payload>& 
         const EntryDescription& e = p.entries[i];
         ManifestEntry entry{};
         put_field(entry.FileName, e.file_name.text);
-        entry.Flags = e.flags;
+        entry.Flags = static_cast<DWORD>(e.flags.value);
         put_field(entry.ResourceName, e.resource_name.text);
         put_field(entry.ShortcutName, e.shortcut_name.text);
         entry.UncompressedSize = payloads[i].uncompressed_size;
