@@ -88,7 +88,7 @@ static void ConfirmGroup(HWND page) {
     }
     const char* problem = GroupNameProblem(InstallState.GroupName);
     if (problem != NULL) {
-        MessageBoxA(page, problem, "Tarrowin", MB_OK | MB_ICONWARNING);
+        MessageBoxA(page, problem, InstallerName, MB_OK | MB_ICONWARNING);
         return;
     }
     SetStep(STEP_SHORTCUTS);

@@ -244,7 +244,7 @@ static BOOL CheckFreeSpace(HWND page, const char* folder) {
     FormatThousandsText(needed, shortfall.Needed);
     FormatThousandsText(free, shortfall.Free);
     wsprintfA(message, NO_ROOM_FORMAT, shortfall.Drive, needed, free);
-    MessageBoxA(page, message, "Tarrowin", MB_OK | MB_ICONERROR);
+    MessageBoxA(page, message, InstallerName, MB_OK | MB_ICONERROR);
     return FALSE;
 }
 

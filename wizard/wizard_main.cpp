@@ -79,7 +79,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     AppInstance = instance;
     // Nothing is shown or written from data the program cannot vouch for.
     if (!VerifyInstallData()) {
-        MessageBoxA(NULL, DAMAGED_DATA_TEXT, "Tarrowin", MB_OK | MB_ICONERROR);
+        MessageBoxA(NULL, DAMAGED_DATA_TEXT, InstallerName, MB_OK | MB_ICONERROR);
         return 1;
     }
     ScreenWidth = GetSystemMetrics(SM_CXSCREEN);

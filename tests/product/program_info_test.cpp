@@ -99,7 +99,7 @@ TEST(ProgramInfo, WinsimsSetupInstallsTheUninstallerThatSetupExeCarries) {
     const std::string record = ReadBytes(LUMENWICK_BUILD_DIR / "kept" / "manifest.cpp");
     std::smatch sizes;
     ASSERT_TRUE(std::regex_search(record, sizes, std::regex("\\{\"Lwuninst.exe\", 0x12, \"UNINSTALL\", \"Uninstall "
-                                                           "Lumenwick\", (\\d+), (\\d+)\\}")))
+                                                           "Lumenwick\", (\\d+), (\\d+), 0x[0-9a-f]+\\}")))
         << record;
     const pe::ReadResult setup = pe::read_image(Bytes(ReadBytes(LUMENWICK_BUILD_DIR / "setup.exe")));
     ASSERT_TRUE(setup.image) << setup.error;

@@ -1064,9 +1064,9 @@ TEST(PackUninstaller, TheRecordAloneHasNoSizesAndNoPayload) {
     EXPECT_EQ(out.files.count(pack::PAYLOADS_SCRIPT), 0u);
     EXPECT_EQ(out.files.count("FILE1.lzh"), 0u);
     const std::string& manifest = out.files.at(pack::MANIFEST_SOURCE);
-    EXPECT_NE(manifest.find("{\"Qmremove.exe\", 0x12, \"UNINSTALL\", \"Uninstall\", 0, 0},"), std::string::npos)
+    EXPECT_NE(manifest.find("{\"Qmremove.exe\", 0x12, \"UNINSTALL\", \"Uninstall\", 0, 0, 0x0},"), std::string::npos)
         << manifest;
-    EXPECT_NE(manifest.find("{\"Gadget.exe\", 0x11, \"FILE1\", \"Gadget\", 0, 0},"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("{\"Gadget.exe\", 0x11, \"FILE1\", \"Gadget\", 0, 0, 0x0},"), std::string::npos) << manifest;
     EXPECT_TRUE(out.files.count(pack::PRODUCT_HEADER));
 }
 

@@ -435,12 +435,12 @@ users_folder_step() {
     press Return
     wait_for "Sweeplux Program Location"
     if [ "$run" = typed ]; then
-      click_dialog_unit 160 27  # into the folder field
+      click_dialog_unit 160 43  # into the folder field
       press End
       press shift+Home
       xdotool type "$typed" || fail "xdotool could not type the folder"
     fi
-    finish_installation "$folder"
+    finish_installation "$folder" n
     expect_exit_code 1
     check_files "$folder"
     [ "$(cat "$folder/report.doc" 2>/dev/null)" = "the user's report" ] || fail "report.doc is gone after the $run run"
