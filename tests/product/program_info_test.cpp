@@ -9,10 +9,12 @@
 
 #include "build_command.h"
 #include "installer_run.h"
+#include "liblzma_reference.h"
 #include "lumenwick_product.h"
 #include "pe_image.h"
 #include "reference_decoder.h"
 #include "version_reader.h"
+#include "x86_branch_filter.h"
 
 namespace fs = std::filesystem;
 
@@ -97,16 +99,35 @@ TEST(ProgramInfo, BothWindowsProgramsCarryTheirVersionAndManifest) {
 TEST(ProgramInfo, WinsimsSetupInstallsTheUninstallerThatSetupExeCarries) {
     if (!TreeBuildsWindowsPrograms()) GTEST_SKIP() << "this tree has no Windows build";
     const std::string record = ReadBytes(LUMENWICK_BUILD_DIR / "kept" / "manifest.cpp");
-    std::smatch sizes;
-    ASSERT_TRUE(std::regex_search(record, sizes, std::regex("\\{\"Lwuninst.exe\", 0x12, \"UNINSTALL\", \"Uninstall "
-                                                           "Lumenwick\", (\\d+), (\\d+), 0x[0-9a-f]+\\}")))
+    std::smatch entry;
+    ASSERT_TRUE(std::regex_search(record, entry, std::regex("\\{\"Lwuninst.exe\", 0x12, \"(UNINSTALL|PAYLOADS)\", "
+                                                           "\"Uninstall Lumenwick\", (\\d+), (\\d+), 0x[0-9a-f]+\\}")))
         << record;
+    const std::size_t size = std::stoul(entry[2]);
     const pe::ReadResult setup = pe::read_image(Bytes(ReadBytes(LUMENWICK_BUILD_DIR / "setup.exe")));
     ASSERT_TRUE(setup.image) << setup.error;
-    const pe::ResourceEntry* stream = FindResource(*setup.image, 10, 0, "UNINSTALL");
+    const pe::ResourceEntry* stream = FindResource(*setup.image, 10, 0, entry[1].str().c_str());
     ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(stream->data.size(), std::stoul(sizes[2]));
-    const std::vector<std::uint8_t> carried = reference::decode(stream->data, std::stoul(sizes[1]));
-    EXPECT_TRUE(Bytes(InstalledUninstaller()) == carried);
-    EXPECT_EQ(std::string(carried.begin(), carried.begin() + 2), "MZ");
+    std::string expected = InstalledUninstaller();
+    std::vector<std::uint8_t> carried;
+    if (entry[1] == "UNINSTALL") {
+        EXPECT_EQ(stream->data.size(), std::stoul(entry[3]));
+        carried = reference::decode(stream->data, size);
+    } else {
+        // The product's one LZMA stream opens with the uninstaller, filtered when the header
+        // says the programs are.
+        const std::vector<std::uint8_t>& solid = stream->data;
+        ASSERT_GE(solid.size(), 6u);
+        codec_test::LzmaSettings settings;
+        settings.lc = solid[0] % 9;
+        settings.lp = solid[0] / 9 % 5;
+        settings.pb = solid[0] / 45;
+        settings.dictionary = solid[1] | (solid[2] << 8) | (solid[3] << 16) | (std::uint32_t(solid[4]) << 24);
+        if (solid[5] == 1)
+            lzma_pack::apply_branch_filter(std::span(reinterpret_cast<std::uint8_t*>(expected.data()), expected.size()));
+        carried = codec_test::liblzma_decode(std::span(solid).subspan(6), settings, size).bytes;
+    }
+    EXPECT_EQ(carried.size(), size);
+    EXPECT_TRUE(Bytes(expected) == carried);
+    EXPECT_EQ(std::string(InstalledUninstaller(), 0, 2), "MZ");
 }
