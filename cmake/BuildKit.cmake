@@ -15,6 +15,13 @@ get_directory_property(kit_link DIRECTORY ${CMAKE_SOURCE_DIR} LINK_OPTIONS)
 separate_arguments(kit_link_flags UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${kit_config}}")
 list(APPEND kit_compile ${kit_options} -std=c++20 -I${CMAKE_SOURCE_DIR} -I${CMAKE_SOURCE_DIR}/winsim/include)
 list(APPEND kit_link ${kit_link_flags})
+# The winsim program a product's build links is a preview for the publisher, who has no use for
+# the debugging information of the libraries: writing it costs a small product's build about a
+# tenth of its time. A debugging or sanitizing tree keeps it, for its reports' file and line.
+if(NOT kit_config STREQUAL "DEBUG" AND NOT TARROWIN_SANITIZE)
+  list(APPEND kit_compile -g0)
+  list(APPEND kit_link -Wl,--strip-debug)
+endif()
 
 # The start-up that calls WinMain, the installer's layers top down, then winsim's services
 # as one group (they call each other both ways), then what the host provides.
