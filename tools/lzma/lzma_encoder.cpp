@@ -125,7 +125,8 @@ public:
 
     // Drops the bytes `take` answered, keeping the rest for the next piece.
     void advance() {
-        std::memmove(buffer_.data(), buffer_.data() + pending_, held_ - pending_);
+        // A buffer that never held a byte has no storage, and memmove may not be given none.
+        if (held_ > pending_) std::memmove(buffer_.data(), buffer_.data() + pending_, held_ - pending_);
         held_ -= pending_;
         offset_ += pending_;
         next_ = next_ > pending_ ? next_ - pending_ : 0;
@@ -318,7 +319,7 @@ SolidStream encode_solid(const std::vector<std::span<const std::uint8_t>>& files
     auto open = [&](std::size_t index) -> FileReader {
         return [file = files[index], done = std::size_t(0)](std::span<std::uint8_t> room) mutable {
             const std::size_t count = std::min(room.size(), file.size() - done);
-            std::memcpy(room.data(), file.data() + done, count);
+            if (count != 0) std::memcpy(room.data(), file.data() + done, count);
             done += count;
             return count;
         };

@@ -26,7 +26,7 @@ bool program_exists(const std::string& program) {
 }
 
 std::vector<int> run_together(const std::vector<std::vector<std::string>>& commands,
-                              const std::vector<std::string>& logs) {
+                              const std::vector<std::string>& logs, const std::vector<std::string>& folders) {
     std::vector<pid_t> children;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         std::vector<char*> argv;
@@ -36,6 +36,8 @@ std::vector<int> run_together(const std::vector<std::vector<std::string>>& comma
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, logs[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        // After the log is open, which may be named from this process's folder.
+        if (!folders[i].empty()) posix_spawn_file_actions_addchdir_np(&actions, folders[i].c_str());
         const pid_t child = start_child(ChildStart{argv[0], argv.data(), &actions});
         posix_spawn_file_actions_destroy(&actions);
         children.push_back(child);

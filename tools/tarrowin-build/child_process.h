@@ -10,8 +10,9 @@ namespace build {
 bool program_exists(const std::string& program);
 
 // Starts every command at once and waits for all; answers each one's exit status (-1
-// when it could not start or was killed). Each writes its output into its log file.
+// when it could not start or was killed). Each writes its output into its log file and runs
+// in its folder (an empty one: this process's).
 std::vector<int> run_together(const std::vector<std::vector<std::string>>& commands,
-                              const std::vector<std::string>& logs);
+                              const std::vector<std::string>& logs, const std::vector<std::string>& folders);
 
 }  // namespace build

@@ -75,17 +75,19 @@ struct Step {
     std::vector<std::string> command;
     std::string log;
     std::string failure;  // what failed, for the message
+    std::string folder;   // where it runs; empty: here
 };
 
 // Runs the steps side by side; throws for the first that failed.
 void run_steps(const std::vector<Step>& steps) {
     std::vector<std::vector<std::string>> commands;
-    std::vector<std::string> logs;
+    std::vector<std::string> logs, folders;
     for (const Step& step : steps) {
         commands.push_back(step.command);
         logs.push_back(step.log);
+        folders.push_back(step.folder);
     }
-    const std::vector<int> statuses = run_together(commands, logs);
+    const std::vector<int> statuses = run_together(commands, logs, folders);
     for (std::size_t i = 0; i < statuses.size(); ++i)
         if (statuses[i] != 0) throw BuildError(steps[i].failure + " failed:\n" + read_text(steps[i].log));
 }
@@ -153,8 +155,12 @@ void compile_and_link(const BuildKit& kit, const std::string& generated, const s
     std::vector<std::string> host_objects;
     for (const std::string& source : {record, host_resources[0]}) {
         const std::string object = source + ".o";
-        compiles.push_back({compile_command(kit.compiler, kit.compile_flags, source, object), object + ".log",
-                            "compiling " + source});
+        // Compiled in its own folder and named without it: a sanitizing kit writes the source's
+        // name into the program, and the staging folder's name changes with every build.
+        const fs::path path = fs::absolute(source);
+        compiles.push_back({compile_command(kit.compiler, kit.compile_flags, path.filename().string(),
+                                            fs::absolute(object).string()),
+                            object + ".log", "compiling " + source, path.parent_path().string()});
         host_objects.push_back(object);
     }
     host_objects.push_back(host_resources[1]);

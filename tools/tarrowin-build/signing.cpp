@@ -52,7 +52,7 @@ void check_sign_command(const std::string& command) {
 
 void sign_program(const std::string& command, const std::string& in, const std::string& out, const std::string& log) {
     const std::string line = filled_in(command, in, out);
-    const int status = run_together({{"/bin/sh", "-c", line}}, {log}).front();
+    const int status = run_together({{"/bin/sh", "-c", line}}, {log}, {""}).front();
     std::error_code error;
     if (status != 0 || std::filesystem::file_size(out, error) == 0 || error)
         throw BuildError("signing " + std::filesystem::path(in).filename().string() + " failed (" +
