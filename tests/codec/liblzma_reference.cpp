@@ -86,4 +86,14 @@ std::vector<std::uint8_t> lzma_header(const LzmaSettings& settings, bool program
             std::uint8_t(programs_filtered ? 1 : 0)};
 }
 
+StreamHeader read_stream_header(std::span<const std::uint8_t> header) {
+    StreamHeader read;
+    read.settings.lc = header[0] % 9;
+    read.settings.lp = header[0] / 9 % 5;
+    read.settings.pb = header[0] / 45;
+    read.settings.dictionary = header[1] | (header[2] << 8) | (header[3] << 16) | (std::uint32_t(header[4]) << 24);
+    read.programs_filtered = header[5] == 1;
+    return read;
+}
+
 }  // namespace codec_test

@@ -34,4 +34,12 @@ LiblzmaDecoding liblzma_decode(std::span<const std::uint8_t> stream, const LzmaS
 // The header the installer's LZMA streams open with, for these settings.
 std::vector<std::uint8_t> lzma_header(const LzmaSettings& settings, bool programs_filtered);
 
+// What such a header says: the stream's properties and window, and whether the programs in it
+// were filtered. `header` holds at least its six bytes.
+struct StreamHeader {
+    LzmaSettings settings;
+    bool programs_filtered = false;
+};
+StreamHeader read_stream_header(std::span<const std::uint8_t> header);
+
 }  // namespace codec_test

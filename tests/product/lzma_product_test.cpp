@@ -172,20 +172,16 @@ TEST(LzmaProduct, WindowsProgramHoldsOneStreamOfAllTheFiles) {
     }
     EXPECT_EQ(payloads, 1);
     ASSERT_GE(stream.size(), 6u);
-    codec_test::LzmaSettings settings;
-    settings.lc = stream[0] % 9;
-    settings.lp = stream[0] / 9 % 5;
-    settings.pb = stream[0] / 45;
-    settings.dictionary = stream[1] | (stream[2] << 8) | (stream[3] << 16) | (std::uint32_t(stream[4]) << 24);
+    const codec_test::StreamHeader header = codec_test::read_stream_header(stream);
     std::string expected;
     for (const ProductFile& file : FILES) {
         std::string bytes = Content(file.name);
-        if (stream[5] == 1 && bytes.compare(0, 2, "MZ") == 0)
+        if (header.programs_filtered && bytes.compare(0, 2, "MZ") == 0)
             lzma_pack::apply_branch_filter(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
         expected += bytes;
     }
     const codec_test::LiblzmaDecoding decoded =
-        codec_test::liblzma_decode(std::span(stream).subspan(6), settings, expected.size());
+        codec_test::liblzma_decode(std::span(stream).subspan(6), header.settings, expected.size());
     ASSERT_TRUE(decoded.ok);
     EXPECT_EQ(decoded.input_used, stream.size() - 6);
     EXPECT_TRUE(AsString(decoded.bytes) == expected);

@@ -118,14 +118,10 @@ TEST(ProgramInfo, WinsimsSetupInstallsTheUninstallerThatSetupExeCarries) {
         // says the programs are.
         const std::vector<std::uint8_t>& solid = stream->data;
         ASSERT_GE(solid.size(), 6u);
-        codec_test::LzmaSettings settings;
-        settings.lc = solid[0] % 9;
-        settings.lp = solid[0] / 9 % 5;
-        settings.pb = solid[0] / 45;
-        settings.dictionary = solid[1] | (solid[2] << 8) | (solid[3] << 16) | (std::uint32_t(solid[4]) << 24);
-        if (solid[5] == 1)
+        const codec_test::StreamHeader header = codec_test::read_stream_header(solid);
+        if (header.programs_filtered)
             lzma_pack::apply_branch_filter(std::span(reinterpret_cast<std::uint8_t*>(expected.data()), expected.size()));
-        carried = codec_test::liblzma_decode(std::span(solid).subspan(6), settings, size).bytes;
+        carried = codec_test::liblzma_decode(std::span(solid).subspan(6), header.settings, size).bytes;
     }
     EXPECT_EQ(carried.size(), size);
     EXPECT_TRUE(Bytes(expected) == carried);

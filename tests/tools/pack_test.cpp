@@ -258,13 +258,10 @@ TEST(PackConstraints, EachBrokenConstraintStopsThePackWithItsNameAtTheKeysLine) 
 // liblzma's decoding of `size` bytes from an LZMA product's stream, by the properties its
 // header gives and a window of those bytes.
 codec_test::LiblzmaDecoding LiblzmaDecodeOfStream(const std::string& stream, std::size_t size) {
-    codec_test::LzmaSettings settings;
-    settings.lc = std::uint8_t(stream[0]) % 9;
-    settings.lp = std::uint8_t(stream[0]) / 9 % 5;
-    settings.pb = std::uint8_t(stream[0]) / 45;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size());
+    codec_test::LzmaSettings settings = codec_test::read_stream_header(bytes).settings;
     settings.dictionary = std::uint32_t(size);
-    const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(stream.data()) + 6, stream.size() - 6);
-    return codec_test::liblzma_decode(raw, settings, size);
+    return codec_test::liblzma_decode(bytes.subspan(6), settings, size);
 }
 
 // An LZMA product's files are parts of one stream in one resource: every entry names it, each
