@@ -190,6 +190,12 @@ static inline DWORD DecodeDirectBits(RangeDecoder& rc, UINT count)
     return value;
 }
 
+// `ifZero` or `ifOne` as `bit` says, without a branch.
+static inline UINT Pick(UINT bit, UINT ifZero, UINT ifOne)
+{
+    return ifZero ^ ((ifZero ^ ifOne) & (0 - bit));
+}
+
 // One step down a tree of nodes 1 to 2^bits - 1 from `node`, whose probability `prob` holds.
 // A tree's decisions are a chain, each waiting on the last: both children's probabilities
 // are read while this bit is decided, so that the next step takes one without waiting on a
@@ -200,7 +206,7 @@ static inline UINT DecodeTreeStep(RangeDecoder& rc, PROB* tree, UINT& node, UINT
     UINT right = tree[2 * node + 1];
     UINT bit = DecodeBitEvenlyFrom(rc, prob, tree[node]);
     node = 2 * node + bit;
-    prob = left ^ ((left ^ right) & (0 - bit));
+    prob = Pick(bit, left, right);
     return bit;
 }
 
@@ -256,32 +262,36 @@ static inline DWORD DecodeDistance(RangeDecoder& rc, LzmaModel& model, UINT leng
 // A literal byte, high bit first through the coder's plain tree.
 static inline UINT DecodeLiteral(RangeDecoder& rc, PROB* coder)
 {
-    // DecodeTree unrolled, as the strongest optimisation does on its own: a literal's eight
-    // steps then overlap. Measured some 10% faster on programs.
-    UINT node = 1;
-    UINT prob = coder[1];
-#pragma GCC unroll 7
-    for (int i = 1; i < 8; i++) DecodeTreeStep(rc, coder, node, prob);
-    node = 2 * node + DecodeBitEvenlyFrom(rc, prob, coder[node]);
-    return node & 0xFF;
+    return DecodeTree(rc, coder, 8);
 }
 
 // A literal right after a match, where the byte at the last distance is the likely one: its
 // bits pick the coder's two matched trees until the first bit that differs, the plain tree
-// after that. `offset` is 0x100 while they follow it and 0 after, so that one loop of eight
-// steps serves both; the bits mostly do follow it, so the decisions branch.
+// after that. `offset` is 0x100 while they follow it and 0 after. Like DecodeTreeStep, each
+// step reads the probabilities of both nodes the bit may lead to while the bit is decided.
 static inline UINT DecodeMatchedLiteral(RangeDecoder& rc, PROB* coder, UINT matchByte)
 {
     UINT symbol = 1;
     UINT offset = 0x100;
-#pragma GCC unroll 8
-    for (int i = 0; i < 8; i++) {
-        matchByte <<= 1;
+    matchByte <<= 1;
+    UINT node = offset + (matchByte & offset) + symbol;
+    UINT prob = coder[node];
+    for (int i = 1; i < 8; i++) {
         UINT matchBit = matchByte & 0x100;
-        UINT bit = DecodeBit(rc, coder[offset + (matchBit & offset) + symbol]);
-        symbol = (symbol << 1) | bit;
-        offset &= ~(matchBit ^ (bit << 8));
+        matchByte <<= 1;
+        UINT offsetIfZero = offset & ~matchBit;
+        UINT offsetIfOne = offset & ~(matchBit ^ 0x100);
+        UINT nodeIfZero = offsetIfZero + (matchByte & offsetIfZero) + 2 * symbol;
+        UINT nodeIfOne = offsetIfOne + (matchByte & offsetIfOne) + 2 * symbol + 1;
+        UINT probIfZero = coder[nodeIfZero];
+        UINT probIfOne = coder[nodeIfOne];
+        UINT bit = DecodeBitEvenlyFrom(rc, prob, coder[node]);
+        symbol = 2 * symbol + bit;
+        offset = Pick(bit, offsetIfZero, offsetIfOne);
+        node = Pick(bit, nodeIfZero, nodeIfOne);
+        prob = Pick(bit, probIfZero, probIfOne);
     }
+    symbol = 2 * symbol + DecodeBitEvenlyFrom(rc, prob, coder[node]);
     return symbol & 0xFF;
 }
 
