@@ -165,13 +165,17 @@ static inline UINT DecodeBit(RangeDecoder& rc, PROB& p)
 // can read it ahead; `p` takes the learned value.
 static inline UINT DecodeBitEvenlyFrom(RangeDecoder& rc, UINT prob, PROB& p)
 {
+    // Each value is taken as for a 1 and corrected by one masked term for a 0: the mask comes
+    // straight from the comparison's borrow, and the correction is one step behind it.
     DWORD bound = (rc.Range >> PROBABILITY_BITS) * prob;
-    DWORD one = 0 - (DWORD)(rc.Code >= bound);  // all ones for a 1
-    rc.Code -= bound & one;
-    rc.Range = (bound & ~one) | ((rc.Range - bound) & one);
-    p = (PROB)(prob + (((PROBABILITY_ONE - prob) >> ADAPT_SHIFT) & ~one) - ((prob >> ADAPT_SHIFT) & one));
+    DWORD zero = 0 - (DWORD)(rc.Code < bound);  // all ones for a 0
+    rc.Code = rc.Code - bound + (bound & zero);
+    rc.Range = rc.Range - bound + ((2 * bound - rc.Range) & zero);
+    UINT down = prob >> ADAPT_SHIFT;
+    UINT up = (PROBABILITY_ONE - prob) >> ADAPT_SHIFT;
+    p = (PROB)(prob - down + ((down + up) & zero));
     Normalize(rc);
-    return one & 1;
+    return zero + 1;
 }
 
 // `count` bits of even odds, high bit first. Subtracting the half range first leaves the
