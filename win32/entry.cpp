@@ -6,7 +6,9 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
 
-extern "C" void WinMainEntry(void)
+// Visible outside its unit even when the program is compiled as one (-fwhole-program), for
+// the linker to start it.
+extern "C" __attribute__((externally_visible)) void WinMainEntry(void)
 {
     STARTUPINFOA startup;
     startup.cb = sizeof startup;

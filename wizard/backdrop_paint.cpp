@@ -17,7 +17,6 @@
 const int TITLE_TEXT_SIZE = PRODUCT_NAME_SIZE + 2 + PRODUCT_VERSION_SIZE - 1;    // 30 characters
 const int TAGLINE_TEXT_SIZE = PRODUCT_NAME_SIZE + 3 + TAGLINE_SIZE - 1;          // 81 characters
 const int INSTALLER_LABEL_SIZE = INSTALLER_NAME_SIZE + 1;  // the name and a colon
-const int FORMAT_SCRATCH_SIZE = 1024;  // wsprintfA never writes more
 
 const int BANNER_BITMAP = 202;
 const int BAND_BITMAP = 203;
@@ -26,7 +25,6 @@ const int PANEL_PICTURE_BITMAP = 201;
 
 const int BANNER_WIDTH = 334;
 const int BAND_HEIGHT = 58;
-const int PANEL_WIDTH = 150;
 const int PANEL_PICTURE_WIDTH = 120;
 const int PANEL_PICTURE_HEIGHT = 168;
 const COLORREF PANEL_PICTURE_KEY = 0x808000;  // background of the panel picture

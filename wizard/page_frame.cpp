@@ -8,9 +8,7 @@
 
 const int FRAME_TEXT_READ_SIZE = 200;     // at most 199 characters are read
 const int FRAME_TEXT_RESULT_SIZE = 220;   // room for 219 characters
-const int FORMAT_SCRATCH_SIZE = 1024;     // wsprintfA never writes more
 
-const int PANEL_WIDTH = 150;
 const COLORREF HEADING_TEXT_COLOR = 0x800000;
 
 void CopyTextIntoRoom(char* room, const char* text, int roomSize) {

@@ -87,7 +87,55 @@ std::uint64_t cost_of(const Bytes& text, const std::vector<lzhuf::Choice>& choic
     return cost;
 }
 
+// For each length from 0 to `longest`, the nearest distance at which that many bytes at input
+// offset `at` repeat (0: none), searching the whole window.
+std::vector<unsigned> nearest_distances(const Bytes& text, std::size_t at, unsigned longest) {
+    const std::size_t pos = lzhuf::ring_prefill + at;
+    std::vector<unsigned> nearest(longest + 1, 0);
+    unsigned reached = 0;  // lengths up to this have their nearest distance already
+    for (std::size_t d = 1; d <= std::min<std::size_t>(lzhuf::ring_size, pos) && reached < longest; ++d) {
+        unsigned length = 0;
+        while (length < longest && text[pos + length] == text[pos - d + length]) ++length;
+        for (; reached < length; ++reached) nearest[reached + 1] = unsigned(d);
+    }
+    return nearest;
+}
+
 }  // namespace
+
+// Every position's matches are, length by length, the nearest repeat a search of the whole
+// window finds: the trees hold each string, however the strings are spread over them.
+TEST(MatchTable, GivesTheNearestRepeatForEveryLength) {
+    const struct {
+        const char* name;
+        Bytes input;
+    } inputs[] = {
+        {"few letters", repetitive_input(6000, 5)},  // deep trees, and longer than the ring
+        {"text", english_text(6000, 6)},
+        {"random bytes", random_bytes(3000, 7)},
+        {"one byte", run_of('x', 300)},
+    };
+    for (const auto& [name, input] : inputs) {
+        SCOPED_TRACE(name);
+        const Bytes text = text_of(input);
+        const lzhuf::MatchTable table = lzhuf::find_all_matches(text, lzhuf::max_match + 1);
+        for (std::size_t at = 0; at < input.size(); ++at) {
+            const std::span<const lzhuf::Match> matches = table.at(at);
+            const unsigned longest = unsigned(std::min<std::size_t>(lzhuf::max_match, input.size() - at));
+            const std::vector<unsigned> expected = nearest_distances(text, at, longest);
+            for (unsigned length = lzhuf::min_match; length <= longest; ++length) {
+                auto found = std::find_if(matches.begin(), matches.end(),
+                                          [&](const lzhuf::Match& m) { return m.length >= length; });
+                const unsigned given = found == matches.end() ? 0u : found->distance;
+                if (given != expected[length]) {
+                    ADD_FAILURE() << "offset " << at << " length " << length << ": distance " << given
+                                  << ", the nearest repeat is at " << expected[length];
+                    return;
+                }
+            }
+        }
+    }
+}
 
 TEST(CheapestPath, FindsTheCheapestParseThatTryingEveryLengthFinds) {
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {

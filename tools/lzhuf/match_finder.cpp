@@ -25,6 +25,14 @@ std::size_t common_length(const std::uint8_t* a, const std::uint8_t* b, std::siz
     return length;
 }
 
+// The tree a string belongs to, by its first min_match bytes. Only strings that share those
+// bytes can match, so a tree holds few besides them and a walk is short; strings of other
+// bytes that share a tree are walked past like any other, the tree being sorted all the same.
+std::size_t tree_of(const std::uint8_t* here) {
+    const std::uint32_t head = here[0] | (here[1] << 8) | (here[2] << 16);
+    return (head * 2654435761u) >> 16;
+}
+
 }  // namespace
 
 MatchFinder::MatchFinder(std::span<const std::uint8_t> text, std::size_t first, unsigned max_depth,
@@ -38,9 +46,9 @@ MatchFinder::MatchFinder(std::span<const std::uint8_t> text, std::size_t first, 
 
 void MatchFinder::walk(std::size_t pos, std::vector<Match>* out) {
     const std::size_t limit = std::min<std::size_t>(max_match, text_.size() - pos);
-    if (limit < 2) return;
+    if (limit < min_match) return;
     const std::uint8_t* here = text_.data() + pos;
-    std::int32_t& root = root_[here[0] | (here[1] << 8)];
+    std::int32_t& root = root_[tree_of(here)];
     std::int32_t node = root;
     root = static_cast<std::int32_t>(pos);
 

@@ -17,7 +17,7 @@ struct Match {
     std::uint16_t distance;  // 1 to 4096 bytes back
 };
 
-// The positions of the window sorted as strings in one binary tree per leading byte pair,
+// The positions of the window sorted as strings in binary trees, one per hash of the leading bytes,
 // the newest at the root. Searching for the current string walks from the root towards
 // where it belongs, and every node of the window that shares a prefix of length L with it
 // has a nearer node on that walk sharing at least L, so the walk sees the nearest position
@@ -43,7 +43,7 @@ private:
     static constexpr std::size_t slot_mask = 8191;  // slots outlive the 4096-byte window
 
     std::span<const std::uint8_t> text_;
-    std::vector<std::int32_t> root_;      // newest position by its first two bytes, or -1
+    std::vector<std::int32_t> root_;      // newest position by its tree (tree_of), or -1
     std::vector<std::int32_t> children_;  // per slot: the smaller subtree, the larger one
     unsigned max_depth_;
 };
