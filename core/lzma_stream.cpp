@@ -161,7 +161,7 @@ static inline UINT DecodeBit(RangeDecoder& rc, PROB& p)
 }
 
 // DecodeBit without a branch on the bit, for the decisions that are hardest to predict: the
-// bits of plain literals, lengths and distances. `prob` is `p` already read, so that a tree
+// bits of literals, lengths and distances. `prob` is `p` already read, so that a tree
 // can read it ahead; `p` takes the learned value.
 static inline UINT DecodeBitEvenlyFrom(RangeDecoder& rc, UINT prob, PROB& p)
 {
@@ -283,8 +283,8 @@ static inline UINT DecodeMatchedLiteral(RangeDecoder& rc, PROB* coder, UINT matc
     for (int i = 1; i < 8; i++) {
         UINT matchBit = matchByte & 0x100;
         matchByte <<= 1;
-        UINT offsetIfZero = offset & ~matchBit;
-        UINT offsetIfOne = offset & ~(matchBit ^ 0x100);
+        UINT offsetIfZero = offset & ~matchBit;           // a 0 leaves a match byte's 1
+        UINT offsetIfOne = offset & ~(matchBit ^ 0x100);  // and a 1 its 0
         UINT nodeIfZero = offsetIfZero + (matchByte & offsetIfZero) + 2 * symbol;
         UINT nodeIfOne = offsetIfOne + (matchByte & offsetIfOne) + 2 * symbol + 1;
         UINT probIfZero = coder[nodeIfZero];
