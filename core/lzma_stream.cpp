@@ -161,54 +161,78 @@ static inline UINT DecodeBit(RangeDecoder& rc, PROB& p)
 }
 
 // DecodeBit without a branch on the bit, for the decisions that are hardest to predict: the
-// bits of plain literals, lengths and distances.
-static inline UINT DecodeBitEvenly(RangeDecoder& rc, PROB& p)
+// bits of literals, lengths and distances. `prob` is `p` already read, so that a tree
+// can read it ahead; `p` takes the learned value.
+static inline UINT DecodeBitEvenlyFrom(RangeDecoder& rc, UINT prob, PROB& p)
 {
-    DWORD bound = (rc.Range >> PROBABILITY_BITS) * p;
-    DWORD one = 0 - (DWORD)(rc.Code >= bound);  // all ones for a 1
-    rc.Code -= bound & one;
-    rc.Range = (bound & ~one) | ((rc.Range - bound) & one);
-    p = (PROB)(p + (((PROBABILITY_ONE - p) >> ADAPT_SHIFT) & ~one) - ((p >> ADAPT_SHIFT) & one));
+    // Each value is taken as for a 1 and corrected by one masked term for a 0: the mask comes
+    // straight from the comparison's borrow, and the correction is one step behind it.
+    DWORD bound = (rc.Range >> PROBABILITY_BITS) * prob;
+    DWORD zero = 0 - (DWORD)(rc.Code < bound);  // all ones for a 0
+    rc.Code = rc.Code - bound + (bound & zero);
+    rc.Range = rc.Range - bound + ((2 * bound - rc.Range) & zero);
+    UINT down = prob >> ADAPT_SHIFT;
+    UINT up = (PROBABILITY_ONE - prob) >> ADAPT_SHIFT;
+    p = (PROB)(prob - down + ((down + up) & zero));
     Normalize(rc);
-    return one & 1;
+    return zero + 1;
 }
 
-// `count` bits of even odds, high bit first.
+// `count` bits of even odds, high bit first. Subtracting the half range first leaves the
+// bit in the sign: the code is below twice the halved range, so the difference fits.
 static inline DWORD DecodeDirectBits(RangeDecoder& rc, UINT count)
 {
     DWORD value = 0;
     do {
         rc.Range >>= 1;
-        DWORD bit = rc.Code >= rc.Range;
-        rc.Code -= rc.Range & (0 - bit);
-        value = (value << 1) | bit;
+        rc.Code -= rc.Range;
+        DWORD zero = 0 - (rc.Code >> 31);  // all ones for a 0
+        rc.Code += rc.Range & zero;
+        value = (value << 1) + zero + 1;
         Normalize(rc);
     } while (--count != 0);
     return value;
+}
+
+// `ifZero` or `ifOne` as `bit` says, without a branch.
+static inline UINT Pick(UINT bit, UINT ifZero, UINT ifOne)
+{
+    return ifZero ^ ((ifZero ^ ifOne) & (0 - bit));
+}
+
+// One step down a tree of nodes 1 to 2^bits - 1 from `node`, whose probability `prob` holds.
+// A tree's decisions are a chain, each waiting on the last: both children's probabilities
+// are read while this bit is decided, so that the next step takes one without waiting on a
+// load. Not for the last level, whose children lie past the tree.
+static inline UINT DecodeTreeStep(RangeDecoder& rc, PROB* tree, UINT& node, UINT& prob)
+{
+    UINT left = tree[2 * node];
+    UINT right = tree[2 * node + 1];
+    UINT bit = DecodeBitEvenlyFrom(rc, prob, tree[node]);
+    node = 2 * node + bit;
+    prob = Pick(bit, left, right);
+    return bit;
 }
 
 // A value of `bits` bits, high bit first, through the tree of nodes 1 to 2^bits - 1.
 static inline UINT DecodeTree(RangeDecoder& rc, PROB* tree, UINT bits)
 {
     UINT node = 1;
-    UINT limit = 1u << bits;
-    do {
-        node = (node << 1) | DecodeBitEvenly(rc, tree[node]);
-    } while (node < limit);
-    return node - limit;
+    UINT prob = tree[1];
+    for (UINT i = 1; i < bits; i++) DecodeTreeStep(rc, tree, node, prob);
+    node = 2 * node + DecodeBitEvenlyFrom(rc, prob, tree[node]);
+    return node - (1u << bits);
 }
 
 // A value of `bits` bits, low bit first, through the tree of nodes 1 to 2^bits - 1.
 static inline UINT DecodeReverseTree(RangeDecoder& rc, PROB* tree, UINT bits)
 {
     UINT node = 1;
+    UINT prob = tree[1];
     UINT value = 0;
-    for (UINT i = 0; i < bits; i++) {
-        UINT bit = DecodeBitEvenly(rc, tree[node]);
-        node = (node << 1) | bit;
-        value |= bit << i;
-    }
-    return value;
+    UINT i = 0;
+    for (; i + 1 < bits; i++) value |= DecodeTreeStep(rc, tree, node, prob) << i;
+    return value | (DecodeBitEvenlyFrom(rc, prob, tree[node]) << i);
 }
 
 // ---- The model ----
@@ -242,30 +266,36 @@ static inline DWORD DecodeDistance(RangeDecoder& rc, LzmaModel& model, UINT leng
 // A literal byte, high bit first through the coder's plain tree.
 static inline UINT DecodeLiteral(RangeDecoder& rc, PROB* coder)
 {
-    UINT symbol = 1;
-    // Unrolled, as the strongest optimisation does on its own: a literal's eight steps then
-    // overlap. Measured some 10% faster on programs.
-#pragma GCC unroll 8
-    for (int i = 0; i < 8; i++) symbol = (symbol << 1) | DecodeBitEvenly(rc, coder[symbol]);
-    return symbol & 0xFF;
+    return DecodeTree(rc, coder, 8);
 }
 
 // A literal right after a match, where the byte at the last distance is the likely one: its
 // bits pick the coder's two matched trees until the first bit that differs, the plain tree
-// after that. `offset` is 0x100 while they follow it and 0 after, so that one loop of eight
-// steps serves both; the bits mostly do follow it, so the decisions branch.
+// after that. `offset` is 0x100 while they follow it and 0 after. Like DecodeTreeStep, each
+// step reads the probabilities of both nodes the bit may lead to while the bit is decided.
 static inline UINT DecodeMatchedLiteral(RangeDecoder& rc, PROB* coder, UINT matchByte)
 {
     UINT symbol = 1;
     UINT offset = 0x100;
-#pragma GCC unroll 8
-    for (int i = 0; i < 8; i++) {
-        matchByte <<= 1;
+    matchByte <<= 1;
+    UINT node = offset + (matchByte & offset) + symbol;
+    UINT prob = coder[node];
+    for (int i = 1; i < 8; i++) {
         UINT matchBit = matchByte & 0x100;
-        UINT bit = DecodeBit(rc, coder[offset + (matchBit & offset) + symbol]);
-        symbol = (symbol << 1) | bit;
-        offset &= ~(matchBit ^ (bit << 8));
+        matchByte <<= 1;
+        UINT offsetIfZero = offset & ~matchBit;           // a 0 leaves a match byte's 1
+        UINT offsetIfOne = offset & ~(matchBit ^ 0x100);  // and a 1 its 0
+        UINT nodeIfZero = offsetIfZero + (matchByte & offsetIfZero) + 2 * symbol;
+        UINT nodeIfOne = offsetIfOne + (matchByte & offsetIfOne) + 2 * symbol + 1;
+        UINT probIfZero = coder[nodeIfZero];
+        UINT probIfOne = coder[nodeIfOne];
+        UINT bit = DecodeBitEvenlyFrom(rc, prob, coder[node]);
+        symbol = 2 * symbol + bit;
+        offset = Pick(bit, offsetIfZero, offsetIfOne);
+        node = Pick(bit, nodeIfZero, nodeIfOne);
+        prob = Pick(bit, probIfZero, probIfOne);
     }
+    symbol = 2 * symbol + DecodeBitEvenlyFrom(rc, prob, coder[node]);
     return symbol & 0xFF;
 }
 
