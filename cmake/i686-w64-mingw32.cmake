@@ -7,12 +7,6 @@ set(TARROWIN_CROSS i686-w64-mingw32)
 find_program(CMAKE_C_COMPILER ${TARROWIN_CROSS}-gcc REQUIRED)
 find_program(CMAKE_CXX_COMPILER ${TARROWIN_CROSS}-g++ REQUIRED)
 find_program(TARROWIN_WINDRES ${TARROWIN_CROSS}-windres REQUIRED)
-# Archives of link-time-optimised objects need the compiler's plugin in the archiver; a tree
-# configured before with the plain archiver takes these too.
-find_program(TARROWIN_CROSS_AR ${TARROWIN_CROSS}-gcc-ar REQUIRED)
-find_program(TARROWIN_CROSS_RANLIB ${TARROWIN_CROSS}-gcc-ranlib REQUIRED)
-set(CMAKE_AR ${TARROWIN_CROSS_AR} CACHE FILEPATH "Archiver" FORCE)
-set(CMAKE_RANLIB ${TARROWIN_CROSS_RANLIB} CACHE FILEPATH "Archive indexer" FORCE)
 
 # Libraries and headers come from the toolchain's own root only, never the host's.
 set(CMAKE_FIND_ROOT_PATH /usr/${TARROWIN_CROSS})
