@@ -42,13 +42,18 @@ lzhuf::Prices random_prices(std::uint32_t seed) {
     return prices;
 }
 
-// The nearest distance at which `length` bytes at input offset `at` repeat, or 0.
-unsigned nearest_distance(const Bytes& text, std::size_t at, unsigned length) {
+// For each length from 0 to `longest`, the nearest distance at which that many bytes at input
+// offset `at` repeat (0: none), searching the whole window.
+std::vector<unsigned> nearest_distances(const Bytes& text, std::size_t at, unsigned longest) {
     const std::size_t pos = lzhuf::ring_prefill + at;
-    for (std::size_t d = 1; d <= std::min<std::size_t>(lzhuf::ring_size, pos); ++d) {
-        if (std::equal(text.begin() + pos, text.begin() + pos + length, text.begin() + (pos - d))) return unsigned(d);
+    std::vector<unsigned> nearest(longest + 1, 0);
+    unsigned reached = 0;  // lengths up to this have their nearest distance already
+    for (std::size_t d = 1; d <= std::min<std::size_t>(lzhuf::ring_size, pos) && reached < longest; ++d) {
+        unsigned length = 0;
+        while (length < longest && text[pos + length] == text[pos - d + length]) ++length;
+        for (; reached < length; ++reached) nearest[reached + 1] = unsigned(d);
     }
-    return 0;
+    return nearest;
 }
 
 // The cheapest cost of the whole input, trying every length at every offset.
@@ -57,8 +62,10 @@ std::uint64_t exhaustive_cheapest(const Bytes& text, const lzhuf::Prices& prices
     std::vector<std::uint64_t> from(n + 1, 0);  // cheapest cost from an offset to the end
     for (std::size_t at = n; at-- > 0;) {
         from[at] = prices[text[lzhuf::ring_prefill + at]] + from[at + 1];
-        for (unsigned length = lzhuf::min_match; length <= std::min<std::size_t>(lzhuf::max_match, n - at); ++length) {
-            unsigned d = nearest_distance(text, at, length);
+        const unsigned longest = unsigned(std::min<std::size_t>(lzhuf::max_match, n - at));
+        const std::vector<unsigned> nearest = nearest_distances(text, at, longest);
+        for (unsigned length = lzhuf::min_match; length <= longest; ++length) {
+            unsigned d = nearest[length];
             if (d == 0) continue;
             std::uint64_t cost = prices[lzhuf::first_length_symbol + length] +
                                  lzhuf::position_cost(d - 1) * lzhuf::price_scale + from[at + length];
@@ -85,20 +92,6 @@ std::uint64_t cost_of(const Bytes& text, const std::vector<lzhuf::Choice>& choic
     }
     EXPECT_EQ(at, text.size() - lzhuf::ring_prefill);
     return cost;
-}
-
-// For each length from 0 to `longest`, the nearest distance at which that many bytes at input
-// offset `at` repeat (0: none), searching the whole window.
-std::vector<unsigned> nearest_distances(const Bytes& text, std::size_t at, unsigned longest) {
-    const std::size_t pos = lzhuf::ring_prefill + at;
-    std::vector<unsigned> nearest(longest + 1, 0);
-    unsigned reached = 0;  // lengths up to this have their nearest distance already
-    for (std::size_t d = 1; d <= std::min<std::size_t>(lzhuf::ring_size, pos) && reached < longest; ++d) {
-        unsigned length = 0;
-        while (length < longest && text[pos + length] == text[pos - d + length]) ++length;
-        for (; reached < length; ++reached) nearest[reached + 1] = unsigned(d);
-    }
-    return nearest;
 }
 
 }  // namespace
