@@ -214,7 +214,8 @@ static inline UINT DecodeTreeStep(RangeDecoder& rc, PROB* tree, UINT& node, UINT
     return bit;
 }
 
-// A value of `bits` bits, high bit first, through the tree of nodes 1 to 2^bits - 1.
+// A value of `bits` bits (one or more), high bit first, through the tree of nodes 1 to
+// 2^bits - 1.
 static inline UINT DecodeTree(RangeDecoder& rc, PROB* tree, UINT bits)
 {
     UINT node = 1;
@@ -224,7 +225,8 @@ static inline UINT DecodeTree(RangeDecoder& rc, PROB* tree, UINT bits)
     return node - (1u << bits);
 }
 
-// A value of `bits` bits, low bit first, through the tree of nodes 1 to 2^bits - 1.
+// A value of `bits` bits (one or more), low bit first, through the tree of nodes 1 to
+// 2^bits - 1.
 static inline UINT DecodeReverseTree(RangeDecoder& rc, PROB* tree, UINT bits)
 {
     UINT node = 1;

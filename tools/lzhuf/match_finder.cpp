@@ -28,6 +28,9 @@ std::size_t common_length(const std::uint8_t* a, const std::uint8_t* b, std::siz
 // The tree a string belongs to, by its first min_match bytes. Only strings that share those
 // bytes can match, so a tree holds few besides them and a walk is short; strings of other
 // bytes that share a tree are walked past like any other, the tree being sorted all the same.
+// Three bytes, multiplied by 2^32 divided by the golden ratio so that the top 16 bits (the
+// tree, one of root_'s 65,536) depend on all of them.
+static_assert(min_match == 3, "a tree is chosen by the bytes every match shares");
 std::size_t tree_of(const std::uint8_t* here) {
     const std::uint32_t head = here[0] | (here[1] << 8) | (here[2] << 16);
     return (head * 2654435761u) >> 16;
