@@ -27,10 +27,10 @@ bench: build
 	@scripts/bench $(BUILD)
 
 sanitize: deps
-	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DTARROWIN_SANITIZE=ON -DTARROWIN_BENCH=OFF -DTARROWIN_WIN32=OFF"
+	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DTARROWIN_SANITIZE=ON -DTARROWIN_BENCH=OFF -DTARROWIN_WINE_TESTS=OFF"
 
 fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTARROWIN_FUZZ=ON -DTARROWIN_BENCH=OFF -DTARROWIN_WIN32=OFF >/dev/null
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTARROWIN_FUZZ=ON -DTARROWIN_BENCH=OFF -DTARROWIN_WINE_TESTS=OFF >/dev/null
 	@cmake --build build-fuzz --target fuzz_targets
 	@scripts/fuzz build-fuzz $(FUZZ_SECONDS)
 

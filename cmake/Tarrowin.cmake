@@ -25,3 +25,12 @@ function(winsim_add_library service)
   endif()
   set_property(GLOBAL APPEND PROPERTY WINSIM_LIBRARIES winsim_${service})
 endfunction()
+
+# tarrowin_product_module(<test> <setup.exe>): the test reads its product from that program's
+# resources before its first test, as the installer does at start.
+function(tarrowin_product_module test program)
+  target_sources(${test} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/product_module.cpp)
+  target_include_directories(${test} PRIVATE ${CMAKE_SOURCE_DIR}/winsim)
+  target_link_libraries(${test} PRIVATE tarrowin_core)
+  target_compile_definitions(${test} PRIVATE PRODUCT_MODULE_FILE="${program}")
+endfunction()

@@ -21,9 +21,9 @@ static BOOL SharesResourceWithPrevious(int index)
            strcmp(Manifest.Entries[index].ResourceName, Manifest.Entries[index - 1].ResourceName) == 0;
 }
 
-static const BYTE* LoadEntryResource(int index, DWORD* size)
+const BYTE* FindOwnResource(LPCSTR name, LPCSTR type, DWORD* size)
 {
-    HRSRC resource = FindResourceA(NULL, Manifest.Entries[index].ResourceName, RT_RCDATA);
+    HRSRC resource = FindResourceA(NULL, name, type);
     HGLOBAL loaded = resource != NULL ? LoadResource(NULL, resource) : NULL;
     const BYTE* bytes = loaded != NULL ? (const BYTE*)LockResource(loaded) : NULL;
     *size = bytes != NULL ? SizeofResource(NULL, resource) : 0;
@@ -45,7 +45,7 @@ const BYTE* FindPayload(int index)
         while (SharesResourceWithPrevious(first)) {
             first--;
         }
-        FoundResource = LoadEntryResource(first, &FoundResourceSize);
+        FoundResource = FindOwnResource(Manifest.Entries[first].ResourceName, RT_RCDATA, &FoundResourceSize);
         FoundOffset = 0;
         for (int k = first; k < index; k++) {
             FoundOffset += entries[k].CompressedSize;

@@ -4,6 +4,9 @@
 
 #include "core/manifest.h"
 
+// The bytes of the program's own resource, and their count; NULL when it is not there.
+const BYTE* FindOwnResource(LPCSTR name, LPCSTR type, DWORD* size);
+
 // The stream of installed entry `index`, its CompressedSize bytes; else NULL. An entry that
 // names the same resource as the entry before it holds the next stretch of that resource,
 // right after the earlier entry's (the LZMA codec's one stream, a part a file); any other

@@ -46,5 +46,6 @@ struct InstallManifest {
     DWORD EntriesCrc;  // the entries in use, each with its PayloadCrc
 };
 
-// The one record of the build, generated from resources/product.ini.
-extern const InstallManifest Manifest;
+// The one record of the program, read from its resources at start (core/product_record.h)
+// and unchanged after that.
+extern InstallManifest Manifest;

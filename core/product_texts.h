@@ -1,6 +1,7 @@
 // Texts of the build that name the publisher or the product beside the record. They are
-// separate constants, not formed from the record at run time: the build generates them
-// from the product description, with the record, into fields of the widths below.
+// separate texts, not formed from the record at run time: the build writes them from the
+// product description into the record's resource, in fields of the widths below, and the
+// program reads them with the record at start.
 #pragma once
 
 const int PUBLISHER_KEY_SIZE = 128;       // registry key under HKEY_LOCAL_MACHINE
@@ -14,10 +15,10 @@ const int HOME_PAGE_SIZE = 64;            // quoted by the farewell message
 // of any width fit the step list's heading, the narrowest of those rooms.
 const int INSTALLER_NAME_SIZE = 10;
 
-extern const char PublisherKey[PUBLISHER_KEY_SIZE];
-extern const char VersionKeySuffix[VERSION_KEY_SUFFIX_SIZE];
-extern const char AutoStartValue[AUTO_START_VALUE_SIZE];
-extern const char ProgramFolderBase[FOLDER_BASE_SIZE];
-extern const char SupportEmail[SUPPORT_EMAIL_SIZE];
-extern const char HomePage[HOME_PAGE_SIZE];
-extern const char InstallerName[INSTALLER_NAME_SIZE];
+extern char PublisherKey[PUBLISHER_KEY_SIZE];
+extern char VersionKeySuffix[VERSION_KEY_SUFFIX_SIZE];
+extern char AutoStartValue[AUTO_START_VALUE_SIZE];
+extern char ProgramFolderBase[FOLDER_BASE_SIZE];
+extern char SupportEmail[SUPPORT_EMAIL_SIZE];
+extern char HomePage[HOME_PAGE_SIZE];
+extern char InstallerName[INSTALLER_NAME_SIZE];

@@ -11,6 +11,9 @@ static const char QUESTION_FORMAT[] =
 static const char NOT_INSTALLED_FORMAT[] = "%s is not installed on this computer.";
 static const char ADMINISTRATOR_FORMAT[] =
     "%s can only be removed by an administrator.\r\n\r\nPlease log on as an administrator and try again.";
+static const char DAMAGED_TEXT[] =
+    "This uninstaller is damaged and cannot tell what to remove, so nothing was changed.\r\n\r\n"
+    "Run the product's setup program again to repair it.";
 static const char REMOVED_FORMAT[] = "%s was removed from your computer.";
 static const char FOLDER_KEPT_FORMAT[] =
     "%s was removed from your computer.\r\n\r\nThe folder %s holds other files, so it was kept.";
@@ -45,6 +48,11 @@ BOOL ConfirmRemoval(void)
 void ShowNotInstalled(void)
 {
     ShowProductBox(NOT_INSTALLED_FORMAT, MB_OK | MB_ICONINFORMATION);
+}
+
+void ShowDamaged(void)
+{
+    MessageBoxA(NULL, DAMAGED_TEXT, "Uninstall", MB_OK | MB_ICONERROR);
 }
 
 void ShowAdministratorNeeded(void)

@@ -7,6 +7,8 @@
 BOOL ConfirmRemoval(void);
 
 void ShowNotInstalled(void);
+// The uninstaller's own record is damaged: it cannot tell what to remove.
+void ShowDamaged(void);
 void ShowAdministratorNeeded(void);
 
 // The last word: the product was removed, and what became of the program folder (one of

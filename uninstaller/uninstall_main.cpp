@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/file_removal.h"
+#include "core/product_record.h"
 #include "core/system_folders.h"
 #include "registration/registry_removal.h"
 #include "registration/shortcut_removal.h"
@@ -13,6 +14,7 @@ const int EXIT_REMOVED = 0;
 const int EXIT_DECLINED = 1;           // the user said No; nothing was touched
 const int EXIT_NOT_INSTALLED = 2;      // no uninstall entry; nothing was touched
 const int EXIT_NOT_ADMINISTRATOR = 3;  // the record may not be changed; nothing was touched
+const int EXIT_DAMAGED = 4;            // the uninstaller's own record is damaged; nothing was touched
 
 // Files and shortcuts first, the registry last: an interrupted removal leaves the uninstall
 // entry behind, so it can be run again.
@@ -33,6 +35,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     (void)previousInstance;
     (void)commandLine;
     (void)showCommand;
+    // What to remove comes from the record: a damaged one must not choose the files.
+    if (!LoadProductRecord()) {
+        ShowDamaged();
+        return EXIT_DAMAGED;
+    }
     int found = LookupInstallation();
     if (found == INSTALLATION_MISSING) {
         ShowNotInstalled();

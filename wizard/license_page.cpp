@@ -1,4 +1,5 @@
 // The licence page: the licence text in a resizable page; I Agree goes on, I Disagree ends.
+#include "core/install_data.h"
 #include "wizard/page_frame.h"
 #include "wizard/pages.h"
 #include "wizard/wizard_main.h"
@@ -13,10 +14,8 @@ static char LicenseText[LICENSE_TEXT_SIZE];
 
 // Puts the "LICENSE" resource into the text control; a missing one leaves it empty.
 static void ShowLicenseText(HWND page) {
-    HRSRC found = FindResourceA(AppInstance, "LICENSE", RT_RCDATA);
-    if (found == NULL) return;
-    const char* bytes = (const char*)LockResource(LoadResource(AppInstance, found));
-    DWORD size = SizeofResource(AppInstance, found);
+    DWORD size;
+    const BYTE* bytes = FindOwnResource("LICENSE", RT_RCDATA, &size);
     if (bytes == NULL) return;
     if (size > LICENSE_TEXT_SIZE - 1) size = LICENSE_TEXT_SIZE - 1;
     CopyMemory(LicenseText, bytes, size);

@@ -46,7 +46,7 @@ InstallManifest MakeManifest() {
 
 }  // namespace
 
-const InstallManifest Manifest = MakeManifest();
+InstallManifest Manifest = MakeManifest();
 
 namespace {
 

@@ -31,7 +31,7 @@ InstallManifest MakeManifest() {
 
 }  // namespace
 
-const InstallManifest Manifest = MakeManifest();
+InstallManifest Manifest = MakeManifest();
 
 namespace {
 

@@ -36,8 +36,8 @@ InstallManifest MakeManifest() {
 
 }  // namespace
 
-const InstallManifest Manifest = MakeManifest();
-const char InstallerName[INSTALLER_NAME_SIZE] = "Tarrowin";
+InstallManifest Manifest = MakeManifest();
+char InstallerName[INSTALLER_NAME_SIZE] = "Tarrowin";
 
 namespace {
 

@@ -14,10 +14,10 @@
 static const ManifestEntry Entries[] = {{"Swxremov.exe", 0x12, "UINSTALL", "-", 100, 50, 0}};
 
 // No checksums: the check before the welcome box is not part of this test.
-const InstallManifest Manifest = {
+InstallManifest Manifest = {
     "Sweeplux", "3.06", "", "Orvane Tinkerware", "", {2005, 11, 1, 28, 3, 6, 0, 0}, Entries, 0, 0, 0, 0,
 };
-const char InstallerName[INSTALLER_NAME_SIZE] = "Tarrowin";
+char InstallerName[INSTALLER_NAME_SIZE] = "Tarrowin";
 
 namespace {
 

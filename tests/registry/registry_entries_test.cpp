@@ -20,7 +20,7 @@ static const ManifestEntry Entries[] = {
     {"Swxupdt.exe", 0x11, "UPDATER", "Update", 57344, 29167, 0},
 };
 
-const InstallManifest Manifest = {
+InstallManifest Manifest = {
     "Sweeplux",
     "3.06",
     "Keep Your Drives Tidy!",
@@ -35,12 +35,12 @@ const InstallManifest Manifest = {
 };
 
 // The build's texts as the example product's description gives them.
-const char PublisherKey[PUBLISHER_KEY_SIZE] = "Software\\Orvane Tinkerware";
-const char VersionKeySuffix[VERSION_KEY_SUFFIX_SIZE] = "\\Programs\\Sweeplux\\Current Version";
-const char AutoStartValue[AUTO_START_VALUE_SIZE] = "Sweeplux3";
-const char ProgramFolderBase[FOLDER_BASE_SIZE] = "C:\\Orvane Tinkerware";
-const char SupportEmail[SUPPORT_EMAIL_SIZE] = "support@orvane.example";
-const char HomePage[HOME_PAGE_SIZE] = "http://www.orvane.example";
+char PublisherKey[PUBLISHER_KEY_SIZE] = "Software\\Orvane Tinkerware";
+char VersionKeySuffix[VERSION_KEY_SUFFIX_SIZE] = "\\Programs\\Sweeplux\\Current Version";
+char AutoStartValue[AUTO_START_VALUE_SIZE] = "Sweeplux3";
+char ProgramFolderBase[FOLDER_BASE_SIZE] = "C:\\Orvane Tinkerware";
+char SupportEmail[SUPPORT_EMAIL_SIZE] = "support@orvane.example";
+char HomePage[HOME_PAGE_SIZE] = "http://www.orvane.example";
 
 namespace {
 

@@ -1,6 +1,6 @@
-// damaged_copy PROGRAM COPY DAMAGE...: a copy of the example's program, winsim's or the
-// Windows one, with one thing in it damaged, found by its bytes: what a download gone wrong
-// hands the user. The example's record and payloads are linked in to know those bytes.
+// damaged_copy PROGRAM COPY DAMAGE...: a copy of a product's setup.exe with one thing in it
+// damaged, found by its bytes: what a download gone wrong hands the user. The program's record
+// and payloads are read from it, as the installer reads them, to know those bytes.
 //   flip RESOURCE OFFSET BIT   one bit of a payload, OFFSET bytes into it
 //   zero RESOURCE              a whole payload turned to zeros
 //   size FILE BYTES            the record's entry for FILE claims BYTES as the file's size
@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "core/manifest.h"
+#include "core/install_data.h"
+#include "core/product_record.h"
+#include "kernel/module_file.h"
 
 namespace {
 
@@ -28,10 +30,9 @@ int fail(const std::string& message) {
 }
 
 std::string payload_of(const ManifestEntry& entry) {
-    HRSRC found = FindResourceA(nullptr, entry.ResourceName, RT_RCDATA);
-    if (!found) return {};
-    const char* data = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
-    return std::string(data, SizeofResource(nullptr, found));
+    DWORD size;
+    const BYTE* data = FindOwnResource(entry.ResourceName, RT_RCDATA, &size);
+    return data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
 }
 
 const ManifestEntry* entry_named(const std::string& text, bool by_resource) {
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
     if (argc < 4)
         return fail("usage: damaged_copy PROGRAM COPY flip RESOURCE OFFSET BIT | zero RESOURCE | size FILE BYTES | "
                     "random SEED");
+    std::string error;
+    if (!winsim::kernel::load_module_file(argv[1], error)) return fail(error);
+    if (!LoadProductRecord()) return fail(std::string(argv[1]) + ": the record is damaged already");
     std::ifstream in(argv[1], std::ios::binary);
     std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (program.empty()) return fail(std::string("cannot read ") + argv[1]);

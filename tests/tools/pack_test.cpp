@@ -96,6 +96,23 @@ pack::PackOutput pack_memory(const std::string& ini, std::map<std::string, std::
     return pack::pack_product("dir/product.ini", options(threads), memory_reader(ini, std::move(more)));
 }
 
+// An entry of the record as "name, flags, resource, shortcut, size, stored size, crc".
+std::string entry_text(const ManifestEntry& e) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s, 0x%x, %s, %s, %u, %u, 0x%x", e.FileName, unsigned(e.Flags), e.ResourceName,
+                  e.ShortcutName, unsigned(e.UncompressedSize), unsigned(e.CompressedSize), unsigned(e.PayloadCrc));
+    return text;
+}
+
+// The record's file time as "{year, month, day of the week, day, hour, minute, second, ms}".
+std::string time_of(const pack::ProductRecord& record) {
+    const SYSTEMTIME& t = record.head.FileTimestamp;
+    std::string text;
+    for (WORD field : {t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds})
+        text += (text.empty() ? "{" : ", ") + std::to_string(field);
+    return text + "}";
+}
+
 std::string pack_error(const std::string& ini, std::map<std::string, std::string> more = {}) {
     try {
         pack_memory(ini, std::move(more));
@@ -276,22 +293,18 @@ TEST(PackOutput, AnLzmaProductHasOneStreamInOneResource) {
     EXPECT_EQ(out.payloads[0].resource_name, "PAYLOADS");
     const std::string& stream = out.files.at("PAYLOADS.lzma");
     EXPECT_EQ(out.payloads[0].compressed_size, stream.size());
-    EXPECT_NE(out.files.at(pack::PAYLOADS_SCRIPT).find("\"PAYLOADS\" RCDATA \"PAYLOADS.lzma\"\n"), std::string::npos);
     EXPECT_EQ(out.files.count("UINSTALL.lzh") + out.files.count("FILE0.lzh"), 0u);
 
     // The record: each entry names PAYLOADS with its sizes and the CRC of its part, as zlib
     // computes it; the parts add up to the stream.
-    const std::string& manifest = out.files.at(pack::MANIFEST_SOURCE);
-    const std::regex entry_line(
-        "\\{\"[^\"]*\", 0x[0-9a-f]+, \"PAYLOADS\", \"[^\"]*\", (\\d+), (\\d+), 0x([0-9a-f]+)\\}");
     std::uint64_t parts = 0, sizes = 0;
     int entries = 0;
-    for (auto it = std::sregex_iterator(manifest.begin(), manifest.end(), entry_line); it != std::sregex_iterator(); ++it) {
-        sizes += std::stoull((*it)[1]);
-        const std::uint64_t part = std::stoull((*it)[2]);
+    for (const ManifestEntry& entry : out.record.entries) {
+        EXPECT_STREQ(entry.ResourceName, "PAYLOADS");
+        sizes += entry.UncompressedSize;
+        const std::uint64_t part = entry.CompressedSize;
         ASSERT_LE(parts + part, stream.size());
-        EXPECT_EQ(std::stoul((*it)[3], nullptr, 16),
-                  crc32(0, reinterpret_cast<const Bytef*>(stream.data() + parts), uInt(part)))
+        EXPECT_EQ(entry.PayloadCrc, crc32(0, reinterpret_cast<const Bytef*>(stream.data() + parts), uInt(part)))
             << "entry " << entries;
         parts += part;
         ++entries;
@@ -321,7 +334,7 @@ TEST(PackDescription, ResourceNamesOfAnLzmaProductWarnThatTheyGoUnused) {
         << out.warnings[0];
     ASSERT_EQ(out.payloads.size(), 1u);
     EXPECT_EQ(out.payloads[0].resource_name, "PAYLOADS");
-    EXPECT_EQ(out.files.at(pack::MANIFEST_SOURCE).find("\"UINSTALL\""), std::string::npos);
+    for (const ManifestEntry& entry : out.record.entries) EXPECT_STREQ(entry.ResourceName, "PAYLOADS");
 }
 
 TEST(PackConstraints, ShortcutNamesPastTheShortcutCountAreNeverChecked) {
@@ -402,16 +415,17 @@ TEST(PackDescription, NumbersAreDecimalAndFractionsOfASecondAreFractions) {
         SCOPED_TRACE(stamp.timestamp);
         Description d;
         d.product["file_timestamp"] = stamp.timestamp;
-        const std::string manifest = pack_memory(d.text()).files.at(pack::MANIFEST_SOURCE);
-        EXPECT_NE(manifest.find(stamp.record), std::string::npos) << manifest;
+        EXPECT_EQ(time_of(pack_memory(d.text()).record), stamp.record);
     }
     Description d;
     d.product["file_count"] = "006";   // six, not an octal number
     d.product["shortcut_count"] = "05";
     d.entries[5].flags = "017";        // ENTRY_IN_PROGRAM_DIR, ENTRY_ALWAYS_WRITE and other bits: 17 = 0x11
-    const std::string manifest = pack_memory(d.text()).files.at(pack::MANIFEST_SOURCE);
-    EXPECT_NE(manifest.find("    ProductEntries,\n    6,\n    5,\n"), std::string::npos) << manifest;
-    EXPECT_NE(manifest.find("{\"Extra.dat\", 0x11, "), std::string::npos) << manifest;
+    const pack::ProductRecord record = pack_memory(d.text()).record;
+    EXPECT_EQ(record.head.FileCount, 6);
+    EXPECT_EQ(record.head.ShortcutCount, 5);
+    EXPECT_STREQ(record.entries[5].FileName, "Extra.dat");
+    EXPECT_EQ(record.entries[5].Flags, 0x11u);
     d.product["file_count"] = "08";
     d.product["shortcut_count"] = "09";
     EXPECT_NE(pack_error(d).find("shortcut_count 9 exceeds file_count 8"), std::string::npos) << pack_error(d);
@@ -421,33 +435,29 @@ TEST(PackOutput, StreamsDecodeToTheirSourcesAndTheScriptNamesThem) {
     Description d;
     d.product["name"] = "Caf\xc3\xa9";  // UTF-8 in the description, Windows-1252 in the record
     pack::PackOutput out = pack_memory(d.text());
-    const std::string& manifest = out.files.at(pack::MANIFEST_SOURCE);
-    EXPECT_NE(manifest.find("    \"Caf\\351\",\n"), std::string::npos) << manifest;
-    EXPECT_NE(manifest.find("{2005, 11, 1, 28, 3, 6, 0, 0}"), std::string::npos);  // 28 Nov 2005 is a Monday
-    std::string script = out.files.at(pack::PAYLOADS_SCRIPT);
+    const pack::ProductRecord& record = out.record;
+    EXPECT_STREQ(record.head.ProductName, "Caf\351");
+    EXPECT_EQ(time_of(record), "{2005, 11, 1, 28, 3, 6, 0, 0}");  // 28 Nov 2005 is a Monday
+    ASSERT_EQ(out.payloads.size(), d.entries.size());
     for (std::size_t i = 0; i < d.entries.size(); ++i) {
         const EntryText& e = d.entries[i];
         SCOPED_TRACE(e.resource);
-        EXPECT_NE(script.find("\"" + e.resource + "\" RCDATA \"" + e.resource + ".lzh\"\n"), std::string::npos);
+        EXPECT_EQ(out.payloads[i].resource_name, e.resource);
+        EXPECT_EQ(out.payloads[i].stream_file, e.resource + ".lzh");
         const std::string& stream = out.files.at(e.resource + ".lzh");
         const std::string& source = e.source == "a.bin" ? sources_a : sources_b;
         std::vector<std::uint8_t> decoded = reference::decode(
             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size()),
             source.size());
         EXPECT_EQ(std::string(decoded.begin(), decoded.end()), source);
-        const std::string row = "{\"" + e.file + "\", ";
         // Both sizes and the CRC of the stream as stored, as zlib computes it.
-        char crc[16];
-        std::snprintf(crc, sizeof crc, "0x%lx",
-                      crc32(0, reinterpret_cast<const Bytef*>(stream.data()), uInt(stream.size())));
-        const std::string sizes =
-            ", " + std::to_string(source.size()) + ", " + std::to_string(stream.size()) + ", " + crc + "},";
-        const std::size_t at = manifest.find(row);
-        ASSERT_NE(at, std::string::npos);
-        EXPECT_EQ(manifest.substr(manifest.find('\n', at) - sizes.size(), sizes.size()), sizes);
+        const ManifestEntry& entry = record.entries[i];
+        EXPECT_STREQ(entry.FileName, e.file.c_str());
+        EXPECT_EQ(entry.UncompressedSize, source.size());
+        EXPECT_EQ(entry.CompressedSize, stream.size());
+        EXPECT_EQ(entry.PayloadCrc, crc32(0, reinterpret_cast<const Bytef*>(stream.data()), uInt(stream.size())));
     }
-    EXPECT_NE(manifest.find("const char SupportEmail[SUPPORT_EMAIL_SIZE] = \"help@example.example\";"),
-              std::string::npos);
+    EXPECT_STREQ(record.head.SupportEmail, "help@example.example");
 }
 
 TEST(PackCommand, ABrokenConstraintFailsTheCommand) {
@@ -464,7 +474,7 @@ TEST(PackCommand, ABrokenConstraintFailsTheCommand) {
     std::stringstream text;
     text << err.rdbuf();
     EXPECT_NE(text.str().find("uninstaller not in the Windows folder"), std::string::npos) << text.str();
-    EXPECT_FALSE(std::ifstream(dir + "/out/manifest.cpp").good());
+    EXPECT_FALSE(std::ifstream(dir + "/out/record.bin").good());
 }
 
 TEST(PackCommand, ABadThreadCountIsAUsageError) {
@@ -489,16 +499,14 @@ TEST(PackDescription, AbsentCountsAndTextsComeFromTheEntriesAndTheRecord) {
     d.product.erase("shortcut_count");
     d.product.erase("home_page");
     d.product["version"] = "12.5b";
-    const std::string manifest = pack_memory(d.text()).files.at(pack::MANIFEST_SOURCE);
-    const char* const expected[] = {
-        "    ProductEntries,\n    6,\n    5,\n",  // every entry; the five leading ones that name a shortcut
-        "PublisherKey[PUBLISHER_KEY_SIZE] = \"Software\\134Example Works\";",
-        "VersionKeySuffix[VERSION_KEY_SUFFIX_SIZE] = \"\\134Programs\\134Gadget\\134Current Version\";",
-        "AutoStartValue[AUTO_START_VALUE_SIZE] = \"Gadget12\";",
-        "ProgramFolderBase[FOLDER_BASE_SIZE] = \"C:\\134Example Works\";",
-        "HomePage[HOME_PAGE_SIZE] = \"http://www.example.example/\";",
-    };
-    for (const char* text : expected) EXPECT_NE(manifest.find(text), std::string::npos) << text << "\n" << manifest;
+    const ProductRecordHead head = pack_memory(d.text()).record.head;
+    EXPECT_EQ(head.FileCount, 6);  // every entry; the five leading ones that name a shortcut
+    EXPECT_EQ(head.ShortcutCount, 5);
+    EXPECT_STREQ(head.PublisherKey, "Software\\Example Works");
+    EXPECT_STREQ(head.VersionKeySuffix, "\\Programs\\Gadget\\Current Version");
+    EXPECT_STREQ(head.AutoStartValue, "Gadget12");
+    EXPECT_STREQ(head.ProgramFolderBase, "C:\\Example Works");
+    EXPECT_STREQ(head.HomePage, "http://www.example.example/");
     const std::string header = pack_memory(d.text()).files.at(pack::PRODUCT_HEADER);
     EXPECT_NE(header.find("#define WELCOME_NAME_TEXT \"Tarrowin For Windows\\r\\nThe Friendly Installation Wizard\""),
               std::string::npos) << header;
@@ -515,10 +523,9 @@ TEST(PackDescription, GivenTextsOfTheBuildReplaceTheDefaults) {
     d.product["footer_line"] = "visit \"Example\" at";
     d.product["welcome_line"] = "Setup for Gadget";
     const pack::PackOutput out = pack_memory(d.text());
-    const std::string& manifest = out.files.at(pack::MANIFEST_SOURCE);
-    EXPECT_NE(manifest.find("= \"Software\\134Works\\134Gadget\";"), std::string::npos);
-    EXPECT_NE(manifest.find("= \"GadgetTray\";"), std::string::npos);
-    EXPECT_NE(manifest.find("= \"D:\\134Tools\";"), std::string::npos);
+    EXPECT_STREQ(out.record.head.PublisherKey, "Software\\Works\\Gadget");
+    EXPECT_STREQ(out.record.head.AutoStartValue, "GadgetTray");
+    EXPECT_STREQ(out.record.head.ProgramFolderBase, "D:\\Tools");
     const std::string& header = out.files.at(pack::PRODUCT_HEADER);
     EXPECT_NE(header.find("\\r\\nvisit \"\"Example\"\" at\\r\\n"), std::string::npos) << header;  // a quote doubled
     EXPECT_NE(header.find("\\r\\nSetup for Gadget\""), std::string::npos) << header;
@@ -528,13 +535,11 @@ TEST(PackDescription, GivenTextsOfTheBuildReplaceTheDefaults) {
 TEST(PackDescription, TheInstallersNameIsTheDescriptionsOrTarrowin) {
     Description d;
     pack::PackOutput out = pack_memory(d.text());
-    EXPECT_NE(out.files.at(pack::MANIFEST_SOURCE).find("const char InstallerName[INSTALLER_NAME_SIZE] = \"Tarrowin\";"),
-              std::string::npos);
+    EXPECT_STREQ(out.record.head.InstallerName, "Tarrowin");
     EXPECT_NE(out.files.at(pack::PRODUCT_HEADER).find("#define INSTALLER_NAME \"Tarrowin\"\n"), std::string::npos);
     d.product["installer_name"] = "\"Kit\" 2";
     out = pack_memory(d.text());
-    EXPECT_NE(out.files.at(pack::MANIFEST_SOURCE).find("InstallerName[INSTALLER_NAME_SIZE] = \"\\042Kit\\042 2\";"),
-              std::string::npos) << out.files.at(pack::MANIFEST_SOURCE);
+    EXPECT_STREQ(out.record.head.InstallerName, "\"Kit\" 2");
     const std::string& header = out.files.at(pack::PRODUCT_HEADER);
     EXPECT_NE(header.find("#define INSTALLER_NAME \"\"\"Kit\"\" 2\"\n"), std::string::npos) << header;
     EXPECT_NE(header.find("#define WELCOME_NAME_TEXT \"\"\"Kit\"\" 2 For Windows\\r\\n"), std::string::npos) << header;
@@ -614,12 +619,9 @@ TEST(PackOutput, AnLzmaStreamHoldsTheInstalledEntriesOnly) {
     EXPECT_NE(out.warnings[0].find("entry 5 (Extra.dat) and those after it are neither packed nor installed"),
               std::string::npos)
         << out.warnings[0];
-    const std::string& manifest = out.files.at(pack::MANIFEST_SOURCE);
-    const std::regex entry_line("\\{\"[^\"]*\", 0x[0-9a-f]+, \"PAYLOADS\", \"[^\"]*\", (\\d+), (\\d+)");
     std::vector<std::uint64_t> parts;
-    for (auto it = std::sregex_iterator(manifest.begin(), manifest.end(), entry_line); it != std::sregex_iterator(); ++it)
-        parts.push_back(std::stoull((*it)[2]));
-    ASSERT_EQ(parts.size(), 6u) << manifest;
+    for (const ManifestEntry& entry : out.record.entries) parts.push_back(entry.CompressedSize);
+    ASSERT_EQ(parts.size(), 6u);
     EXPECT_EQ(parts[5], 0u);
     const std::string& stream = out.files.at("PAYLOADS.lzma");
     EXPECT_EQ(parts[0] + parts[1] + parts[2] + parts[3] + parts[4], stream.size());
@@ -640,7 +642,8 @@ TEST(PackDescription, AShortcutAfterTheLeadingOnesWarnsThatItIsDropped) {
     d.entries[3].shortcut = "-";  // the leading entries with shortcuts end at entry 3
     d.entries[4].shortcut = "-";
     const pack::PackOutput out = pack_memory(d.text());
-    EXPECT_NE(out.files.at(pack::MANIFEST_SOURCE).find("    ProductEntries,\n    6,\n    3,\n"), std::string::npos);
+    EXPECT_EQ(out.record.head.FileCount, 6);
+    EXPECT_EQ(out.record.head.ShortcutCount, 3);
     ASSERT_EQ(out.warnings.size(), 1u);
     EXPECT_TRUE(std::regex_match(out.warnings[0], std::regex(
         "dir/product.ini:\\d+: warning: entry 5 \\(Extra.dat\\) names the shortcut \"Extra\", but only the first 3 "
@@ -650,7 +653,8 @@ TEST(PackDescription, AShortcutAfterTheLeadingOnesWarnsThatItIsDropped) {
 TEST(PackDescription, AByteOrderMarkIsNoPartOfTheText) {
     Description d;
     const pack::PackOutput out = pack_memory("\xEF\xBB\xBF" + d.text());
-    EXPECT_NE(out.files.at(pack::MANIFEST_SOURCE).find("const InstallManifest Manifest"), std::string::npos);
+    EXPECT_STREQ(out.record.head.ProductName, "Gadget");
+    EXPECT_EQ(out.record.entries.size(), d.entries.size());
 }
 
 TEST(PackDescription, OneNameInBothFoldersIsTwoFiles) {
@@ -992,15 +996,17 @@ pack::PackOutput pack_with_uninstaller(const std::string& ini) {
 
 TEST(PackUninstaller, TheSectionMakesTheBuildsUninstallerEntryZeroAndTheEntriesFollowFromOne) {
     const pack::PackOutput out = pack_with_uninstaller(uninstaller_product);
-    const std::string& manifest = out.files.at(pack::MANIFEST_SOURCE);
-    const char* const expected[] = {
-        "    {\"Qmremove.exe\", 0x12, \"UNINSTALL\", \"Uninstall\", 38, ",
-        "    {\"Gadget.exe\", 0x11, \"FILE1\", \"Gadget\", ",
-        "    {\"Gadget.hlp\", 0x11, \"HELP\", \"Help\", ",
-        "    {\"Tool.exe\", 0x11, \"FILE3\", \"-\", ",
-        "    ProductEntries,\n    5,\n    3,\n",  // the uninstaller's shortcut leads the shortcuts
+    const std::string expected[] = {
+        "Qmremove.exe, 0x12, UNINSTALL, Uninstall, 38, ",
+        "Gadget.exe, 0x11, FILE1, Gadget, ",
+        "Gadget.hlp, 0x11, HELP, Help, ",
+        "Tool.exe, 0x11, FILE3, -, ",
     };
-    for (const char* text : expected) EXPECT_NE(manifest.find(text), std::string::npos) << text << "\n" << manifest;
+    ASSERT_GE(out.record.entries.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(entry_text(out.record.entries[i]).rfind(expected[i], 0), 0u) << entry_text(out.record.entries[i]);
+    EXPECT_EQ(out.record.head.FileCount, 5);
+    EXPECT_EQ(out.record.head.ShortcutCount, 3);  // the uninstaller's shortcut leads the shortcuts
     EXPECT_EQ(std::find(out.inputs.begin(), out.inputs.end(), "build/uninstall.exe"), out.inputs.end())
         << "the uninstaller is made by the build, no input of the description";
     const std::string& stream = out.files.at("UNINSTALL.lzh");
@@ -1011,8 +1017,7 @@ TEST(PackUninstaller, TheSectionMakesTheBuildsUninstallerEntryZeroAndTheEntriesF
 
     std::string named = uninstaller_product;
     named.replace(named.find("file = Qmremove.exe\n"), 20, "file = Qmremove.exe\nshortcut = Remove Gadget\n");
-    EXPECT_NE(pack_with_uninstaller(named).files.at(pack::MANIFEST_SOURCE).find("\"UNINSTALL\", \"Remove Gadget\""),
-              std::string::npos);
+    EXPECT_STREQ(pack_with_uninstaller(named).record.entries[0].ShortcutName, "Remove Gadget");
 }
 
 TEST(PackUninstaller, ABrokenSectionIsNamedWithItsLine) {
@@ -1058,12 +1063,11 @@ TEST(PackUninstaller, ABrokenSectionIsNamedWithItsLine) {
 
 TEST(PackUninstaller, TheRecordAloneHasNoSizesAndNoPayload) {
     const pack::PackOutput out = pack::pack_record("dir/product.ini", options(), memory_reader(uninstaller_product));
-    EXPECT_EQ(out.files.count(pack::PAYLOADS_SCRIPT), 0u);
+    EXPECT_TRUE(out.payloads.empty());
     EXPECT_EQ(out.files.count("FILE1.lzh"), 0u);
-    const std::string& manifest = out.files.at(pack::MANIFEST_SOURCE);
-    EXPECT_NE(manifest.find("{\"Qmremove.exe\", 0x12, \"UNINSTALL\", \"Uninstall\", 0, 0, 0x0},"), std::string::npos)
-        << manifest;
-    EXPECT_NE(manifest.find("{\"Gadget.exe\", 0x11, \"FILE1\", \"Gadget\", 0, 0, 0x0},"), std::string::npos) << manifest;
+    ASSERT_GE(out.record.entries.size(), 2u);
+    EXPECT_EQ(entry_text(out.record.entries[0]), "Qmremove.exe, 0x12, UNINSTALL, Uninstall, 0, 0, 0x0");
+    EXPECT_EQ(entry_text(out.record.entries[1]), "Gadget.exe, 0x11, FILE1, Gadget, 0, 0, 0x0");
     EXPECT_TRUE(out.files.count(pack::PRODUCT_HEADER));
 }
 

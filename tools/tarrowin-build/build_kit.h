@@ -1,47 +1,37 @@
-// What the build tree gives every product's build: the compiler and flags that built the
-// installer, its libraries and the uninstaller's in link order, the resource scripts of both
-// programs and the default pictures. CMake writes it as build/lib/tarrowin-kit.txt when it configures.
+// What every product's build starts from: the Windows programs built once, carrying no
+// product (the installer for each codec, the uninstaller), their previews for winsim, and the
+// resource scripts of both programs with the default pictures. One folder holds them all:
+// lib/tarrowin beside the bin folder of tarrowin-build, in the build tree as where
+// `make install` puts them, or the folder --kit names.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
 namespace build {
 
-// The same for the Windows program, when the tree has its Windows build: the cross
-// compiler and the installer's objects compiled for Windows.
-struct WindowsKit {
-    std::vector<std::string> compiler;
-    std::vector<std::string> compile_flags;
-    std::vector<std::string> link_flags;
-    std::vector<std::string> libraries;
-    std::vector<std::string> uninstaller_libraries;
-    std::map<std::string, std::vector<std::string>> decoders;  // each codec's decoder objects
+class BuildKit {
+public:
+    explicit BuildKit(std::string folder) : folder_(std::move(folder)) {}
 
-    bool present() const { return !compiler.empty(); }
+    std::string installer(const std::string& codec) const { return path("installer-" + codec + ".exe"); }
+    std::string uninstaller() const { return path("uninstaller.exe"); }
+    std::string setup_preview(const std::string& codec) const { return path("preview-setup-" + codec); }
+    std::string uninstall_preview(const std::string& codec) const { return path("preview-uninstall-" + codec); }
+    std::string script() const { return path("resources/tarrowin.rc"); }
+    std::string uninstaller_script() const { return path("resources/uninstall.rc"); }
+    std::string art_dir() const { return path("resources/art"); }
+
+    // Every file above of both codecs: the build's inputs besides the product's.
+    std::vector<std::string> files() const;
+
+private:
+    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+    std::string folder_;
 };
 
-struct BuildKit {
-    std::vector<std::string> compiler;       // launcher (if any) and compiler
-    std::vector<std::string> compile_flags;  // flags and include folders of the installer's sources
-    std::vector<std::string> link_flags;
-    std::vector<std::string> libraries;  // installer, winsim and the host's libraries, in link order
-    std::vector<std::string> uninstaller_libraries;  // the same for the uninstaller
-    // By codec ("lzhuf", "lzma"), what an installer of its products links before the
-    // libraries so that it holds that codec's payload decoder and no other.
-    std::map<std::string, std::vector<std::string>> decoders;
-    std::string script;                  // the installer's resource script
-    std::string uninstaller_script;      // the uninstaller's
-    std::string art_dir;                 // the default pictures and icons
-    std::string strip;                   // drops a program's symbols (for a payload of the winsim uninstaller)
-    WindowsKit windows;
-};
-
-// The kit beside the running program (../lib/tarrowin-kit.txt), or the file given.
-// Throws BuildError when it is missing or malformed.
-BuildKit read_build_kit(const std::string& path);
-std::string default_kit_path();
-
+// The kit in `folder`, or beside this program when it is empty. Throws BuildError naming what
+// is missing when any of its files is not there.
+BuildKit find_build_kit(const std::string& folder);
 
 }  // namespace build

@@ -1,5 +1,5 @@
 // tarrowin-build: one product's installer from its description, in one command.
-//   tarrowin-build [--best] [--sign "COMMAND"] PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] [--keep DIR] [--kit FILE]
+//   tarrowin-build [--best] [--sign "COMMAND"] PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] [--keep DIR] [--kit DIR]
 // --best compresses with the encoder's best setting: smaller, slower, for release.
 // --sign runs COMMAND, with {in} and {out} replaced by the program and the signed program,
 // on the uninstaller before it is packed and on setup.exe at the end.
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         }
         else if (arg == "-d" && has_value) options.depfile = argv[++i];
         else if (arg == "--keep" && has_value) options.keep_dir = argv[++i];
-        else if (arg == "--kit" && has_value) options.kit_path = argv[++i];
+        else if (arg == "--kit" && has_value) options.kit_dir = argv[++i];
         else if (!arg.empty() && arg[0] == '-') usage = true;
         else if (ini.empty()) ini = arg;
         else if (out_dir.empty()) out_dir = arg;
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     }
     if (usage || ini.empty() || out_dir.empty()) {
         std::cerr << "usage: tarrowin-build [--best] [--sign \"COMMAND\"] PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] "
-                     "[--keep DIR] [--kit FILE]\n";
+                     "[--keep DIR] [--kit DIR]\n";
         return 2;
     }
     build::watch_interruptions();

@@ -1,4 +1,5 @@
-// tarrowin-pack: turns the product description into the build's generated sources.
+// tarrowin-pack: turns the product description into the record, the payload streams and
+// the resource script's header that a product's programs carry.
 //   tarrowin-pack [--best] PRODUCT.INI OUT_DIR [-d DEPFILE] [--art DIR] [-j THREADS]
 // --best compresses with the encoder's best setting, as release packing does.
 // A broken manifest constraint stops it with a message that names the constraint.

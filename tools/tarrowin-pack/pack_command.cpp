@@ -45,11 +45,13 @@ PackWritten write_pack(const std::string& ini, const std::string& out_dir, const
     options.streams = streams_into_folder(out_dir);
     PackOutput output = pack_product(ini, options, read_host_file, open_host_source);
     for (const std::string& warning : output.warnings) messages << warning << "\n";
+    const std::vector<std::uint8_t> record = record_resource(output.record, {});
+    output.files[RECORD_FILE].assign(record.begin(), record.end());
     for (const auto& [name, bytes] : output.files)
         if (!write_if_changed(out_dir + "/" + name, bytes)) throw PackError("cannot write " + out_dir + "/" + name);
-    if (!depfile.empty() && !write_if_changed(depfile, tools::depfile_text(out_dir + "/" + MANIFEST_SOURCE, output.inputs)))
+    if (!depfile.empty() && !write_if_changed(depfile, tools::depfile_text(out_dir + "/" + RECORD_FILE, output.inputs)))
         throw PackError("cannot write " + depfile);
-    return {output.inputs, output.payloads, output.codec};
+    return {output.inputs, output.payloads, output.record, output.codec};
 }
 
 }  // namespace pack

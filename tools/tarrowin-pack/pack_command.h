@@ -10,13 +10,16 @@
 namespace pack {
 
 // Packs the description into `out_dir` (created if absent), leaving unchanged files
-// alone so that what depends on them is not rebuilt; writes a make-style DEPFILE naming
-// every input when `depfile` is not empty. Warnings go to `messages`. Answers the inputs
-// read and the payload streams written. Throws PackError for a fault of the description,
+// alone so that what depends on them is not rebuilt: the payload streams, the resource header
+// with the licence and banner it names, and the record's resource (RECORD_FILE, vouching for
+// no other resource); writes a make-style DEPFILE naming every input when `depfile` is not
+// empty. Warnings go to `messages`. Answers the inputs read, the payload streams written and
+// the record. Throws PackError for a fault of the description,
 // before anything is written but the payload streams.
 struct PackWritten {
     std::vector<std::string> inputs;
     std::vector<PayloadFile> payloads;  // their stream files are in `out_dir`
+    ProductRecord record;
     std::string codec;                  // the payloads' codec
 };
 PackWritten write_pack(const std::string& ini, const std::string& out_dir, const std::string& depfile,

@@ -1,7 +1,6 @@
-// From the product description to the build's generated files: the record's source with
-// the texts of the build, one payload stream per entry, the script fragment that makes
-// them resources, and the header that gives the resource script the product's page
-// texts, pictures, icons and licence.
+// From the product description to what a product's programs carry: the record with the
+// texts of the build, one payload stream per entry (one for all with LZMA), and the header
+// that gives the resource script the product's page texts, pictures, icons and licence.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 
 #include "lzhuf_encoder.h"
 #include "payload_stream.h"
+#include "record_resource.h"
 
 namespace pack {
 
@@ -46,19 +46,17 @@ struct PayloadFile {
 struct PackOutput {
     std::map<std::string, std::string> files;  // name in the output folder -> bytes
     std::vector<PayloadFile> payloads;         // in the entries' order; one for all of an LZMA product's
+    ProductRecord record;                      // vouching for no resource yet
     std::string codec;                         // the payloads' codec: CODEC_LZHUF or CODEC_LZMA
     std::vector<std::string> inputs;           // the description and every file read
     std::vector<std::string> warnings;         // "<file>:<line>: warning: ..."
 };
 
 // Names of the fixed outputs.
-inline const char* const MANIFEST_SOURCE = "manifest.cpp";
-inline const char* const PAYLOADS_SCRIPT = "payloads.rc";
+inline const char* const RECORD_FILE = "record.bin";  // the record's resource, as tarrowin-pack writes it
 inline const char* const PRODUCT_HEADER = "product.rh";
 inline const char* const LICENSE_FILE = "product-license.txt";
 inline const char* const BANNER_FILE = "default-banner.bmp";
-// Defined for the resource script when the payload streams are linked apart from it.
-inline const char* const PAYLOADS_APART = "PAYLOADS_LINKED_APART";
 
 // The absolute form of a host path (the current folder before a relative one), as the
 // generated files name the product's files: the resource compilers look for a relative
@@ -75,8 +73,8 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
 // The same with every file read whole through `reader`, as the tests give files from memory.
 PackOutput pack_product(const std::string& ini_path, const PackOptions& options, const FileReader& reader);
 
-// The record's source and the resource header, with their licence and banner files, but no
-// payload: what a program needs that carries the record and not the files (the uninstaller).
+// The record and the resource header, with their licence and banner files, but no payload:
+// what a program needs that carries the record and not the files (the uninstaller).
 // The record's sizes are 0. Checks the description as pack_product does.
 PackOutput pack_record(const std::string& ini_path, const PackOptions& options,
                        const FileReader& reader = read_host_file);

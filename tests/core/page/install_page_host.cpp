@@ -50,8 +50,8 @@ static InstallManifest MakeManifest()
     return manifest;
 }
 
-const InstallManifest Manifest = MakeManifest();
-const char InstallerName[INSTALLER_NAME_SIZE] = "Tarrowin";
+InstallManifest Manifest = MakeManifest();
+char InstallerName[INSTALLER_NAME_SIZE] = "Tarrowin";
 
 const int PAINT_ROOM = 1024;
 const int INSTALL_TIMER = 200;
