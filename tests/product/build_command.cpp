@@ -15,10 +15,6 @@ std::string ReadBytes(const fs::path& file) {
     return bytes.str();
 }
 
-bool TreeBuildsWindowsPrograms() {
-    return ReadBytes(TARROWIN_BINARY_DIR "/lib/tarrowin-kit.txt").find("[windows-kit]") != std::string::npos;
-}
-
 fs::path FreshFolder(const std::string& name) {
     const fs::path folder = fs::path(TARROWIN_BINARY_DIR) / "tests" / "products" / name;
     fs::remove_all(folder);

@@ -19,8 +19,6 @@ BuildCommand RunTarrowinBuildOnTerminal(const std::string& arguments);
 // A shell command line as a person types it, run in `folder`.
 BuildCommand RunCommandIn(const std::filesystem::path& folder, const std::string& command);
 
-// Whether this tree has the Windows build, with which tarrowin-build writes setup.exe too.
-bool TreeBuildsWindowsPrograms();
 
 // A folder under the build tree for one test's products, emptied first.
 std::filesystem::path FreshFolder(const std::string& name);

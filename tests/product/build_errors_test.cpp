@@ -30,19 +30,6 @@ fs::path MakeProduct(const std::string& name, const std::string& description, bo
     return folder;
 }
 
-// A copy of a kit file with the values of one section replaced by `value`, and without
-// the compiler cache, which would otherwise stand before a missing compiler.
-void CopyKit(const fs::path& from, const fs::path& to, const std::string& section_name, const std::string& value) {
-    std::ifstream in(from);
-    std::ofstream out(to);
-    std::string line, section;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.front() == '[') section = line;
-        if (section == "[launcher]") continue;
-        out << (section == section_name && line != section ? value : line) << "\n";
-    }
-}
-
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // What is left in the output folder.
@@ -60,9 +47,7 @@ TEST(BuildCommand, ASoundProductGivesItsProgramAndNothingElse) {
     const fs::path folder = MakeProduct("tiny", SOUND_PRODUCT);
     const BuildCommand build = RunTarrowinBuild(Quoted(folder / "product.ini") + " " + Quoted(folder / "out"));
     ASSERT_EQ(build.status, 0) << build.output;
-    const std::vector<std::string> programs =
-        TreeBuildsWindowsPrograms() ? std::vector<std::string>{"setup", "setup.exe"} : std::vector<std::string>{"setup"};
-    EXPECT_EQ(Contents(folder / "out"), programs);
+    EXPECT_EQ(Contents(folder / "out"), (std::vector<std::string>{"setup", "setup.exe"}));
 }
 
 TEST(BuildCommand, AFaultNamesItsPlaceAndLeavesNoOutput) {
@@ -92,12 +77,12 @@ TEST(BuildCommand, AFaultNamesItsPlaceAndLeavesNoOutput) {
          "tarrowin-build: .*/product.ini:28: product too large: the files up to entry 6 \\(two.bin\\) add up to "
          "4294967301 bytes; the installer counts at most 4294967295 bytes in all\n",
          {{"one.bin", 3ull << 30}, {"two.bin", (1ull << 30) - 20}}},
-        {"a missing compiler", SOUND_PRODUCT, true, "--kit KIT",
-         "tarrowin-build: missing tool: the C\\+\\+ compiler '/nonexistent/c\\+\\+' is not on this machine; .*\n"},
-        // The winsim program is made by then: it must not be left behind either.
-        {"a missing Windows cross compiler", SOUND_PRODUCT, true, "--kit WINDOWS-KIT",
-         "tarrowin-build: missing tool: the Windows cross compiler '/nonexistent/i686-w64-mingw32-g\\+\\+' is not "
-         "on this machine; .*\n"},
+        {"a kit without the installer of the product's codec", SOUND_PRODUCT, true, "--kit WITHOUT",
+         "tarrowin-build: the kit is incomplete: .*/kit/installer-lzhuf.exe is missing; build the tree \\(make build\\) "
+         "or install Tarrowin again\n"},
+        // The packing is done by then: its streams must not be left behind either.
+        {"a kit whose installer is no Windows program", SOUND_PRODUCT, true, "--kit DAMAGED",
+         "tarrowin-build: .*/kit/installer-lzhuf.exe: .*\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,26 +92,18 @@ TEST(BuildCommand, AFaultNamesItsPlaceAndLeavesNoOutput) {
             fs::resize_file(folder / name, size);
         }
         std::string extra = c.extra;
-        if (extra == "--kit WINDOWS-KIT" && !TreeBuildsWindowsPrograms()) continue;
-        if (extra == "--kit KIT") {
-            // The tree's kit with a compiler that is not there.
-            CopyKit(TARROWIN_BINARY_DIR "/lib/tarrowin-kit.txt", folder / "kit.txt", "[compiler]", "/nonexistent/c++");
-            extra = "--kit " + Quoted(folder / "kit.txt");
-        } else if (extra == "--kit WINDOWS-KIT") {
-            // Its Windows part with a cross compiler that is not there.
-            CopyKit(TARROWIN_BINARY_DIR "/lib/tarrowin-kit.txt", folder / "kit.txt", "[windows-kit]",
-                    (folder / "windows-kit.txt").string());
-            CopyKit(TARROWIN_BINARY_DIR "/win32-kit/tarrowin-kit-windows.txt", folder / "windows-kit.txt",
-                    "[windows-compiler]", "/nonexistent/i686-w64-mingw32-g++");
-            extra = "--kit " + Quoted(folder / "kit.txt");
+        if (extra == "--kit WITHOUT" || extra == "--kit DAMAGED") {
+            // The tree's kit with the installer taken away, or in its place a file of text.
+            fs::copy(TARROWIN_BINARY_DIR "/lib/tarrowin", folder / "kit", fs::copy_options::recursive);
+            fs::remove(folder / "kit" / "installer-lzhuf.exe");
+            if (extra == "--kit DAMAGED") std::ofstream(folder / "kit" / "installer-lzhuf.exe") << "no program";
+            extra = "--kit " + Quoted(folder / "kit");
         }
         // A new output folder is not left behind; an existing one keeps only what it had.
         const BuildCommand fresh =
             RunTarrowinBuild(Quoted(folder / "product.ini") + " " + Quoted(folder / "new") + " " + extra);
         EXPECT_EQ(fresh.status, 1);
-        // A tree without the Windows build says so first; that note is not the fault's message.
-        const std::string fault = std::regex_replace(fresh.output, std::regex("tarrowin-build: note: [^\n]*\n"), "");
-        EXPECT_TRUE(std::regex_match(fault, std::regex(c.message))) << fresh.output;
+        EXPECT_TRUE(std::regex_match(fresh.output, std::regex(c.message))) << fresh.output;
         EXPECT_FALSE(fs::exists(folder / "new"));
         fs::create_directories(folder / "old");
         std::ofstream(folder / "old" / "notes.txt") << "mine";

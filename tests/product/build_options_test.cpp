@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "build_command.h"
+#include "kept_record.h"
 #include "installer_run.h"
 #include "lumenwick_product.h"
 
@@ -35,11 +36,8 @@ fs::path LzhufCopyOfProduct(const fs::path& folder) {
 // stream's checksum).
 std::map<std::string, long> CompressedSizes(const fs::path& kept) {
     std::map<std::string, long> sizes;
-    const std::string record = ReadBytes(kept / "manifest.cpp");
-    const std::regex entry(
-        "\\{\"([^\"]+)\", 0x[0-9a-fA-F]+, \"[^\"]*\", \"[^\"]*\", [0-9]+, ([0-9]+), 0x[0-9a-fA-F]+\\}");
-    for (std::sregex_iterator it(record.begin(), record.end(), entry), end; it != end; ++it)
-        sizes[(*it)[1]] = std::stol((*it)[2]);
+    for (const ManifestEntry& entry : ReadKeptRecord(kept / "record.bin").entries)
+        sizes[entry.FileName] = long(entry.CompressedSize);
     return sizes;
 }
 
@@ -96,7 +94,7 @@ TEST(BuildOptions, BestPacksEveryFileWithTheEncodersBestSettingAndItInstalls) {
     const std::map<std::string, fs::path> files = PackedFiles(folder / "kept");
     const FileStreams encoded = EncodedSizes(files, folder / "streams");
     const std::map<std::string, long> packed = CompressedSizes(folder / "kept");
-    ASSERT_EQ(packed.size(), std::size(FILES) + 1) << ReadBytes(folder / "kept" / "manifest.cpp");
+    ASSERT_EQ(packed.size(), std::size(FILES) + 1);
     long best_total = 0, standard_total = 0;
     for (const auto& [name, file] : files) {
         EXPECT_EQ(packed.at(name), encoded.best.at(name)) << name;
@@ -130,9 +128,7 @@ TEST(BuildOptions, AnyThreadCountGivesTheSameOutputAndATerminalSeesThePacking) {
 
     // The same record, resources and Windows program, byte for byte, and the standard streams.
     EXPECT_TRUE(FilesOf(folder / "kept-one") == FilesOf(folder / "kept-three"));
-    if (TreeBuildsWindowsPrograms()) {
-        EXPECT_TRUE(ReadBytes(folder / "one" / "setup.exe") == ReadBytes(folder / "three" / "setup.exe"));
-    }
+    EXPECT_TRUE(ReadBytes(folder / "one" / "setup.exe") == ReadBytes(folder / "three" / "setup.exe"));
     const std::map<std::string, fs::path> files = PackedFiles(folder / "kept-one");
     const FileStreams encoded = EncodedSizes(files, folder / "streams");
     std::map<std::string, long> packed = CompressedSizes(folder / "kept-one");
@@ -162,27 +158,4 @@ TEST(BuildOptions, AnyThreadCountGivesTheSameOutputAndATerminalSeesThePacking) {
         EXPECT_EQ(last_megabytes, megabytes) << three.output;
     }
     EXPECT_EQ(three.output.substr(after_last, 2), "\r\n") << "the line is not ended: " << three.output;
-}
-
-TEST(BuildOptions, ATreeWithoutTheWindowsBuildWritesSetupOnlyAndSaysSo) {
-    const fs::path folder = FreshFolder("options-no-windows");
-    // The build kit of such a tree: this tree's, without its Windows part.
-    std::ifstream kit(TARROWIN_BINARY_DIR "/lib/tarrowin-kit.txt");
-    std::ofstream without(folder / "kit.txt");
-    bool windows_part = false;
-    for (std::string line; std::getline(kit, line);) {
-        if (!line.empty() && line[0] == '[') windows_part = line == "[windows-kit]";
-        if (!windows_part) without << line << "\n";
-    }
-    without.close();
-
-    const BuildCommand build = RunTarrowinBuild(Quoted(PRODUCT / "product.ini") + Quoted(folder / "out") + "--kit " +
-                                                Quoted(folder / "kit.txt"));
-    ASSERT_EQ(build.status, 0) << build.output;
-    EXPECT_EQ(build.output,
-              "tarrowin-build: note: this build tree has no Windows build; entry 0 carries the winsim uninstaller\n"
-              "tarrowin-build: note: this build tree has no Windows build of the installer; only setup was written\n");
-    EXPECT_TRUE(fs::is_regular_file(folder / "out" / "setup"));
-    EXPECT_TRUE(fs::is_regular_file(folder / "out" / "uninstall"));
-    EXPECT_FALSE(fs::exists(folder / "out" / "setup.exe"));
 }

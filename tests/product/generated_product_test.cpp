@@ -105,7 +105,6 @@ TEST(GeneratedProduct, TwoThousandFilesAreBuiltAndEveryOneIsInstalled) {
 
     // The Windows program carries the same streams: megabytes of them, laid over many pieces
     // of the resource object, each found by its name and decoding to its file.
-    if (!TreeBuildsWindowsPrograms()) return;
     const std::string program = ReadBytes(folder / "out" / "setup.exe");
     const pe::ReadResult read = pe::read_image(std::vector<std::uint8_t>(program.begin(), program.end()));
     ASSERT_TRUE(read.image) << read.error;

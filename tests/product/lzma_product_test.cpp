@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "build_command.h"
+#include "kept_record.h"
 #include "installer_run.h"
 #include "location_steps.h"
 #include "liblzma_reference.h"
@@ -91,7 +92,6 @@ const char* const INSTALL_SCRIPT =
 // The Windows program's PAYLOADS resource: the whole stream, as the winsim program holds it
 // too; empty when the tree has no Windows build.
 std::vector<std::uint8_t> WindowsStream() {
-    if (!TreeBuildsWindowsPrograms()) return {};
     const std::string program = ReadBytes(ProductFolder() / "out" / "setup.exe");
     const pe::ReadResult read = pe::read_image(std::vector<std::uint8_t>(program.begin(), program.end()));
     if (!read.image) return {};
@@ -158,7 +158,6 @@ TEST(LzmaProduct, ProgramHoldsTheLzmaDecoderAlone) {
 // The Windows program's one payload resource is the whole stream: its header, then an LZMA
 // stream of the files one after the other, the programs filtered when its header says so.
 TEST(LzmaProduct, WindowsProgramHoldsOneStreamOfAllTheFiles) {
-    if (!TreeBuildsWindowsPrograms()) GTEST_SKIP() << "this tree has no Windows build";
     const std::string program = ReadBytes(ProductFolder() / "out" / "setup.exe");
     const pe::ReadResult read = pe::read_image(std::vector<std::uint8_t>(program.begin(), program.end()));
     ASSERT_TRUE(read.image) << read.error;
@@ -191,22 +190,17 @@ TEST(LzmaProduct, WindowsProgramHoldsOneStreamOfAllTheFiles) {
 // check before the welcome box: the box says so and nothing of the product is written.
 TEST(LzmaProduct, ADamagedStreamOrPartIsRefusedBeforeTheWelcomeBox) {
     const std::vector<std::uint8_t> stream = WindowsStream();
-    if (stream.empty()) GTEST_SKIP() << "this tree has no Windows build to read the stream from";
-    const std::string program = ReadBytes(ProductFolder() / "out" / "setup");
+    ASSERT_FALSE(stream.empty()) << "setup.exe holds no stream";
+    const std::string program = ReadBytes(ProductFolder() / "out" / "setup.exe");
     const std::string stream_bytes(stream.begin(), stream.end());
     const std::size_t stream_at = program.find(stream_bytes);
-    ASSERT_NE(stream_at, std::string::npos) << "the winsim program does not hold the stream";
+    ASSERT_NE(stream_at, std::string::npos) << "the program does not hold the stream";
 
     // Each entry's sizes and CRC, as the record holds them side by side.
-    const std::string record = ReadBytes(ProductFolder() / "kept" / "manifest.cpp");
-    const std::regex entry_line("\\{\"[^\"]*\", 0x[0-9a-f]+, \"PAYLOADS\", \"[^\"]*\", (\\d+), (\\d+), 0x([0-9a-f]+)\\}");
     std::vector<std::string> fields;  // UncompressedSize, CompressedSize, PayloadCrc
-    for (std::sregex_iterator it(record.begin(), record.end(), entry_line), end; it != end; ++it) {
-        const std::uint32_t values[3] = {std::uint32_t(std::stoul((*it)[1])), std::uint32_t(std::stoul((*it)[2])),
-                                         std::uint32_t(std::stoul((*it)[3], nullptr, 16))};
-        fields.emplace_back(reinterpret_cast<const char*>(values), sizeof values);
-    }
-    ASSERT_EQ(fields.size(), std::size(FILES)) << record;
+    for (const ManifestEntry& entry : ReadKeptRecord(ProductFolder() / "kept" / "record.bin").entries)
+        fields.emplace_back(reinterpret_cast<const char*>(&entry.UncompressedSize), 3 * sizeof(DWORD));
+    ASSERT_EQ(fields.size(), std::size(FILES));
 
     struct Case {
         const char* what;
@@ -238,9 +232,10 @@ TEST(LzmaProduct, ADamagedStreamOrPartIsRefusedBeforeTheWelcomeBox) {
         SCOPED_TRACE(c.what);
         std::string damaged = program;
         c.damage(damaged, stream_at, stream.size(), fields);
+        // The preview runs the setup.exe beside it.
         const fs::path copy = run.folder() / "setup";
-        std::ofstream(copy, std::ios::binary | std::ios::trunc) << damaged;
-        fs::permissions(copy, fs::perms::owner_exec, fs::perm_options::add);
+        fs::copy_file(ProductFolder() / "out" / "setup", copy, fs::copy_options::overwrite_existing);
+        std::ofstream(run.folder() / "setup.exe", std::ios::binary | std::ios::trunc) << damaged;
         run.set_program(copy);
         EXPECT_EQ(run.run("wait \"Tarrowin\"\nexpect #65535 \"(read the error)\"\n"), 70);
         EXPECT_EQ(WarningText(run.output()),

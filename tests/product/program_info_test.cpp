@@ -8,6 +8,7 @@
 #include <set>
 
 #include "build_command.h"
+#include "kept_record.h"
 #include "installer_run.h"
 #include "liblzma_reference.h"
 #include "lumenwick_product.h"
@@ -76,11 +77,6 @@ void ExpectProgramInfo(const std::string& file, const std::string& description) 
 
 TEST(ProgramInfo, BothWindowsProgramsCarryTheirVersionAndManifest) {
     const std::string uninstaller = InstalledUninstaller();
-    if (!TreeBuildsWindowsPrograms()) {
-        // Without the Windows build, entry 0 is the winsim uninstaller itself.
-        EXPECT_EQ(uninstaller.substr(0, 4), "\x7f" "ELF");
-        return;
-    }
     ExpectProgramInfo(ReadBytes(LUMENWICK_BUILD_DIR / "setup.exe"), "Lumenwick Setup");
     ExpectProgramInfo(uninstaller, "Lumenwick Uninstall");
 
@@ -97,12 +93,13 @@ TEST(ProgramInfo, BothWindowsProgramsCarryTheirVersionAndManifest) {
 }
 
 TEST(ProgramInfo, WinsimsSetupInstallsTheUninstallerThatSetupExeCarries) {
-    if (!TreeBuildsWindowsPrograms()) GTEST_SKIP() << "this tree has no Windows build";
-    const std::string record = ReadBytes(LUMENWICK_BUILD_DIR / "kept" / "manifest.cpp");
+    const KeptRecord record = ReadKeptRecord(LUMENWICK_BUILD_DIR / "kept" / "record.bin");
+    ASSERT_FALSE(record.entries.empty());
+    const std::string text = EntryText(record.entries[0]);
     std::smatch entry;
-    ASSERT_TRUE(std::regex_search(record, entry, std::regex("\\{\"Lwuninst.exe\", 0x12, \"(UNINSTALL|PAYLOADS)\", "
-                                                           "\"Uninstall Lumenwick\", (\\d+), (\\d+), 0x[0-9a-f]+\\}")))
-        << record;
+    ASSERT_TRUE(std::regex_match(text, entry, std::regex("Lwuninst.exe, 0x12, (UNINSTALL|PAYLOADS), "
+                                                         "Uninstall Lumenwick, (\\d+), (\\d+)")))
+        << text;
     const std::size_t size = std::stoul(entry[2]);
     const pe::ReadResult setup = pe::read_image(Bytes(ReadBytes(LUMENWICK_BUILD_DIR / "setup.exe")));
     ASSERT_TRUE(setup.image) << setup.error;

@@ -45,13 +45,8 @@ TEST(ReadmeCommands, ARelativeDescriptionWithItsOwnArtBuildsFromAnyFolder) {
         SCOPED_TRACE(run.command);
         const BuildCommand build = RunCommandIn(run.folder, run.command);
         ASSERT_EQ(build.status, 0) << build.output;
-        if (TreeBuildsWindowsPrograms()) {
-            EXPECT_EQ(build.output, "");
-        }
+        EXPECT_EQ(build.output, "");
         // The icon the product brings is the one in its program, not the default one.
-        EXPECT_NE(ReadBytes(run.out / "setup").find(own_pixels), std::string::npos);
-        if (TreeBuildsWindowsPrograms()) {
-            EXPECT_NE(ReadBytes(run.out / "setup.exe").find(own_pixels), std::string::npos);
-        }
+        EXPECT_NE(ReadBytes(run.out / "setup.exe").find(own_pixels), std::string::npos);
     }
 }

@@ -147,7 +147,7 @@ TEST(SecondProduct, ShowsItsOwnTextsAndItsPublishersBanner) {
     run.set_program(LumenwickSetup());
     ASSERT_EQ(run.run(INSTALL_SCRIPT), 1) << run.output();
     // The page texts with a line break live in the dialog templates, in UTF-16.
-    const std::string program = ReadBytes(LumenwickSetup());
+    const std::string program = ReadBytes(LUMENWICK_BUILD_DIR / "setup.exe");
     EXPECT_TRUE(Holds(program, "Tarrowin For Windows\r\nThe Friendly Installation Wizard"));
     EXPECT_TRUE(Holds(program, "For other great software utilities be sure to\r\nstop by the Hollowfen Labs home "
                                "page at\r\nhttp://www.hollowfen.example/lumenwick/"));
@@ -177,26 +177,26 @@ TEST(SecondProduct, ShowsItsOwnTextsAndItsPublishersBanner) {
 }
 
 TEST(SecondProduct, ItsProgramsHoldNothingOfTheExampleProduct) {
-    const fs::path built = LumenwickSetup().parent_path();
-    std::vector<std::pair<fs::path, fs::path>> programs = {{built / "setup", fs::path(TARROWIN_BINARY_DIR) / "bin" / "tarrowin"}};
-    if (TreeBuildsWindowsPrograms())
-        programs.push_back({built / "setup.exe", fs::path(TARROWIN_BINARY_DIR) / "win32" / "tarrowin.exe"});
-    for (const auto& [ours, theirs] : programs) {
-        SCOPED_TRACE(ours.filename().string());
-        const std::string program = ReadBytes(ours);
-        const std::string example = ReadBytes(theirs);
-        ASSERT_FALSE(program.empty());
-        for (const char* text : {"Sweeplux", "Orvane", "orvane-tinkerware", "Swxguide", "Keep Your Drives Tidy",
-                                 "SWEEPLUX 3.06 LICENSE"}) {
-            SCOPED_TRACE(text);
-            EXPECT_TRUE(Holds(example, text)) << "the search finds the text where it is";
-            EXPECT_FALSE(Holds(program, text));
-        }
-        // A product without pictures of its own gets the default set, which is none of the example's.
-        for (const std::string& picture : ExamplesOwnPictures()) {
-            EXPECT_TRUE(Holds(example, picture)) << "the search finds the picture where it is";
-            EXPECT_FALSE(Holds(program, picture));
-        }
-        EXPECT_TRUE(Holds(program, "Hollowfen Labs"));
+    const std::string program = ReadBytes(LUMENWICK_BUILD_DIR / "setup.exe");
+    const std::string example = ReadBytes(fs::path(TARROWIN_BINARY_DIR) / "example" / "setup.exe");
+    // The previews carry no product at all: what they show comes from the setup.exe beside them.
+    const std::string preview = ReadBytes(LumenwickSetup());
+    const std::string uninstall_preview = ReadBytes(LUMENWICK_BUILD_DIR / "uninstall");
+    ASSERT_FALSE(program.empty());
+    ASSERT_FALSE(preview.empty());
+    for (const char* text : {"Sweeplux", "Orvane", "orvane-tinkerware", "Swxguide", "Keep Your Drives Tidy",
+                             "SWEEPLUX 3.06 LICENSE"}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(Holds(example, text)) << "the search finds the text where it is";
+        EXPECT_FALSE(Holds(program, text));
+        EXPECT_FALSE(Holds(preview, text));
     }
+    // A product without pictures of its own gets the default set, which is none of the example's.
+    for (const std::string& picture : ExamplesOwnPictures()) {
+        EXPECT_TRUE(Holds(example, picture)) << "the search finds the picture where it is";
+        EXPECT_FALSE(Holds(program, picture));
+    }
+    EXPECT_TRUE(Holds(program, "Hollowfen Labs"));
+    for (const std::string* bytes : {&preview, &uninstall_preview})
+        for (const char* text : {"Hollowfen", "Lumenwick"}) EXPECT_FALSE(Holds(*bytes, text)) << text;
 }

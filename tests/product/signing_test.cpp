@@ -24,7 +24,6 @@ int RunCommand(const std::string& command, const fs::path& log) {
 }  // namespace
 
 TEST(Signing, BothWindowsProgramsCarryThePublishersSignature) {
-    if (!TreeBuildsWindowsPrograms()) GTEST_SKIP() << "this tree has no Windows build: there is nothing to sign";
     const fs::path folder = FreshFolder("signing");
     const fs::path log = folder / "command.log";
     // A certificate of a day, made for this test alone.
@@ -73,20 +72,17 @@ TEST(Signing, ACommandThatFailsOrNamesNoOutputStopsTheBuild) {
     EXPECT_NE(build.output.find("the command must name the program to sign as {in} and the signed program as {out}"),
               std::string::npos)
         << build.output;
-    if (TreeBuildsWindowsPrograms()) {
-        build = RunTarrowinBuild("--sign \"echo no certificate >&2; false {in} {out}\" " + product);
-        EXPECT_EQ(build.status, 1);
-        EXPECT_NE(build.output.find("signing uninstaller.exe failed (exit status 1)"), std::string::npos)
-            << build.output;
-        EXPECT_NE(build.output.find("no certificate"), std::string::npos) << build.output;
-    }
+    build = RunTarrowinBuild("--sign \"echo no certificate >&2; false {in} {out}\" " + product);
+    EXPECT_EQ(build.status, 1);
+    EXPECT_NE(build.output.find("signing unsigned-uninstaller.exe failed (exit status 1)"), std::string::npos)
+        << build.output;
+    EXPECT_NE(build.output.find("no certificate"), std::string::npos) << build.output;
     EXPECT_FALSE(fs::exists(out)) << "a failed build leaves nothing";
 }
 
 // The option adds nothing of its own: a command that copies gives the programs of a build
 // without it, byte for byte.
 TEST(Signing, ACommandThatCopiesGivesTheUnsignedProgramsByteForByte) {
-    if (!TreeBuildsWindowsPrograms()) GTEST_SKIP() << "this tree has no Windows build: there is nothing to sign";
     const fs::path folder = FreshFolder("signing-copy");
     const BuildCommand build = RunTarrowinBuild("--sign \"cp {in} {out}\" '" + (PRODUCT / "product.ini").string() +
                                                 "' '" + (folder / "out").string() + "' --keep '" +

@@ -49,15 +49,19 @@ std::vector<fs::path> StagingFolders(const fs::path& out) {
     return found;
 }
 
-// Starts tarrowin-build; answers its process id.
-pid_t StartBuild(const fs::path& product, const fs::path& out) {
+// Starts tarrowin-build, with a signing command when one is given; answers its process id.
+pid_t StartBuild(const fs::path& product, const fs::path& out, const char* sign) {
     const pid_t child = fork();
     if (child == 0) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execl(TARROWIN_BINARY_DIR "/bin/tarrowin-build", "tarrowin-build", "-j", "1",
-              (product / "product.ini").c_str(), out.c_str(), static_cast<char*>(nullptr));
+        if (sign)
+            execl(TARROWIN_BINARY_DIR "/bin/tarrowin-build", "tarrowin-build", "-j", "1", "--sign", sign,
+                  (product / "product.ini").c_str(), out.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(TARROWIN_BINARY_DIR "/bin/tarrowin-build", "tarrowin-build", "-j", "1",
+                  (product / "product.ini").c_str(), out.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     return child;
@@ -94,10 +98,12 @@ TEST(BuildStaging, ABuildStoppedByASignalLeavesNothingBehind) {
         int signal;
         bool out_exists;      // OUTDIR was there before the build
         const char* stage;    // a file whose appearance in the staging folder says the build is there
+        const char* sign;     // the signing command, if any
     } cases[] = {
-        {"SIGTERM while packing, into a new folder", SIGTERM, false, "build.lock"},
-        {"Ctrl-C while packing, into a folder of the publisher's", SIGINT, true, "build.lock"},
-        {"SIGTERM while the compiler runs", SIGTERM, true, ".o.log"},
+        {"SIGTERM while packing, into a new folder", SIGTERM, false, "build.lock", nullptr},
+        {"Ctrl-C while packing, into a folder of the publisher's", SIGINT, true, "build.lock", nullptr},
+        // The signing command is a child of the build, which must end with it.
+        {"SIGTERM while the signing command runs", SIGTERM, true, "unsigned-setup.exe", "sleep 60; cp {in} {out}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,7 +113,7 @@ TEST(BuildStaging, ABuildStoppedByASignalLeavesNothingBehind) {
             fs::create_directories(out);
             std::ofstream(out / "notes.txt") << "mine";
         }
-        const pid_t build = StartBuild(product, out);
+        const pid_t build = StartBuild(product, out, c.sign);
         ASSERT_GT(build, 0);
         const bool reached = WaitFor([&] {
             for (const fs::path& staging : StagingFolders(out))

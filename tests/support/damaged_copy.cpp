@@ -5,6 +5,9 @@
 //   zero RESOURCE              a whole payload turned to zeros
 //   size FILE BYTES            the record's entry for FILE claims BYTES as the file's size
 //   random SEED                one bit of one of the installed payloads, chosen by SEED
+//   resource TYPE NAME OFFSET  the lowest bit of a byte of any resource (NAME a number or a name)
+//   renumber TYPE ID NEW       the resource's number in the resource directory changed to NEW
+//   shorten TYPE NAME BYTES    the resource's size in its data entry made BYTES smaller
 // It says on standard output what it damaged.
 #include <windows.h>
 
@@ -14,13 +17,18 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/install_data.h"
 #include "core/product_record.h"
 #include "kernel/module_file.h"
+#include "pe/image.h"
+#include "pe/little_endian.h"
+#include "pe/resource_tree.h"
 
 namespace {
 
@@ -52,12 +60,80 @@ std::vector<std::size_t> find_all(const std::string& program, const std::string&
     return found;
 }
 
+// The resource of this type and name (a number or a name) in the program, or null.
+std::optional<pe::Resource> resource_of(const std::string& program, const std::string& type, const std::string& name) {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(program.data()), program.size());
+    const pe::Result<pe::Image> image = pe::read_image(bytes);
+    if (!image) return std::nullopt;
+    const pe::Result<std::vector<pe::Resource>> resources = pe::read_resources(*image, bytes);
+    if (!resources) return std::nullopt;
+    auto id_of = [](const std::string& text) {
+        return text.find_first_not_of("0123456789") == std::string::npos ? pe::ResourceId::of(std::uint16_t(std::stoul(text)))
+                                                                        : pe::ResourceId::from_windows1252(text);
+    };
+    for (const pe::Resource& r : *resources)
+        if (r.type == id_of(type) && r.name == id_of(name)) return r;
+    return std::nullopt;
+}
+
+// Where `bytes` stand in the program, when they stand there exactly once.
+std::optional<std::size_t> only_place_of(const std::string& program, const std::string& bytes) {
+    const std::vector<std::size_t> found = find_all(program, bytes);
+    if (found.size() != 1) return std::nullopt;
+    return found.front();
+}
+
+std::string dwords(std::uint32_t a, std::uint32_t b) {
+    std::string bytes(8, '\0');
+    std::span<std::uint8_t> span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
+    pe::put32(span, 0, a);
+    pe::put32(span, 4, b);
+    return bytes;
+}
+
+// The damages of the resource section itself, or an empty text for another kind.
+std::string damage_resources(std::string& program, int argc, char** argv) {
+    const std::string how = argv[3];
+    if (argc != 7) return {};
+    const std::optional<pe::Resource> found = resource_of(program, argv[4], argv[5]);
+    if (!found) return "no resource " + std::string(argv[4]) + "/" + argv[5];
+    if (how == "resource") {
+        const std::size_t offset = std::strtoul(argv[6], nullptr, 10);
+        if (offset >= found->size) return "the resource is shorter than that";
+        program[found->file_offset + offset] = char(program[found->file_offset + offset] ^ 1);
+        std::printf("resource %s/%s+%zu bit 0\n", argv[4], argv[5], offset);
+        return "done";
+    }
+    if (how == "renumber") {
+        // The directory entry of the name: its number, then the offset of its language table,
+        // whose high bit marks a table.
+        const std::uint32_t number = std::uint32_t(std::stoul(argv[5]));
+        std::vector<std::size_t> entries;
+        for (std::size_t at : find_all(program, std::string(reinterpret_cast<const char*>(&number), 4)))
+            if (at % 4 == 0 && at + 8 <= program.size() && (std::uint8_t(program[at + 7]) & 0x80)) entries.push_back(at);
+        if (entries.size() != 1) return "the directory entry is not found once";
+        const std::uint32_t renumbered = std::uint32_t(std::stoul(argv[6]));
+        std::memcpy(&program[entries.front()], &renumbered, 4);
+        std::printf("resource %s/%s renumbered %s\n", argv[4], argv[5], argv[6]);
+        return "done";
+    }
+    if (how == "shorten") {
+        const std::optional<std::size_t> entry = only_place_of(program, dwords(found->rva, found->size));
+        if (!entry) return "the data entry is not found once";
+        const std::uint32_t shorter = found->size - std::uint32_t(std::stoul(argv[6]));
+        std::memcpy(&program[*entry + 4], &shorter, 4);
+        std::printf("resource %s/%s shortened to %u bytes\n", argv[4], argv[5], unsigned(shorter));
+        return "done";
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4)
         return fail("usage: damaged_copy PROGRAM COPY flip RESOURCE OFFSET BIT | zero RESOURCE | size FILE BYTES | "
-                    "random SEED");
+                    "random SEED | resource TYPE NAME OFFSET | renumber TYPE ID NEW | shorten TYPE NAME BYTES");
     std::string error;
     if (!winsim::kernel::load_module_file(argv[1], error)) return fail(error);
     if (!LoadProductRecord()) return fail(std::string(argv[1]) + ": the record is damaged already");
@@ -66,7 +142,10 @@ int main(int argc, char** argv) {
     if (program.empty()) return fail(std::string("cannot read ") + argv[1]);
     const std::string how = argv[3];
 
-    if (how == "size" && argc == 6) {
+    if (how == "resource" || how == "renumber" || how == "shorten") {
+        const std::string said = damage_resources(program, argc, argv);
+        if (said != "done") return fail(said.empty() ? "unknown damage " + how : said);
+    } else if (how == "size" && argc == 6) {
         const ManifestEntry* entry = entry_named(argv[4], false);
         if (!entry) return fail(std::string("no entry for ") + argv[4]);
         std::string bytes(reinterpret_cast<const char*>(entry), sizeof *entry);

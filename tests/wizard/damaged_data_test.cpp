@@ -1,6 +1,7 @@
 // A setup program whose installation data was damaged on its way to the user: any damaged
-// byte of a payload or of the record a payload's file depends on is found before the welcome
-// box, said in a box of its own, and nothing is shown or written besides.
+// byte of a payload, of the record or of any resource the program reads (its texts, licence,
+// pictures, pages, and the directory that finds them) is found before the welcome box, said in
+// a box of its own, and nothing is shown or written besides.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/product_record.h"
 #include "installer_run.h"
 #include "location_steps.h"
 
@@ -18,17 +20,18 @@ namespace {
 
 const char* const DAMAGED_TEXT = "The installation data is damaged.\r\nPlease get a new copy of this setup program.";
 
-// A copy of the example's program with the damage damaged_copy makes; what it damaged.
+// A copy of the example's preview `copy` beside its setup.exe with the damage damaged_copy
+// makes; what it damaged.
 std::string MakeDamagedCopy(const fs::path& copy, const std::string& damage) {
+    fs::copy_file(TARROWIN_BINARY_DIR "/bin/tarrowin", copy, fs::copy_options::overwrite_existing);
     const std::string command = "'" TARROWIN_BINARY_DIR "/tests/damaged_copy' '" TARROWIN_BINARY_DIR
-                                "/bin/tarrowin' '" + copy.string() + "' " + damage;
+                                "/bin/tarrowin.exe' '" + copy.string() + ".exe' " + damage;
     std::string said;
     if (FILE* out = popen(command.c_str(), "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, out)) said += line;
         if (pclose(out) != 0) return "(damaged_copy failed: " + said + ")";
     }
-    fs::permissions(copy, fs::perms::owner_exec, fs::perm_options::add);
     return said;
 }
 
@@ -44,7 +47,7 @@ void ExpectNothingWritten(const InstallerRun& run) {
 TEST(DamagedData, IsFoundBeforeTheWelcomeBoxAndNothingIsWritten) {
     struct Case {
         const char* what;
-        const char* damage;
+        std::string damage;
     };
     const Case cases[] = {
         {"one bit of the read-me's stream", "flip README 900 0"},
@@ -53,6 +56,17 @@ TEST(DamagedData, IsFoundBeforeTheWelcomeBoxAndNothingIsWritten) {
         {"the first byte of the uninstaller's stream", "flip UINSTALL 0 7"},
         {"a size field claiming 300,000,000 bytes", "size Swxguide.txt 300000000"},
         {"a size field one byte short", "size Swxinfo.txt 1059"},
+        // Beyond the payloads: what the program reads besides them.
+        {"a letter of the auto-start value's name, whose values the installer deletes",
+         "resource 10 1 " + std::to_string(offsetof(ProductRecordHead, AutoStartValue) + 7)},
+        {"a letter of the program folder's base", "resource 10 1 " + std::to_string(offsetof(ProductRecordHead, ProgramFolderBase) + 4)},
+        {"the record's number in the resource directory: no record", "renumber 10 1 3"},
+        {"the record's size in the directory: a short record", "shorten 10 1 8"},
+        {"a letter of the licence", "resource 10 LICENSE 200"},
+        {"a bit of the location page's template", "resource 5 1003 30"},
+        {"the location page's number in the directory", "renumber 5 1003 1011"},
+        {"a pixel of the banner", "resource 2 202 2000"},
+        {"a bit of the shortcut icon's image", "resource 3 3 100"},
     };
     InstallerRun run("damaged");
     for (const Case& c : cases) {
