@@ -67,3 +67,22 @@ BuildCommand RunTarrowinBuildOnTerminal(const std::string& arguments) {
     for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return RunLogged("script -qec " + quoted + "' /dev/null < /dev/null");
 }
+
+std::string TestCertificate() {
+    static const std::string certificate = [] {
+        // A folder of this process's own: ctest runs the tests of other processes beside it.
+        const fs::path folder = FreshFolder("test-certificate-" + std::to_string(getpid()));
+        const BuildCommand made = RunLogged(
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj '/CN=Hollowfen Labs Test Signing' "
+            "-addext extendedKeyUsage=codeSigning -keyout '" + (folder / "key.pem").string() + "' -out '" +
+            (folder / "cert.pem").string() + "'");
+        return made.status == 0 ? (folder / "cert.pem").string() : std::string();
+    }();
+    return certificate;
+}
+
+std::string SigningCommand() {
+    const fs::path folder = fs::path(TestCertificate()).parent_path();
+    return "osslsigncode sign -certs '" + (folder / "cert.pem").string() + "' -key '" + (folder / "key.pem").string() +
+           "' -n Lumenwick -in {in} -out {out}";
+}

@@ -27,3 +27,10 @@ std::string ReadBytes(const std::filesystem::path& file);
 
 // The host time of a date and time read as UTC, as the tests run the installer with TZ=UTC.
 std::time_t UtcTime(int year, int month, int day, int hour, int minute, int second);
+
+// A certificate of a day for code signing, made once for the tests of this process with openssl
+// (cert.pem, key.pem in a folder of the process's own); its path, or empty when it could not be made.
+std::string TestCertificate();
+
+// The signing command as the README shows it, with that certificate: osslsigncode, {in}, {out}.
+std::string SigningCommand();

@@ -26,18 +26,12 @@ int RunCommand(const std::string& command, const fs::path& log) {
 TEST(Signing, BothWindowsProgramsCarryThePublishersSignature) {
     const fs::path folder = FreshFolder("signing");
     const fs::path log = folder / "command.log";
-    // A certificate of a day, made for this test alone.
-    ASSERT_EQ(RunCommand("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj '/CN=Hollowfen Labs Test Signing' "
-                  "-addext extendedKeyUsage=codeSigning -keyout '" + (folder / "key.pem").string() + "' -out '" +
-                      (folder / "cert.pem").string() + "'",
-                  log),
-              0)
-        << "openssl (scripts/install-deps installs it): " << ReadBytes(log);
+    const std::string certificate = TestCertificate();
+    ASSERT_FALSE(certificate.empty()) << "openssl (scripts/install-deps installs it) made no certificate";
 
     // The command as the README shows it; a folder with a space checks that the paths are quoted.
     const fs::path out = folder / "signed out";
-    const std::string sign = "osslsigncode sign -certs '" + (folder / "cert.pem").string() + "' -key '" +
-                             (folder / "key.pem").string() + "' -n Lumenwick -in {in} -out {out}";
+    const std::string sign = SigningCommand();
     const BuildCommand build = RunTarrowinBuild("--sign \"" + sign + "\" '" +
                                                 (PRODUCT / "product.ini").string() + "' '" + out.string() + "'");
     ASSERT_EQ(build.status, 0) << build.output;
@@ -50,7 +44,7 @@ TEST(Signing, BothWindowsProgramsCarryThePublishersSignature) {
 
     for (const fs::path& program : {out / "setup.exe", uninstaller}) {
         SCOPED_TRACE(program.string());
-        EXPECT_EQ(RunCommand("osslsigncode verify -CAfile '" + (folder / "cert.pem").string() + "' -in '" + program.string() +
+        EXPECT_EQ(RunCommand("osslsigncode verify -CAfile '" + certificate + "' -in '" + program.string() +
                           "'",
                       log),
                   0)
@@ -58,7 +52,7 @@ TEST(Signing, BothWindowsProgramsCarryThePublishersSignature) {
         EXPECT_NE(ReadBytes(log).find("Hollowfen Labs Test Signing"), std::string::npos) << ReadBytes(log);
     }
     // Unsigned, the same program does not pass.
-    EXPECT_NE(RunCommand("osslsigncode verify -CAfile '" + (folder / "cert.pem").string() + "' -in '" +
+    EXPECT_NE(RunCommand("osslsigncode verify -CAfile '" + certificate + "' -in '" +
                       (LUMENWICK_BUILD_DIR / "setup.exe").string() + "'",
                   log),
               0);
@@ -80,15 +74,32 @@ TEST(Signing, ACommandThatFailsOrNamesNoOutputStopsTheBuild) {
     EXPECT_FALSE(fs::exists(out)) << "a failed build leaves nothing";
 }
 
-// The option adds nothing of its own: a command that copies gives the programs of a build
-// without it, byte for byte.
-TEST(Signing, ACommandThatCopiesGivesTheUnsignedProgramsByteForByte) {
-    const fs::path folder = FreshFolder("signing-copy");
-    const BuildCommand build = RunTarrowinBuild("--sign \"cp {in} {out}\" '" + (PRODUCT / "product.ini").string() +
-                                                "' '" + (folder / "out").string() + "' --keep '" +
-                                                (folder / "kept").string() + "'");
-    ASSERT_EQ(build.status, 0) << build.output;
-    EXPECT_TRUE(ReadBytes(folder / "out" / "setup.exe") == ReadBytes(LUMENWICK_BUILD_DIR / "setup.exe"));
-    EXPECT_TRUE(ReadBytes(folder / "kept" / "uninstaller.exe") ==
-                ReadBytes(LUMENWICK_BUILD_DIR / "kept" / "uninstaller.exe"));
+// What the command writes must be the program signed and nothing else: a copy, a truncation,
+// a program changed after signing or bytes after the signature are refused, naming the command,
+// and nothing is packed or shipped.
+TEST(Signing, WhatTheCommandWritesMustBeTheProgramSigned) {
+    ASSERT_FALSE(TestCertificate().empty());
+    const struct {
+        const char* what;
+        std::string command;
+        const char* fault;
+    } cases[] = {
+        {"a copy", "cp {in} {out}", "it carries no signature"},
+        {"a hundred bytes of it", "head -c 100 {in} > {out}", "it is no Windows program"},
+        {"a byte changed after signing", SigningCommand() + " && printf X | dd of={out} bs=1 seek=1200 conv=notrunc",
+         "it changed the program's byte at offset 1200"},
+        {"bytes after the signature", SigningCommand() + " && echo more >> {out}",
+         "its certificate table is not where a signature goes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path out = FreshFolder("signing-refused") / "out";
+        const BuildCommand build =
+            RunTarrowinBuild("--sign \"" + c.command + "\" '" + (PRODUCT / "product.ini").string() + "' '" + out.string() + "'");
+        EXPECT_EQ(build.status, 1);
+        EXPECT_NE(build.output.find("--sign \"" + c.command + "\" wrote "), std::string::npos) << build.output;
+        EXPECT_NE(build.output.find(std::string("which is not the program signed: ") + c.fault), std::string::npos)
+            << build.output;
+        EXPECT_FALSE(fs::exists(out)) << "a refused build leaves nothing";
+    }
 }

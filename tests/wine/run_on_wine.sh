@@ -24,6 +24,7 @@
 # Screenshots of the pages land in WORK_DIR/screenshots.
 set -uo pipefail
 step=$1 exe=$2 window_pixel=$3 source_dir=$4 work=$5
+damaged_uninstaller=${6:-}  # uninstall: a copy of the product's uninstaller with its record damaged
 
 fail() {
   echo "wine: FAILED ($step): $*" >&2
@@ -461,6 +462,15 @@ run_uninstaller() {
   echo "my data" >"$folder/Mine.DAT"
   echo "shared" >"$windows_dir/Shared.dll"
   mkdir -p "$programs_dir/Accessories" && echo "another group's" >"$programs_dir/Accessories/Calculator.lnk"
+
+  # A copy whose record was damaged says so and touches nothing.
+  cp "$damaged_uninstaller" "$windows_dir/Lwdamaged.exe" || fail "no damaged copy of the uninstaller"
+  start_program 'C:\windows\Lwdamaged.exe'
+  wait_for "Uninstall"
+  press Return
+  expect_exit_code 4
+  rm -f "$windows_dir/Lwdamaged.exe"
+  [ -e "$folder/Lumenwick.exe" ] || fail "the damaged uninstaller removed Lumenwick.exe"
 
   start_program 'C:\windows\Lwuninst.exe'
   wait_for "Uninstall Lumenwick"

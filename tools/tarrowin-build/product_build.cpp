@@ -15,6 +15,7 @@
 #include "product_ini.h"
 #include "program_resources.h"
 #include "progress_report.h"
+#include "signature_check.h"
 #include "signing.h"
 #include "staging_folder.h"
 
@@ -84,7 +85,10 @@ std::vector<std::uint8_t> make_program(const std::string& prebuilt, const std::s
     inputs.insert(inputs.end(), resources.inputs.begin(), resources.inputs.end());
     const std::string written = options.sign_command.empty() ? path : unsigned_path;
     write_program(prebuilt, resources.resources, written);
-    if (!options.sign_command.empty()) sign_program(options.sign_command, written, path, path + ".log");
+    if (!options.sign_command.empty()) {
+        sign_program(options.sign_command, written, path, path + ".log");
+        check_signed_program(written, path, options.sign_command);
+    }
     // Runnable where the file system lets Windows programs run (Wine's binfmt), whoever wrote it.
     std::error_code error;
     fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,

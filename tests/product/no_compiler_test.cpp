@@ -1,0 +1,54 @@
+// A product's build compiles nothing: tarrowin-build starts no process at all, a compiler, linker
+// or resource compiler least of all, but the publisher's own signing command, and only that.
+// strace records every program the build's process tree starts.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "build_command.h"
+#include "lumenwick_product.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The file name of every program the traced build started, itself included.
+std::multiset<std::string> ProgramsStarted(const fs::path& trace) {
+    std::multiset<std::string> programs;
+    std::ifstream in(trace);
+    const std::regex started("execve\\(\"([^\"]+)\".* = 0$");
+    std::smatch match;
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, match, started)) programs.insert(fs::path(match[1].str()).filename().string());
+    return programs;
+}
+
+}  // namespace
+
+TEST(NoCompiler, ABuildStartsNoProcessButTheSigningCommand) {
+    const fs::path folder = FreshFolder("no-compiler");
+    const std::string product = "'" + (PRODUCT / "product.ini").string() + "' ";
+    const struct {
+        const char* what;
+        std::string options;
+        std::multiset<std::string> expected;
+    } cases[] = {
+        {"a build", "", {"tarrowin-build"}},
+        // The signing command runs twice through the shell: on the uninstaller and on setup.exe.
+        {"a signed build", "--sign \"" + SigningCommand() + "\" ",
+         {"tarrowin-build", "sh", "sh", "osslsigncode", "osslsigncode"}},
+    };
+    ASSERT_FALSE(TestCertificate().empty()) << "openssl made no certificate";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path trace = folder / "trace.txt";
+        const BuildCommand build =
+            RunCommandIn(folder, "strace -f -qq -e trace=execve -o '" + trace.string() + "' '" TARROWIN_BINARY_DIR
+                                 "/bin/tarrowin-build' " + c.options + product + "out");
+        ASSERT_EQ(build.status, 0) << build.output << "\n(strace is installed by scripts/install-deps)";
+        EXPECT_EQ(ProgramsStarted(trace), c.expected) << ReadBytes(trace);
+        EXPECT_TRUE(fs::is_regular_file(folder / "out" / "setup.exe"));
+    }
+}
