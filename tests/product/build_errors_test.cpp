@@ -140,3 +140,42 @@ TEST(BuildCommand, ABadThreadCountIsAUsageError) {
     }
     EXPECT_EQ(RunTarrowinBuild("-j 3 " + Quoted(folder / "product.ini") + " " + Quoted(folder / "out")).status, 0);
 }
+
+// OUTDIR's programs are replaced all together or not at all, and a file of the publisher's that
+// bears a program's name is never removed for it.
+TEST(BuildCommand, OutputsAreReplacedTogetherAndOnlyThoseTheToolWrote) {
+    const fs::path folder = MakeProduct("outputs", SOUND_PRODUCT);
+    const fs::path out = folder / "out";
+    const std::string build = Quoted(folder / "product.ini") + " " + Quoted(out);
+
+    // A script of the publisher's called `uninstall` stays through a build that makes none.
+    fs::create_directories(out);
+    std::ofstream(out / "uninstall") << "#!/bin/sh\necho my own\n";
+    ASSERT_EQ(RunTarrowinBuild(build).status, 0);
+    EXPECT_EQ(ReadBytes(out / "uninstall"), "#!/bin/sh\necho my own\n");
+
+    // The uninstaller preview an earlier build wrote goes when the product no longer has one.
+    const std::string with_uninstaller =
+        std::string(SOUND_PRODUCT).replace(std::string(SOUND_PRODUCT).find("[entry]"), 0,
+                                           "[uninstaller]\nfile = Tremove.exe\n");
+    std::ofstream(folder / "product.ini") << with_uninstaller;
+    fs::remove(out / "uninstall");
+    ASSERT_EQ(RunTarrowinBuild(build).status, 0);
+    ASSERT_TRUE(fs::is_regular_file(out / "uninstall"));
+    std::ofstream(folder / "product.ini") << SOUND_PRODUCT;
+    ASSERT_EQ(RunTarrowinBuild(build).status, 0);
+    EXPECT_FALSE(fs::exists(out / "uninstall"));
+
+    // A folder where setup.exe goes stops the build before any program is replaced.
+    const std::string setup = ReadBytes(out / "setup");
+    fs::remove(out / "setup.exe");
+    fs::create_directories(out / "setup.exe" / "inside");
+    std::ofstream(folder / "b.txt") << "changed, so that the new programs would differ";
+    const BuildCommand refused = RunTarrowinBuild(build);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("setup.exe: a folder stands where the build writes a program"), std::string::npos)
+        << refused.output;
+    EXPECT_TRUE(ReadBytes(out / "setup") == setup);
+    EXPECT_TRUE(fs::is_directory(out / "setup.exe" / "inside"));
+    EXPECT_EQ(Contents(out), (std::vector<std::string>{"setup", "setup.exe"}));
+}
