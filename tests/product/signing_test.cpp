@@ -21,19 +21,31 @@ int RunCommand(const std::string& command, const fs::path& log) {
     return status == -1 || !WIFEXITED(status) ? -1 : WEXITSTATUS(status);
 }
 
+// A word the shell takes as it is.
+std::string ShellWord(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// A certificate of a day, made for one test alone, as cert.pem and key.pem in `folder`.
+void MakeCertificate(const fs::path& folder) {
+    const fs::path log = folder / "openssl.log";
+    ASSERT_EQ(RunCommand("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj '/CN=Hollowfen Labs Test Signing' "
+                         "-addext extendedKeyUsage=codeSigning -keyout '" + (folder / "key.pem").string() + "' -out '" +
+                             (folder / "cert.pem").string() + "'",
+                         log),
+              0)
+        << "openssl (scripts/install-deps installs it): " << ReadBytes(log);
+}
+
 }  // namespace
 
 TEST(Signing, BothWindowsProgramsCarryThePublishersSignature) {
     if (!TreeBuildsWindowsPrograms()) GTEST_SKIP() << "this tree has no Windows build: there is nothing to sign";
     const fs::path folder = FreshFolder("signing");
     const fs::path log = folder / "command.log";
-    // A certificate of a day, made for this test alone.
-    ASSERT_EQ(RunCommand("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj '/CN=Hollowfen Labs Test Signing' "
-                  "-addext extendedKeyUsage=codeSigning -keyout '" + (folder / "key.pem").string() + "' -out '" +
-                      (folder / "cert.pem").string() + "'",
-                  log),
-              0)
-        << "openssl (scripts/install-deps installs it): " << ReadBytes(log);
+    ASSERT_NO_FATAL_FAILURE(MakeCertificate(folder));
 
     // The command as the README shows it; a folder with a space checks that the paths are quoted.
     const fs::path out = folder / "signed out";
@@ -80,7 +92,41 @@ TEST(Signing, ACommandThatFailsOrNamesNoOutputStopsTheBuild) {
             << build.output;
         EXPECT_NE(build.output.find("no certificate"), std::string::npos) << build.output;
     }
+    // A command of a hundred thousand characters is quoted by its head and its length.
+    build = RunTarrowinBuild("--sign \"" + std::string(100000, 'x') + "\" " + product);
+    EXPECT_EQ(build.status, 1);
+    EXPECT_NE(build.output.find("--sign \"" + std::string(60, 'x') + "\xE2\x80\xA6\" (100,000 characters): the command must name"),
+              std::string::npos)
+        << build.output.substr(0, 400);
+    EXPECT_LT(build.output.size(), 400u);
     EXPECT_FALSE(fs::exists(out)) << "a failed build leaves nothing";
+}
+
+// The paths reach the command as the shell's parameters, never as shell text: an output
+// folder named as a command substitution runs nothing, whether the command writes {in}, "{in}"
+// or '{in}', and the programs are signed all the same.
+TEST(Signing, AFolderNamedAsShellTextRunsNothingHoweverTheCommandQuotesItsPaths) {
+    if (!TreeBuildsWindowsPrograms()) GTEST_SKIP() << "this tree has no Windows build: there is nothing to sign";
+    const fs::path folder = FreshFolder("signing-quoted");
+    ASSERT_NO_FATAL_FAILURE(MakeCertificate(folder));
+    const fs::path out = folder / "inj$(touch PWNED1)x";
+    for (const std::string quote : {"", "\"", "'"}) {
+        SCOPED_TRACE("{in} between " + (quote.empty() ? std::string("no quotes") : quote));
+        fs::remove_all(out);
+        const std::string sign = "osslsigncode sign -certs '" + (folder / "cert.pem").string() + "' -key '" +
+                                 (folder / "key.pem").string() + "' -n Lumenwick -in " + quote + "{in}" + quote +
+                                 " -out " + quote + "{out}" + quote;
+        const BuildCommand build =
+            RunCommandIn(folder, ShellWord(TARROWIN_BINARY_DIR "/bin/tarrowin-build") + " --sign " + ShellWord(sign) + " " +
+                                     ShellWord((PRODUCT / "product.ini").string()) + " " + ShellWord(out.string()));
+        EXPECT_EQ(build.status, 0) << build.output;
+        EXPECT_FALSE(fs::exists(folder / "PWNED1")) << "the folder's name ran as a command";
+        EXPECT_EQ(RunCommand("osslsigncode verify -CAfile '" + (folder / "cert.pem").string() + "' -in " +
+                                 ShellWord((out / "setup.exe").string()),
+                             folder / "verify.log"),
+                  0)
+            << ReadBytes(folder / "verify.log");
+    }
 }
 
 // The option adds nothing of its own: a command that copies gives the programs of a build

@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "host_file.h"
 #include "lzhuf_encoder.h"
 #include "payload_stream.h"
 
 namespace pack {
-
-std::optional<std::string> read_host_file(const std::string& path);
 
 // How far the compression is, reported while it runs.
 struct PackProgress {
@@ -48,7 +47,7 @@ struct PackOutput {
     std::vector<PayloadFile> payloads;         // in the entries' order; one for all of an LZMA product's
     std::string codec;                         // the payloads' codec: CODEC_LZHUF or CODEC_LZMA
     std::vector<std::string> inputs;           // the description and every file read
-    std::vector<std::string> warnings;         // "<file>:<line>: warning: ..."
+    std::vector<std::string> warnings;         // "<file>:<line>: warning: ..." and "...: note: ..."
 };
 
 // Names of the fixed outputs.
@@ -79,6 +78,6 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
 // payload: what a program needs that carries the record and not the files (the uninstaller).
 // The record's sizes are 0. Checks the description as pack_product does.
 PackOutput pack_record(const std::string& ini_path, const PackOptions& options,
-                       const FileReader& reader = read_host_file);
+                       const FileReader& reader = read_product_file);
 
 }  // namespace pack
