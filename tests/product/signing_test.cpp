@@ -113,6 +113,7 @@ TEST(Signing, AFolderNamedAsShellTextRunsNothingHoweverTheCommandQuotesItsPaths)
     for (const std::string quote : {"", "\"", "'"}) {
         SCOPED_TRACE("{in} between " + (quote.empty() ? std::string("no quotes") : quote));
         fs::remove_all(out);
+        fs::remove(folder / "PWNED1");
         const std::string sign = "osslsigncode sign -certs '" + (folder / "cert.pem").string() + "' -key '" +
                                  (folder / "key.pem").string() + "' -n Lumenwick -in " + quote + "{in}" + quote +
                                  " -out " + quote + "{out}" + quote;
