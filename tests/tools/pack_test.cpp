@@ -1249,8 +1249,13 @@ TEST(PackSources, LinksAndFilesOutsideTheDescriptionsFolderAreSaid) {
         std::function<void(Description&)> names;
         std::string art;
         std::vector<std::string> messages;  // regular expressions, in order
+        bool linked_description = false;    // product.ini is a link to real.ini beside it
     } cases[] = {
         {"files inside", [](Description&) {}, "", {}},
+        {"a description that is a link", [](Description&) {}, "",
+         {".*/product/product.ini: note: the description is a symbolic link to '.*/product/real.ini'; the paths it "
+          "gives are taken from the link's folder"},
+         true},
         {"a source beside the folder", [](Description& d) { d.entries[1].source = "../secret/key.txt"; }, "",
          {".*/product/product.ini:\\d+: warning: entry 1 \\(Update.exe\\) source '.*/product/\\.\\./secret/key.txt' lies "
           "outside the description's folder '.*/product': it resolves to '.*/secret/key.txt'; it is packed, but a "
@@ -1281,6 +1286,10 @@ TEST(PackSources, LinksAndFilesOutsideTheDescriptionsFolderAreSaid) {
         fs::create_directories(product / "files");
         fs::create_symlink("../../secret/key.txt", product / "files" / "inside.bin");
         fs::create_symlink("../a.bin", product / "files" / "readme.txt");
+        if (c.linked_description) {
+            fs::rename(product / "product.ini", product / "real.ini");
+            fs::create_symlink("real.ini", product / "product.ini");
+        }
         const pack::PackOutput out = pack_host(product);
         ASSERT_EQ(out.warnings.size(), c.messages.size()) << ::testing::PrintToString(out.warnings);
         for (std::size_t i = 0; i < c.messages.size(); ++i)
