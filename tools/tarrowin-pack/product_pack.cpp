@@ -354,9 +354,10 @@ std::vector<std::uint64_t> source_sizes(const ProductDescription& p, const std::
                                                                     std::to_string(SIZE_LIMIT) + " bytes"));
         if (static_cast<long>(i) < p.file_count.value) total += size;
         if (total > SIZE_LIMIT)
-            fail_at(p.path, p.entries[i].line, "product too large: the files up to entry " + std::to_string(i) + " (" +
-                                                   tools::quoted_value(p.entries[i].file_name.text, 0) + ") add up to " + std::to_string(total) +
-                                                   " bytes; the installer counts at most " + std::to_string(SIZE_LIMIT) + " bytes in all");
+            fail_at(p.path, p.entries[i].line,
+                    "product too large: the files up to entry " + std::to_string(i) + " (" +
+                        tools::quoted_value(p.entries[i].file_name.text, 0) + ") add up to " + std::to_string(total) +
+                        " bytes; the installer counts at most " + std::to_string(SIZE_LIMIT) + " bytes in all");
         sizes.push_back(size);
     }
     return sizes;
@@ -384,7 +385,8 @@ StreamFacts compress_source(const ProductDescription& p, std::size_t i, const st
     std::uint64_t got = 0;
     for (;;) {
         const std::optional<std::size_t> n = source->read(piece);
-        if (!n) throw PackError(entry_fault(p, i, "payload source unreadable", "reads " + shown(path) + ", which failed to read"));
+        if (!n)
+            throw PackError(entry_fault(p, i, "payload source unreadable", "reads " + shown(path) + ", which failed to read"));
         if (*n == 0) break;
         got += *n;
         if (got > size) break;
