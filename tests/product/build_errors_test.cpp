@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sys/stat.h>
 
 #include "build_command.h"
 
@@ -58,6 +59,7 @@ TEST(BuildCommand, AFaultNamesItsPlaceAndLeavesNoOutput) {
         std::string extra;    // more arguments
         std::string message;  // a regular expression for the whole output
         std::map<std::string, std::uintmax_t> sparse = {};  // files of these sizes that take no room on disk
+        std::vector<std::string> pipes = {};                // named pipes with no writer, which would hold a reader
     } const cases[] = {
         {"no licence", SOUND_PRODUCT, false, "",
          "tarrowin-build: .*/product.ini:\\d+: licence text missing: '.*/LICENSE.txt' cannot be read; .*\n"},
@@ -77,6 +79,12 @@ TEST(BuildCommand, AFaultNamesItsPlaceAndLeavesNoOutput) {
          "tarrowin-build: .*/product.ini:28: product too large: the files up to entry 6 \\(two.bin\\) add up to "
          "4294967301 bytes; the installer counts at most 4294967295 bytes in all\n",
          {{"one.bin", 3ull << 30}, {"two.bin", (1ull << 30) - 20}}},
+        // Refused before it is opened: opening it to read would wait for a writer forever.
+        {"a source that is a named pipe", std::string(SOUND_PRODUCT) + "[entry]\nfile = pipe.bin\nflags = 1\n", true, "",
+         "tarrowin-build: .*/product.ini:25: payload source not a regular file: entry 5 \\(pipe.bin\\) reads "
+         "'.*/pipe.bin', which is a named pipe \\(FIFO\\); a product's files are regular files, or symbolic links to "
+         "them\n",
+         {}, {"pipe.bin"}},
         {"a kit without the installer of the product's codec", SOUND_PRODUCT, true, "--kit WITHOUT",
          "tarrowin-build: the kit is incomplete: .*/kit/installer-lzhuf.exe is missing; build the tree \\(make build\\) "
          "or install Tarrowin again\n"},
@@ -91,6 +99,7 @@ TEST(BuildCommand, AFaultNamesItsPlaceAndLeavesNoOutput) {
             std::ofstream(folder / name).close();
             fs::resize_file(folder / name, size);
         }
+        for (const std::string& name : c.pipes) ASSERT_EQ(mkfifo((folder / name).c_str(), 0644), 0);
         std::string extra = c.extra;
         if (extra == "--kit WITHOUT" || extra == "--kit DAMAGED") {
             // The tree's kit with the installer taken away, or in its place a file of text.

@@ -21,6 +21,13 @@ int RunCommand(const std::string& command, const fs::path& log) {
     return status == -1 || !WIFEXITED(status) ? -1 : WEXITSTATUS(status);
 }
 
+// A word the shell takes as it is.
+std::string ShellWord(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 }  // namespace
 
 TEST(Signing, BothWindowsProgramsCarryThePublishersSignature) {
@@ -71,7 +78,42 @@ TEST(Signing, ACommandThatFailsOrNamesNoOutputStopsTheBuild) {
     EXPECT_NE(build.output.find("signing unsigned-uninstaller.exe failed (exit status 1)"), std::string::npos)
         << build.output;
     EXPECT_NE(build.output.find("no certificate"), std::string::npos) << build.output;
+    // A command of a hundred thousand characters is quoted by its head and its length.
+    build = RunTarrowinBuild("--sign \"" + std::string(100000, 'x') + "\" " + product);
+    EXPECT_EQ(build.status, 1);
+    EXPECT_NE(build.output.find("--sign \"" + std::string(60, 'x') + "\xE2\x80\xA6\" (100,000 characters): the command must name"),
+              std::string::npos)
+        << build.output.substr(0, 400);
+    EXPECT_LT(build.output.size(), 400u);
     EXPECT_FALSE(fs::exists(out)) << "a failed build leaves nothing";
+}
+
+// The paths reach the command as the shell's parameters, never as shell text: an output
+// folder named as a command substitution runs nothing, whether the command writes {in}, "{in}"
+// or '{in}', and the programs are signed all the same.
+TEST(Signing, AFolderNamedAsShellTextRunsNothingHoweverTheCommandQuotesItsPaths) {
+    const fs::path folder = FreshFolder("signing-quoted");
+    const fs::path certificates = fs::path(TestCertificate()).parent_path();
+    ASSERT_FALSE(TestCertificate().empty()) << "openssl made no certificate";
+    const fs::path out = folder / "inj$(touch PWNED1)x";
+    for (const std::string quote : {"", "\"", "'"}) {
+        SCOPED_TRACE("{in} between " + (quote.empty() ? std::string("no quotes") : quote));
+        fs::remove_all(out);
+        fs::remove(folder / "PWNED1");
+        const std::string sign = "osslsigncode sign -certs '" + (certificates / "cert.pem").string() + "' -key '" +
+                                 (certificates / "key.pem").string() + "' -n Lumenwick -in " + quote + "{in}" + quote +
+                                 " -out " + quote + "{out}" + quote;
+        const BuildCommand build =
+            RunCommandIn(folder, ShellWord(TARROWIN_BINARY_DIR "/bin/tarrowin-build") + " --sign " + ShellWord(sign) + " " +
+                                     ShellWord((PRODUCT / "product.ini").string()) + " " + ShellWord(out.string()));
+        EXPECT_EQ(build.status, 0) << build.output;
+        EXPECT_FALSE(fs::exists(folder / "PWNED1")) << "the folder's name ran as a command";
+        EXPECT_EQ(RunCommand("osslsigncode verify -CAfile '" + (certificates / "cert.pem").string() + "' -in " +
+                                 ShellWord((out / "setup.exe").string()),
+                             folder / "verify.log"),
+                  0)
+            << ReadBytes(folder / "verify.log");
+    }
 }
 
 // What the command writes must be the program signed and nothing else: a copy, a truncation,

@@ -6,12 +6,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <regex>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "bitmap_file.h"
 #include "default_banner.h"
@@ -564,8 +571,8 @@ TEST(PackDescription, TextsThePagesShowMustFitTheirRooms) {
          "text too wide for its page: footer_line \"W+\" is 290 pixels wide in the page font; the installing page's "
          "footer holds 285: .*"},
         {"a long home page", "home_page", "http://www.example.example/products/gadget/download/index.html",
-         "text too wide for its page: home_page \"http://www.example.example/products/gadget/download/index.html\" is "
-         "\\d+ pixels wide .*"},
+         "text too wide for its page: home_page \"http://www.example.example/products/gadget/download/index.ht\xE2\x80\xA6\" "
+         "\\(62 characters\\) is \\d+ pixels wide .*"},
         // A publisher of wide letters makes the default footer line too wide: its origin is said.
         {"a wide publisher, the footer left out", "publisher", "WWWWWWWWWW WWWWWWWW",
          "text too wide for its page: footer_line \\(made from the publisher; give footer_line to choose another\\) "
@@ -1101,6 +1108,7 @@ TEST(PackSources, ASourceThatChangesWhilePackedStopsThePack) {
             given_ += n;
             return n;
         }
+        bool changed() const override { return false; }  // its size alone tells
 
     private:
         std::uint64_t told_;
@@ -1118,9 +1126,285 @@ TEST(PackSources, ASourceThatChangesWhilePackedStopsThePack) {
             pack::pack_product("dir/product.ini", options(), reader, open);
             ADD_FAILURE() << "packed a source that changed";
         } catch (const pack::PackError& e) {
-            EXPECT_TRUE(std::regex_match(e.what(), std::regex("dir/product.ini:\\d+: payload source changed while packing: "
+            EXPECT_TRUE(std::regex_match(e.what(), std::regex("dir/product.ini:\\d+: payload source changed while it was packed: "
                                                               "entry 1 \\(Update.exe\\) reads 'dir/b.bin', .*")))
                 << e.what();
         }
+    }
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A product of files on the host: the description, its two sources and its licence in
+// `product/` of a fresh folder for the test, beside which the test may put more.
+fs::path host_product(const std::string& name, const std::string& description) {
+    const fs::path folder = fs::path(TARROWIN_BINARY_DIR) / "tests" / "pack_host" / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder / "product");
+    std::ofstream(folder / "product" / "a.bin", std::ios::binary) << sources_a;
+    std::ofstream(folder / "product" / "b.bin", std::ios::binary) << sources_b;
+    std::ofstream(folder / "product" / "LICENSE.txt", std::ios::binary) << licence;
+    std::ofstream(folder / "product" / "product.ini") << description;
+    return folder / "product";
+}
+
+// Packs it as the commands do, from the host's files.
+pack::PackOutput pack_host(const fs::path& product, const pack::SourceOpener& open = pack::open_host_source,
+                           const pack::PackOptions& o = options()) {
+    return pack::pack_product((product / "product.ini").string(), o, pack::read_product_file, open);
+}
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+// A named pipe would hold the packing forever and a device may act on being opened: a file
+// that is there but no regular file is refused by its name and type, before it is opened,
+// wherever the description names it. The command runs under `timeout`, so that a packing
+// that hangs fails here instead of holding the tests.
+TEST(PackSources, AFileThatIsNoRegularFileIsRefusedByNameBeforeItIsOpened) {
+    enum class Special { pipe, socket, link_to_pipe, folder, none };
+    const struct {
+        const char* what;
+        Special special;  // what `special` in the product's folder is
+        std::function<void(Description&)> names;
+        std::string art;      // an [art] section to add
+        std::string message;  // a regular expression for what the command writes
+    } cases[] = {
+        {"a payload source that is a named pipe", Special::pipe, [](Description& d) { d.entries[1].source = "special"; }, "",
+         "tarrowin-pack: .*/product.ini:\\d+: payload source not a regular file: entry 1 \\(Update.exe\\) reads "
+         "'.*/product/special', which is a named pipe \\(FIFO\\); a product's files are regular files, or symbolic "
+         "links to them\n"},
+        {"a payload source that is a socket", Special::socket, [](Description& d) { d.entries[2].source = "special"; }, "",
+         "tarrowin-pack: .*/product.ini:\\d+: payload source not a regular file: entry 2 \\(Prog.exe\\) reads "
+         "'.*/special', which is a socket; .*\n"},
+        {"a payload source that is a device", Special::none, [](Description& d) { d.entries[1].source = "/dev/zero"; }, "",
+         "tarrowin-pack: .*/product.ini:\\d+: payload source not a regular file: entry 1 \\(Update.exe\\) reads "
+         "'/dev/zero', which is a character device; .*\n"},
+        {"a payload source that links to a named pipe", Special::link_to_pipe,
+         [](Description& d) { d.entries[1].source = "special"; }, "",
+         "tarrowin-pack: .*/product.ini:\\d+: payload source not a regular file: entry 1 \\(Update.exe\\) reads "
+         "'.*/special', which is a symbolic link to a named pipe \\(FIFO\\); .*\n"},
+        {"a payload source that is a folder", Special::folder, [](Description& d) { d.entries[1].source = "special"; }, "",
+         "tarrowin-pack: .*/product.ini:\\d+: payload source not a regular file: entry 1 \\(Update.exe\\) reads "
+         "'.*/special', which is a folder; .*\n"},
+        {"a licence that is a named pipe", Special::pipe, [](Description& d) { d.product["license"] = "special"; }, "",
+         "tarrowin-pack: .*/product.ini:\\d+: licence not a regular file: the licence '.*/special' is a named pipe "
+         "\\(FIFO\\); .*\n"},
+        {"a picture that is a named pipe", Special::pipe, [](Description&) {}, "[art]\npage_picture = special\n",
+         "tarrowin-pack: .*/product.ini:\\d+: picture not a regular file: page_picture '.*/special' is a named pipe "
+         "\\(FIFO\\); .*\n"},
+        {"a description that is a named pipe", Special::pipe, [](Description&) {}, "DESCRIPTION",
+         "tarrowin-pack: .*/product/product.ini: cannot read the product description: '.*/product/product.ini' is a "
+         "named pipe \\(FIFO\\), not a regular file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Description d;
+        c.names(d);
+        const fs::path product = host_product("special", d.text() + (c.art == "DESCRIPTION" ? "" : c.art));
+        const fs::path special = c.art == "DESCRIPTION" ? product / "product.ini" : product / "special";
+        if (c.art == "DESCRIPTION") fs::remove(special);
+        switch (c.special) {
+            case Special::pipe: ASSERT_EQ(mkfifo(special.c_str(), 0644), 0); break;
+            case Special::link_to_pipe:
+                ASSERT_EQ(mkfifo((product / "pipe").c_str(), 0644), 0);
+                fs::create_symlink("pipe", special);
+                break;
+            case Special::socket: {
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                ASSERT_LT(special.string().size(), sizeof address.sun_path);
+                std::strcpy(address.sun_path, special.c_str());
+                const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+                ASSERT_EQ(bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+                close(s);
+                break;
+            }
+            case Special::folder: fs::create_directory(special); break;
+            case Special::none: break;
+        }
+        const fs::path err = product.parent_path() / "err.txt";
+        const int status = std::system(("timeout 60 " TARROWIN_BINARY_DIR "/bin/tarrowin-pack '" +
+                                        (product / "product.ini").string() + "' '" + (product / "out").string() +
+                                        "' 2>'" + err.string() + "'")
+                                           .c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_NE(WEXITSTATUS(status), 124) << "the packing hung";
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_TRUE(std::regex_match(read_text(err), std::regex(c.message))) << read_text(err);
+    }
+}
+
+// A link is followed to the file it leads to, which is packed, and a note says so; a file
+// that lies outside the description's folder, by its path or through a link, is packed too,
+// with a warning that names it and where it resolves. Files inside say nothing.
+TEST(PackSources, LinksAndFilesOutsideTheDescriptionsFolderAreSaid) {
+    const std::string drive = art_dir + "/drive.bmp";
+    const struct {
+        const char* what;
+        std::function<void(Description&)> names;
+        std::string art;
+        std::vector<std::string> messages;  // regular expressions, in order
+        bool linked_description = false;    // product.ini is a link to real.ini beside it
+    } cases[] = {
+        {"files inside", [](Description&) {}, "", {}},
+        {"a description that is a link", [](Description&) {}, "",
+         {".*/product/product.ini: note: the description is a symbolic link to '.*/product/real.ini'; the paths it "
+          "gives are taken from the link's folder"},
+         true},
+        {"a source beside the folder", [](Description& d) { d.entries[1].source = "../secret/key.txt"; }, "",
+         {".*/product/product.ini:\\d+: warning: entry 1 \\(Update.exe\\) source '.*/product/\\.\\./secret/key.txt' lies "
+          "outside the description's folder '.*/product': it resolves to '.*/secret/key.txt'; it is packed, but a "
+          "product's files belong in its folder"}},
+        {"a licence beside the folder", [](Description& d) { d.product["license"] = "../secret/terms.txt"; }, "",
+         {".*/product.ini:\\d+: warning: the licence '.*/product/../secret/terms.txt' lies outside the description's "
+          "folder '.*/product': it resolves to '.*/secret/terms.txt'; .*"}},
+        {"a picture by its absolute path", [](Description&) {}, "[art]\npage_picture = " + drive + "\n",
+         {".*/product.ini:\\d+: warning: page_picture '" + drive + "' lies outside the description's folder "
+          "'.*/product': it resolves to '.*/resources/art/drive.bmp'; .*"}},
+        {"a link inside that leads outside", [](Description& d) { d.entries[3].source = "files/inside.bin"; }, "",
+         {".*/product.ini:\\d+: note: entry 3 \\(Prog.hlp\\) source '.*/product/files/inside.bin' is a symbolic link; "
+          "the file it leads to, '.*/secret/key.txt', is packed",
+          ".*/product.ini:\\d+: warning: entry 3 \\(Prog.hlp\\) source '.*/product/files/inside.bin' lies outside the "
+          "description's folder '.*/product': it resolves to '.*/secret/key.txt'; .*"}},
+        {"a link to a file inside", [](Description& d) { d.entries[4].source = "files/readme.txt"; }, "",
+         {".*/product.ini:\\d+: note: entry 4 \\(ReadMe.txt\\) source '.*/product/files/readme.txt' is a symbolic "
+          "link; the file it leads to, '.*/product/a.bin', is packed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Description d;
+        c.names(d);
+        const fs::path product = host_product("places", d.text() + c.art);
+        fs::create_directories(product.parent_path() / "secret");
+        std::ofstream(product.parent_path() / "secret" / "key.txt") << "the key";
+        std::ofstream(product.parent_path() / "secret" / "terms.txt") << "Other terms.\n";
+        fs::create_directories(product / "files");
+        fs::create_symlink("../../secret/key.txt", product / "files" / "inside.bin");
+        fs::create_symlink("../a.bin", product / "files" / "readme.txt");
+        if (c.linked_description) {
+            fs::rename(product / "product.ini", product / "real.ini");
+            fs::create_symlink("real.ini", product / "product.ini");
+        }
+        const pack::PackOutput out = pack_host(product);
+        ASSERT_EQ(out.warnings.size(), c.messages.size()) << ::testing::PrintToString(out.warnings);
+        for (std::size_t i = 0; i < c.messages.size(); ++i)
+            EXPECT_TRUE(std::regex_match(out.warnings[i], std::regex(c.messages[i]))) << out.warnings[i];
+    }
+}
+
+// A source rewritten while it is packed may give part of one version and part of another; at
+// its old size only its modification time tells. The test rewrites the source in place between
+// the packer's last read and its end, at the same size, and moves its time by a nanosecond.
+TEST(PackSources, ASourceWrittenWhileItIsPackedStopsThePackEvenAtItsOldSize) {
+    class Rewritten : public pack::PayloadSource {
+    public:
+        Rewritten(std::unique_ptr<pack::PayloadSource> source, fs::path path, bool rewrite)
+            : source_(std::move(source)), path_(std::move(path)), rewrite_(rewrite) {}
+        std::uint64_t size() const override { return source_->size(); }
+        std::optional<std::size_t> read(std::span<std::uint8_t> room) override {
+            const std::optional<std::size_t> n = source_->read(room);
+            got_ += n.value_or(0);
+            if (rewrite_ && n && *n && got_ == source_->size()) {
+                struct stat before {};
+                EXPECT_EQ(stat(path_.c_str(), &before), 0);
+                std::ofstream(path_, std::ios::binary | std::ios::trunc) << std::string(got_, 'y');
+                timespec times[2] = {before.st_atim, before.st_mtim};
+                times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+                EXPECT_EQ(utimensat(AT_FDCWD, path_.c_str(), times, 0), 0);
+            }
+            return n;
+        }
+        bool changed() const override { return source_->changed(); }
+
+    private:
+        std::unique_ptr<pack::PayloadSource> source_;
+        fs::path path_;
+        bool rewrite_;
+        std::uint64_t got_ = 0;
+    };
+    for (const char* codec : {"lzhuf", "lzma"}) {
+        for (bool rewrite : {false, true}) {
+            SCOPED_TRACE(std::string(codec) + (rewrite ? ", rewritten" : ", left alone"));
+            Description d;
+            d.product["codec"] = codec;
+            d.entries[1].source = "c.bin";
+            const fs::path product = host_product("rewritten", d.text());
+            std::ofstream(product / "c.bin", std::ios::binary) << std::string(5000, 'c');
+            const pack::SourceOpener open = [&](const std::string& path) -> std::unique_ptr<pack::PayloadSource> {
+                std::unique_ptr<pack::PayloadSource> source = pack::open_host_source(path);
+                if (!source) return nullptr;
+                return std::make_unique<Rewritten>(std::move(source), path, rewrite && fs::path(path).filename() == "c.bin");
+            };
+            try {
+                pack_host(product, open);
+                EXPECT_FALSE(rewrite) << "packed a source written while it was read";
+            } catch (const pack::PackError& e) {
+                EXPECT_TRUE(rewrite) << e.what();
+                EXPECT_TRUE(std::regex_match(e.what(), std::regex(".*/product.ini:\\d+: payload source changed while it was "
+                                                                  "packed: entry 1 \\(Update.exe\\) reads '.*/c.bin', which "
+                                                                  "was written while it was read \\(its size or modification "
+                                                                  "time changed\\); build again once it is written")))
+                    << e.what();
+            }
+        }
+    }
+}
+
+// A refusal quotes what it refuses, but of a value of megabytes only the first 60
+// characters, and says how long it is.
+TEST(PackDescription, AnOverLongValueIsQuotedByItsHeadAndLength) {
+    const std::string huge(10485760, 'A');
+    const std::string head = std::string(60, 'A') + "\xE2\x80\xA6";
+    const struct {
+        const char* what;
+        std::function<void(Description&)> breaks;
+        std::string message;  // a regular expression, HEAD standing for the quoted head
+    } cases[] = {
+        {"a name", [&](Description& d) { d.product["name"] = huge; },
+         "text too long: name \"HEAD\" has 10,485,760 characters; at most 19 fit"},
+        {"an unknown key", [&](Description& d) { d.product[huge] = "1"; },
+         "unknown key 'HEAD' \\(10,485,760 characters\\) in \\[product\\]"},
+        {"a flag", [&](Description& d) { d.entries[2].flags = huge; },
+         "unknown flag 'HEAD' \\(10,485,760 characters\\): the flags are .*"},
+        {"a count", [&](Description& d) { d.product["file_count"] = "1" + huge; },
+         "file_count is not a number: '1A{59}\xE2\x80\xA6' \\(10,485,761 characters\\)"},
+        {"a timestamp", [&](Description& d) { d.product["file_timestamp"] = huge; },
+         "file_timestamp must read YYYY-MM-DD HH:MM:SS\\[.mmm\\], not 'HEAD' \\(10,485,760 characters\\)"},
+        {"a codec", [&](Description& d) { d.product["codec"] = huge; },
+         "unknown codec: codec 'HEAD' \\(10,485,760 characters\\) is none of lzhuf \\(the default\\) and lzma"},
+        {"a folder of the build's texts", [&](Description& d) { d.product["folder_base"] = "C:\\" + huge; },
+         "text too long: folder_base \"C:\\\\A{57}\xE2\x80\xA6\" has 10,485,763 characters; at most 199 fit"},
+        {"a resource name", [&](Description& d) { d.entries[1].resource = huge; },
+         "text too long: resource \"HEAD\" has 10,485,760 characters; at most 15 fit"},
+        {"a source", [&](Description& d) { d.entries[1].source = huge; },
+         "payload source unreadable: entry 1 \\(Update.exe\\) reads 'dir/A{56}\xE2\x80\xA6' \\(10,485,764 characters\\)"},
+        {"a licence", [&](Description& d) { d.product["license"] = huge; },
+         "licence text missing: 'dir/A{56}\xE2\x80\xA6' \\(10,485,764 characters\\) cannot be read; .*"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Description d;
+        c.breaks(d);
+        const std::string message = pack_error(d);
+        EXPECT_LT(message.size(), 400u) << message.substr(0, 400);
+        const std::string expected = std::regex_replace(c.message, std::regex("HEAD"), head);
+        EXPECT_TRUE(std::regex_match(message, std::regex("dir/product.ini:\\d+: " + expected))) << message.substr(0, 400);
+    }
+    // Up to 60 characters a value is quoted whole; a UTF-8 character counts once and is never cut.
+    const std::string whole(60, 'k'), accented = std::string(59, 'k') + "\xC3\xA9\xC3\xA9";
+    for (const auto& [key, shown] : {std::pair{whole, "'" + whole + "'"},
+                                     std::pair{accented, "'" + accented.substr(0, 61) + "\xE2\x80\xA6' (61 characters)"}}) {
+        Description d;
+        d.product[key] = "1";
+        EXPECT_TRUE(pack_error(d).ends_with(": unknown key " + shown + " in [product]")) << pack_error(d);
     }
 }

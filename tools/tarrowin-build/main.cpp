@@ -1,8 +1,8 @@
 // tarrowin-build: one product's installer from its description, in one command.
 //   tarrowin-build [--best] [--sign "COMMAND"] PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] [--keep DIR] [--kit DIR]
 // --best compresses with the encoder's best setting: smaller, slower, for release.
-// --sign runs COMMAND, with {in} and {out} replaced by the program and the signed program,
-// on the uninstaller before it is packed and on setup.exe at the end.
+// --sign runs COMMAND, with {in} and {out} standing for the program and the signed program
+// (the shell's "$1" and "$2"), on the uninstaller before it is packed and on setup.exe at the end.
 // writes OUTDIR/setup.exe, OUTDIR/setup (the installer for winsim) and, with [uninstaller],
 // OUTDIR/uninstall (the uninstaller for winsim). A fault names its file, line and rule and
 // leaves OUTDIR as it was.
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "build_error.h"
+#include "common/quoted_value.h"
 #include "interruption.h"
 #include "pack_command.h"
 #include "product_build.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
             const std::optional<unsigned> threads = pack::thread_count(argv[++i]);
             if (!threads) {
                 std::cerr << "tarrowin-build: -j takes a number of threads from 1 to " << pack::MAX_THREADS
-                          << ", not '" << argv[i] << "'\n";
+                          << ", not " << tools::quoted_value(argv[i], '\'') << "\n";
                 return 2;
             }
             options.threads = *threads;

@@ -35,9 +35,9 @@ const char* const KEPT_UNINSTALLER = "uninstaller.exe";
 
 // The description, read to learn what the build makes before anything is packed.
 pack::ProductDescription read_description(const std::string& ini) {
-    std::optional<std::string> text = pack::read_host_file(ini);
-    if (!text) throw BuildError(ini + ": cannot read the product description");
     try {
+        std::optional<std::string> text = pack::read_product_file(ini);
+        if (!text) throw BuildError(ini + ": cannot read the product description");
         return pack::parse_product_ini(*text, ini);
     } catch (const pack::PackError& e) {
         throw BuildError(e.what());

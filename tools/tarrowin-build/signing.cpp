@@ -6,31 +6,43 @@
 
 #include "build_error.h"
 #include "child_process.h"
+#include "common/quoted_value.h"
 
 namespace build {
 
 namespace {
 
-// A word the shell takes as it is: in single quotes, each quote of its own spelled '\''.
-std::string shell_quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+// The shell's parameters that carry the paths: the command runs as `sh -c COMMAND sh IN OUT`.
+const char* const IN_PARAMETER = "\"$1\"";
+const char* const OUT_PARAMETER = "\"$2\"";
 
-// The command with {in} and {out} replaced in one pass, so that a path is never searched.
-std::string filled_in(const std::string& command, const std::string& in, const std::string& out) {
+// The command with {in} and {out} replaced by references to the parameters that carry the
+// paths, so that no path is ever shell text, however the publisher quoted it. Each reference
+// suits the quotes it stands in: between single quotes, which nothing expands inside, they
+// are closed around it; between double quotes it expands as it is, as one word.
+std::string with_parameters(const std::string& command) {
     std::string line;
+    char quote = 0;  // the quote the scan is inside, if any
     for (std::size_t at = 0; at < command.size();) {
-        if (command.compare(at, 4, "{in}") == 0) {
-            line += shell_quoted(in);
-            at += 4;
-        } else if (command.compare(at, 5, "{out}") == 0) {
-            line += shell_quoted(out);
-            at += 5;
-        } else {
-            line += command[at++];
+        const bool in = command.compare(at, 4, "{in}") == 0, out = command.compare(at, 5, "{out}") == 0;
+        if (in || out) {
+            const std::string parameter = in ? IN_PARAMETER : OUT_PARAMETER;
+            if (quote == '\'') line += "'" + parameter + "'";
+            else if (quote == '"') line += parameter.substr(1, 2);
+            else line += parameter;
+            at += in ? 4 : 5;
+            continue;
         }
+        const char c = command[at];
+        if (c == '\\' && quote != '\'' && at + 1 < command.size()) {
+            // An escaped character quotes nothing: it and the backslash go as they are.
+            line += command.substr(at, 2);
+            at += 2;
+            continue;
+        }
+        if ((c == '\'' || c == '"') && (quote == 0 || quote == c)) quote = quote ? 0 : c;
+        line += c;
+        ++at;
     }
     return line;
 }
@@ -46,18 +58,18 @@ std::string log_text(const std::string& log) {
 
 void check_sign_command(const std::string& command) {
     if (command.find("{in}") == std::string::npos || command.find("{out}") == std::string::npos)
-        throw BuildError("--sign \"" + command +
-                         "\": the command must name the program to sign as {in} and the signed program as {out}");
+        throw BuildError("--sign " + tools::quoted_value(command) +
+                         ": the command must name the program to sign as {in} and the signed program as {out}");
 }
 
 void sign_program(const std::string& command, const std::string& in, const std::string& out, const std::string& log) {
-    const std::string line = filled_in(command, in, out);
-    const int status = run_together({{"/bin/sh", "-c", line}}, {log}, {""}).front();
+    const int status = run_together({{"/bin/sh", "-c", with_parameters(command), "sh", in, out}}, {log}, {""}).front();
     std::error_code error;
     if (status != 0 || std::filesystem::file_size(out, error) == 0 || error)
         throw BuildError("signing " + std::filesystem::path(in).filename().string() + " failed (" +
                          (status == 0 ? std::string("it wrote no signed program") : "exit status " + std::to_string(status)) +
-                         "): " + line + "\n" + log_text(log));
+                         "): " + tools::quoted_value(command) + " with {in} " + tools::quoted_path(in) +
+                         " and {out} " + tools::quoted_path(out) + "\n" + log_text(log));
 }
 
 }  // namespace build

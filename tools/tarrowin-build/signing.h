@@ -9,9 +9,10 @@ namespace build {
 // Throws BuildError unless the command names both {in} and {out}.
 void check_sign_command(const std::string& command);
 
-// Runs COMMAND through the shell with every {in} replaced by `in` and every {out} by `out`,
-// each quoted for the shell; its output goes to `log`. Throws BuildError, with that output,
-// when it fails or leaves no `out`.
+// Runs COMMAND through the shell for `in` and `out`, its output into `log`. The paths reach
+// it as the shell's positional parameters, and each {in} and {out} becomes a reference to
+// one, so that a path is never read as shell text, whether the publisher wrote {in}, "{in}"
+// or '{in}'. Throws BuildError, with that output, when it fails or leaves no `out`.
 void sign_program(const std::string& command, const std::string& in, const std::string& out, const std::string& log);
 
 }  // namespace build

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/quoted_value.h"
 #include "core/product_texts.h"
 #include "manifest_checks.h"
 #include "pack_error.h"
@@ -35,7 +36,8 @@ std::string origin(const TextValue& given, const std::string& key, const std::st
 void check_room(const ProductDescription& product, const TextValue& value, const std::string& what, int size) {
     if (value.text.size() + 1 > static_cast<std::size_t>(size))
         broken(product, value, "text too long",
-               what + " \"" + value.text + "\" has " + std::to_string(value.text.size()) + " characters; at most " +
+               what + " " + tools::quoted_value(value.text, '"', false) + " has " +
+                   tools::grouped_number(value.text.size()) + " characters; at most " +
                    std::to_string(size - 1) + " fit");
     if (value.text.empty()) broken(product, value, "text empty", what + " is empty");
 }
@@ -46,7 +48,7 @@ void check_line_width(const ProductDescription& product, const TextValue& value,
     const int width = page_text_width(value.text);
     if (width > room)
         broken(product, value, "text too wide for its page",
-               what + " \"" + value.text + "\" is " + std::to_string(width) + " pixels wide in the page font; " +
+               what + " " + tools::quoted_value(value.text) + " is " + std::to_string(width) + " pixels wide in the page font; " +
                    label + " holds " + std::to_string(room) + ": shorten it, or use narrower letters");
 }
 
@@ -54,9 +56,9 @@ void check_line_width(const ProductDescription& product, const TextValue& value,
 void check_name_text(const ProductDescription& product, const TextValue& value, const std::string& what) {
     for (char c : value.text)
         if (static_cast<unsigned char>(c) < 0x20)
-            broken(product, value, "name not printable", what + " \"" + value.text + "\" holds a control character");
+            broken(product, value, "name not printable", what + " " + tools::quoted_value(value.text) + " holds a control character");
     if (value.text.front() == ' ' || value.text.back() == ' ')
-        broken(product, value, "name not printable", what + " \"" + value.text + "\" begins or ends with a space");
+        broken(product, value, "name not printable", what + " " + tools::quoted_value(value.text) + " begins or ends with a space");
 }
 
 // A registry path of one or more key names: no empty name, so no leading, trailing or
@@ -66,7 +68,7 @@ void check_key_path(const ProductDescription& product, const TextValue& value, c
     std::string path = value.text;
     if (leading_backslash) {
         if (path.empty() || path[0] != '\\')
-            broken(product, value, "registry path malformed", what + " \"" + value.text + "\" starts with '\\'");
+            broken(product, value, "registry path malformed", what + " " + tools::quoted_value(value.text) + " starts with '\\'");
         path.erase(0, 1);
     }
     std::size_t start = 0;
@@ -74,7 +76,7 @@ void check_key_path(const ProductDescription& product, const TextValue& value, c
         std::size_t slash = path.find('\\', start);
         if (slash == start || start == path.size())
             broken(product, value, "registry path malformed",
-                   what + " \"" + value.text + "\" holds an empty key name (a doubled, leading or trailing '\\')");
+                   what + " " + tools::quoted_value(value.text) + " holds an empty key name (a doubled, leading or trailing '\\')");
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
@@ -88,7 +90,7 @@ void check_folder_base(const ProductDescription& product, const TextValue& value
                        text[2] == '\\';
     if (!drive)
         broken(product, value, "folder not a full path",
-               what + " \"" + text + "\" must start with a drive, a colon and a backslash and name a folder below it");
+               what + " " + tools::quoted_value(text) + " must start with a drive, a colon and a backslash and name a folder below it");
     std::size_t start = 3;
     for (;;) {
         std::size_t slash = text.find('\\', start);
@@ -96,7 +98,7 @@ void check_folder_base(const ProductDescription& product, const TextValue& value
         std::string why;
         if (!is_file_name_component(part, why))
             broken(product, value, "folder name not a file name",
-                   what + " \"" + text + "\": folder \"" + part + "\" " + why);
+                   what + " " + tools::quoted_value(text) + ": folder " + tools::quoted_value(part) + " " + why);
         if (slash == std::string::npos) break;
         start = slash + 1;
     }

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "common/quoted_value.h"
 #include "pack_command.h"
 #include "pack_error.h"
 #include "progress_report.h"
@@ -24,8 +25,8 @@ int main(int argc, char** argv) {
         else if (arg == "-j" && i + 1 < argc) {
             const std::optional<unsigned> threads = pack::thread_count(argv[++i]);
             if (!threads) {
-                std::cerr << "tarrowin-pack: -j takes a number of threads from 1 to " << pack::MAX_THREADS << ", not '"
-                          << argv[i] << "'\n";
+                std::cerr << "tarrowin-pack: -j takes a number of threads from 1 to " << pack::MAX_THREADS << ", not "
+                          << tools::quoted_value(argv[i], '\'') << "\n";
                 return 2;
             }
             options.threads = *threads;

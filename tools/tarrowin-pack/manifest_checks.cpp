@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "common/quoted_value.h"
 #include "core/manifest.h"
 #include "pack_error.h"
 
@@ -30,16 +31,18 @@ std::string upper(std::string s) {
 }
 
 std::string entry_label(std::size_t index, const EntryDescription& entry) {
-    return "entry " + std::to_string(index) + " (" + entry.file_name.text + ")";
+    return "entry " + std::to_string(index) + " (" + tools::quoted_value(entry.file_name.text, 0) + ")";
 }
 
 // A value as a message names it: its key and its text.
-std::string quoted(const TextValue& value) { return value.key + " \"" + value.text + "\""; }
+std::string quoted(const TextValue& value, bool with_length = true) {
+    return value.key + " " + tools::quoted_value(value.text, '"', with_length);
+}
 
 void check_fits(const ProductDescription& product, const TextValue& value, int width) {
     if (value.text.size() + 1 > static_cast<std::size_t>(width))
         broken(product, value.line, "text too long",
-               quoted(value) + " has " + std::to_string(value.text.size()) + " characters; at most " +
+               quoted(value, false) + " has " + tools::grouped_number(value.text.size()) + " characters; at most " +
                    std::to_string(width - 1) + " fit");
 }
 
@@ -48,8 +51,9 @@ void check_version(const ProductDescription& product) {
     const TextValue& version = product.version;
     if (!version.text.empty() && (version.text[0] == 'v' || version.text[0] == 'V'))
         broken(product, version.line, "version starts with a \"v\"",
-               quoted(version) + ": the pages put a \"v\" before the version themselves (\"" + product.name.text +
-                   " v" + version.text.substr(1) + "\"), so write " + version.key + " = " + version.text.substr(1));
+               quoted(version) + ": the pages put a \"v\" before the version themselves (" +
+                   tools::quoted_value(product.name.text + " v" + version.text.substr(1)) + "), so write " +
+                   version.key + " = " + tools::quoted_value(version.text.substr(1), 0));
 }
 
 void check_text_fields(const ProductDescription& product) {
@@ -158,7 +162,7 @@ void check_codec(const ProductDescription& product) {
     const std::string& codec = product.codec.text;
     if (product.codec.given() && codec != CODEC_LZHUF && codec != CODEC_LZMA)
         broken(product, product.codec.line, "unknown codec",
-               "codec '" + codec + "' is none of " + CODEC_LZHUF + " (the default) and " + CODEC_LZMA);
+               "codec " + tools::quoted_value(codec, '\'') + " is none of " + CODEC_LZHUF + " (the default) and " + CODEC_LZMA);
 }
 
 // The installer's own resource among the entries' (RCDATA, compared in upper case).
@@ -275,8 +279,8 @@ void settle_counts(ProductDescription& product, std::vector<std::string>& warnin
         const EntryDescription& e = product.entries[static_cast<std::size_t>(i)];
         if (e.shortcut_name.given() && e.shortcut_name.text != "-")
             warnings.push_back(product.path + ":" + std::to_string(e.shortcut_name.line) + ": warning: " +
-                               entry_label(static_cast<std::size_t>(i), e) + " names the shortcut \"" +
-                               e.shortcut_name.text + "\", but only the first " +
+                               entry_label(static_cast<std::size_t>(i), e) + " names the shortcut " +
+                               tools::quoted_value(e.shortcut_name.text) + ", but only the first " +
                                std::to_string(product.shortcut_count.value) +
                                " entries get one; entries with a shortcut come first");
     }
@@ -312,8 +316,8 @@ void settle_codec(ProductDescription& product, std::vector<std::string>& warning
         EntryDescription& e = product.entries[i];
         if (e.resource_named)
             warnings.push_back(product.path + ":" + std::to_string(e.resource_name.line) + ": warning: " +
-                               entry_label(i, e) + " names resource \"" + e.resource_name.text +
-                               "\", which the LZMA codec leaves unused: every file is a part of one stream in "
+                               entry_label(i, e) + " names resource " + tools::quoted_value(e.resource_name.text) +
+                               ", which the LZMA codec leaves unused: every file is a part of one stream in "
                                "the resource " + LZMA_RESOURCE);
         e.resource_name.text = LZMA_RESOURCE;
     }

@@ -43,7 +43,7 @@ PackWritten write_pack(const std::string& ini, const std::string& out_dir, const
     options.output_dir = absolute_path(out_dir);
     mkdir(out_dir.c_str(), 0777);
     options.streams = streams_into_folder(out_dir);
-    PackOutput output = pack_product(ini, options, read_host_file, open_host_source);
+    PackOutput output = pack_product(ini, options, read_product_file, open_host_source);
     for (const std::string& warning : output.warnings) messages << warning << "\n";
     const std::vector<std::uint8_t> record = record_resource(output.record, {});
     output.files[RECORD_FILE].assign(record.begin(), record.end());

@@ -10,29 +10,30 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/quoted_value.h"
+#include "host_file.h"
+#include "pack_error.h"
+
 namespace pack {
 
 namespace {
 
 class HostSource : public PayloadSource {
 public:
-    HostSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-    ~HostSource() override { close(fd_); }
-    HostSource(const HostSource&) = delete;
-    HostSource& operator=(const HostSource&) = delete;
+    explicit HostSource(std::unique_ptr<HostFile> file) : file_(std::move(file)) {}
 
-    std::uint64_t size() const override { return size_; }
+    std::uint64_t size() const override { return file_->size(); }
     std::optional<std::size_t> read(std::span<std::uint8_t> room) override {
         for (;;) {
-            const ssize_t n = ::read(fd_, room.data(), room.size());
+            const ssize_t n = ::read(file_->descriptor(), room.data(), room.size());
             if (n >= 0) return static_cast<std::size_t>(n);
             if (errno != EINTR) return std::nullopt;
         }
     }
+    bool changed() const override { return file_->changed(); }
 
 private:
-    int fd_;
-    std::uint64_t size_;
+    std::unique_ptr<HostFile> file_;
 };
 
 class WholeSource : public PayloadSource {
@@ -45,6 +46,8 @@ public:
         at_ += n;
         return n;
     }
+    // Bytes in memory stay as they were given.
+    bool changed() const override { return false; }
 
 private:
     std::string bytes_;
@@ -122,15 +125,11 @@ private:
 }  // namespace
 
 std::unique_ptr<PayloadSource> open_host_source(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return nullptr;
-    }
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::make_unique<HostSource>(fd, static_cast<std::uint64_t>(info.st_size));
+    auto file = std::make_unique<HostFile>(path);
+    if (!file->refusal().empty()) throw NotRegularFile(tools::quoted_path(path), file->refusal());
+    if (!file->is_open()) return nullptr;
+    posix_fadvise(file->descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    return std::make_unique<HostSource>(std::move(file));
 }
 
 SourceOpener sources_read_whole(FileReader reader) {

@@ -23,12 +23,16 @@ public:
     virtual std::uint64_t size() const = 0;
     // Fills the front of `room`; answers how many bytes, 0 at the end, nothing on a read fault.
     virtual std::optional<std::size_t> read(std::span<std::uint8_t> room) = 0;
+    // Whether it was written since it was opened (its size or modification time differ), so
+    // that what was read may mix two versions of it. Asked once it has been read to its end.
+    virtual bool changed() const = 0;
 };
 
 // Opens a source; nothing when it is no readable file.
 using SourceOpener = std::function<std::unique_ptr<PayloadSource>(const std::string& path)>;
 
-// A regular file of the host, read as it is packed.
+// A regular file of the host, read as it is packed. Throws NotRegularFile for one that is
+// there but no regular file, before it is opened.
 std::unique_ptr<PayloadSource> open_host_source(const std::string& path);
 
 // Sources read whole through `reader`, as the tests hand files from memory.

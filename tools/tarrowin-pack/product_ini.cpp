@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "common/quoted_value.h"
 #include "common/utf8.h"
 #include "common/windows1252.h"
 #include "pack_error.h"
@@ -36,10 +37,10 @@ long parse_number(const std::string& value, const std::string& path, int line, c
     if (value.empty()) fail_at(path, line, key + " needs a number");
     std::size_t at = value[0] == '-' ? 1 : 0;
     if (at == value.size() || value.find_first_not_of("0123456789", at) != std::string::npos)
-        fail_at(path, line, key + " is not a number: '" + value + "'");
+        fail_at(path, line, key + " is not a number: " + tools::quoted_value(value, '\''));
     errno = 0;
     const long v = std::strtol(value.c_str(), nullptr, 10);
-    if (errno == ERANGE) fail_at(path, line, key + " is too large: '" + value + "'");
+    if (errno == ERANGE) fail_at(path, line, key + " is too large: " + tools::quoted_value(value, '\''));
     return v;
 }
 
@@ -48,10 +49,10 @@ std::uint64_t parse_flag_number(const std::string& term, const std::string& path
     const bool hex = term.size() > 2 && term[0] == '0' && (term[1] == 'x' || term[1] == 'X');
     const std::string digits = hex ? term.substr(2) : term;
     if (digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
-        fail_at(path, line, "flags is not a number: '" + term + "'");
+        fail_at(path, line, "flags is not a number: " + tools::quoted_value(term, '\''));
     errno = 0;
     const unsigned long long v = std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10);
-    if (errno == ERANGE || v > 0xFFFFFFFFull) fail_at(path, line, "flags out of range: '" + term + "'");
+    if (errno == ERANGE || v > 0xFFFFFFFFull) fail_at(path, line, "flags out of range: " + tools::quoted_value(term, '\''));
     return v;
 }
 
@@ -74,7 +75,7 @@ std::uint32_t parse_flags(const std::string& value, const std::string& path, int
         } else if (!term.empty() && std::isdigit(static_cast<unsigned char>(term[0]))) {
             flags |= parse_flag_number(term, path, line);
         } else {
-            fail_at(path, line, "unknown flag '" + term + "': the flags are " + FLAG_NAMES_LIST + ", or a number");
+            fail_at(path, line, "unknown flag " + tools::quoted_value(term, '\'') + ": the flags are " + FLAG_NAMES_LIST + ", or a number");
         }
         if (bar == std::string::npos) break;
         start = bar + 1;
@@ -122,7 +123,7 @@ Timestamp parse_timestamp(const std::string& value, const std::string& path, int
         ok = digits > 0;
     }
     if (!ok || at != value.size())
-        fail_at(path, line, "file_timestamp must read YYYY-MM-DD HH:MM:SS[.mmm], not '" + value + "'");
+        fail_at(path, line, "file_timestamp must read YYYY-MM-DD HH:MM:SS[.mmm], not " + tools::quoted_value(value, '\''));
     return t;
 }
 
@@ -176,7 +177,7 @@ void read_product_key(ProductDescription& product, const std::string& key, const
     } else if (key == "shortcut_count") {
         product.shortcut_count = count_value(key, value, path, line);
     } else {
-        fail_at(path, line, "unknown key '" + key + "' in [product]");
+        fail_at(path, line, "unknown key " + tools::quoted_value(key, '\'') + " in [product]");
     }
 }
 
@@ -189,7 +190,7 @@ void read_art_key(ProductDescription& product, const std::string& key, const std
     }
     std::string valid;
     for (int id = 0; id < ART_COUNT; ++id) valid += std::string(id ? ", " : "") + ART_KEYS[id];
-    fail_at(product.path, line, "unknown key '" + key + "' in [art]: the pictures are " + valid);
+    fail_at(product.path, line, "unknown key " + tools::quoted_value(key, '\'') + " in [art]: the pictures are " + valid);
 }
 
 void read_entry_key(ProductDescription& product, const std::string& key, const std::string& value, int line) {
@@ -207,7 +208,7 @@ void read_entry_key(ProductDescription& product, const std::string& key, const s
     }
     else if (key == "shortcut") entry.shortcut_name = text_value(key, value, path, line);
     else if (key == "source") entry.source = path_value(key, value, line);
-    else fail_at(path, line, "unknown key '" + key + "' in [entry]");
+    else fail_at(path, line, "unknown key " + tools::quoted_value(key, '\'') + " in [entry]");
 }
 
 // Keys an entry may leave out take what the entry's other keys say.
@@ -297,7 +298,7 @@ ProductDescription parse_product_ini(const std::string& file_text, const std::st
                 product.entries.push_back(EntryDescription{});
                 product.entries.back().line = line_number;
             } else {
-                fail_at(path, line_number, "unknown section [" + name + "]");
+                fail_at(path, line_number, "unknown section [" + tools::quoted_value(name, 0) + "]");
             }
             continue;
         }
@@ -307,12 +308,12 @@ ProductDescription parse_product_ini(const std::string& file_text, const std::st
         std::string value = trim(line.substr(eq + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
 
-        if (section == Section::None) fail_at(path, line_number, "'" + key + "' stands before any section");
+        if (section == Section::None) fail_at(path, line_number, tools::quoted_value(key, '\'') + " stands before any section");
         std::set<std::string>& seen = section == Section::Product       ? product_keys
                                       : section == Section::Art         ? art_keys
                                       : section == Section::Uninstaller ? uninstaller_keys
                                                                         : entry_keys;
-        if (!seen.insert(key).second) fail_at(path, line_number, "'" + key + "' is given twice");
+        if (!seen.insert(key).second) fail_at(path, line_number, tools::quoted_value(key, '\'') + " is given twice");
 
         if (section == Section::Product) read_product_key(product, key, value, line_number);
         else if (section == Section::Art) read_art_key(product, key, value, line_number);

@@ -5,18 +5,18 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <span>
 #include <sstream>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "build_texts.h"
+#include "common/quoted_value.h"
 #include "common/utf8.h"
 #include "core/crc32.h"
 #include "default_banner.h"
+#include "file_places.h"
 #include "lzhuf_encoder.h"
 #include "lzma_encoder.h"
 #include "manifest_checks.h"
@@ -32,6 +32,12 @@ namespace {
 
 // TotalBytes, the sum that the installing page counts, is an unsigned 32-bit number.
 const std::uint64_t SIZE_LIMIT = 0xFFFFFFFFull;
+
+// A host path as a message quotes it.
+std::string shown(const std::string& path) { return tools::quoted_path(path); }
+
+// What a message adds to a file that is there but no regular file.
+const char* const REGULAR_FILES_ONLY = "; a product's files are regular files, or symbolic links to them";
 
 std::string folder_of(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -124,7 +130,7 @@ std::string license_bytes_without_mark(const ProductDescription& p, const std::s
     const bool little = bytes.compare(0, 2, "\xFF\xFE") == 0, big = bytes.compare(0, 2, "\xFE\xFF") == 0;
     if (little || big) {
         std::optional<std::string> text = utf16_as_utf8(bytes.substr(2), big);
-        if (!text) fail_at(p.path, line, "licence not text: '" + path + "' begins as UTF-16 but does not go on as it");
+        if (!text) fail_at(p.path, line, "licence not text: " + shown(path) + " begins as UTF-16 but does not go on as it");
         return *text;
     }
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
@@ -137,9 +143,9 @@ std::string license_text(const ProductDescription& p, const std::string& path, c
     const int line = p.license.given() ? p.license.line : p.end_line;
     const std::string bytes = license_bytes_without_mark(p, path, file);
     if (bytes.find('\0') != std::string::npos)
-        fail_at(p.path, line, "licence not text: '" + path + "' holds a NUL byte");
+        fail_at(p.path, line, "licence not text: " + shown(path) + " holds a NUL byte");
     if (bytes.find_first_not_of(" \t\r\n") == std::string::npos)
-        fail_at(p.path, line, "licence empty: '" + path + "' holds no text; the licence page would show nothing");
+        fail_at(p.path, line, "licence empty: " + shown(path) + " holds no text; the licence page would show nothing");
     bool utf8 = true, ascii = true;
     for (std::size_t i = 0; i < bytes.size() && utf8;) {
         char32_t cp;
@@ -173,7 +179,36 @@ std::string license_text(const ProductDescription& p, const std::string& path, c
 std::string entry_fault(const ProductDescription& p, std::size_t i, const std::string& rule, const std::string& detail) {
     const EntryDescription& e = p.entries[i];
     return p.path + ":" + std::to_string(e.source.line) + ": " + rule + ": entry " + std::to_string(i) + " (" +
-           e.file_name.text + ") " + detail;
+           tools::quoted_value(e.file_name.text, 0) + ") " + detail;
+}
+
+// Opens entry i's source, refused at its line when it is there but no regular file, or
+// cannot be opened.
+std::unique_ptr<PayloadSource> open_payload(const ProductDescription& p, std::size_t i, const std::string& path,
+                                            const SourceOpener& open_source) {
+    std::unique_ptr<PayloadSource> source;
+    try {
+        source = open_source(path);
+    } catch (const NotRegularFile& e) {
+        throw PackError(entry_fault(p, i, "payload source not a regular file",
+                                    "reads " + shown(path) + ", which is " + e.kind() + REGULAR_FILES_ONLY));
+    }
+    if (!source) throw PackError(entry_fault(p, i, "payload source unreadable", "reads " + shown(path)));
+    return source;
+}
+
+// A source read to its end: its bytes must be the ones it had when it was opened, all of
+// one version of the file, so one written meanwhile stops the packing, even at its old size.
+void check_read_whole(const ProductDescription& p, std::size_t i, const std::string& path, std::uint64_t size,
+                      std::uint64_t got, const PayloadSource& source) {
+    if (got != size || source.size() != size)
+        throw PackError(entry_fault(p, i, "payload source changed while it was packed",
+                                    "reads " + shown(path) + ", which had " + std::to_string(size) +
+                                        " bytes when the packing began and another size when it was read"));
+    if (source.changed())
+        throw PackError(entry_fault(p, i, "payload source changed while it was packed",
+                                    "reads " + shown(path) + ", which was written while it was read (its size or "
+                                    "modification time changed); build again once it is written"));
 }
 
 // Every source's size, from opening it, checked against what the record holds before any
@@ -184,8 +219,7 @@ std::vector<std::uint64_t> source_sizes(const ProductDescription& p, const std::
     std::vector<std::uint64_t> sizes;
     std::uint64_t total = 0;
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        const std::unique_ptr<PayloadSource> source = open_source(sources[i]);
-        if (!source) throw PackError(entry_fault(p, i, "payload source unreadable", "reads '" + sources[i] + "'"));
+        const std::unique_ptr<PayloadSource> source = open_payload(p, i, sources[i], open_source);
         const std::uint64_t size = source->size();
         if (size > SIZE_LIMIT)
             throw PackError(entry_fault(p, i, "file too large", "has " + std::to_string(size) +
@@ -193,9 +227,10 @@ std::vector<std::uint64_t> source_sizes(const ProductDescription& p, const std::
                                                                     std::to_string(SIZE_LIMIT) + " bytes"));
         if (static_cast<long>(i) < p.file_count.value) total += size;
         if (total > SIZE_LIMIT)
-            fail_at(p.path, p.entries[i].line, "product too large: the files up to entry " + std::to_string(i) + " (" +
-                                                   p.entries[i].file_name.text + ") add up to " + std::to_string(total) +
-                                                   " bytes; the installer counts at most " + std::to_string(SIZE_LIMIT) + " bytes in all");
+            fail_at(p.path, p.entries[i].line,
+                    "product too large: the files up to entry " + std::to_string(i) + " (" +
+                        tools::quoted_value(p.entries[i].file_name.text, 0) + ") add up to " + std::to_string(total) +
+                        " bytes; the installer counts at most " + std::to_string(SIZE_LIMIT) + " bytes in all");
         sizes.push_back(size);
     }
     return sizes;
@@ -212,8 +247,7 @@ struct StreamFacts {
 StreamFacts compress_source(const ProductDescription& p, std::size_t i, const std::string& path, std::uint64_t size,
                               const SourceOpener& open_source, StreamSink& sink, const lzhuf::Options& encoding,
                               std::atomic<std::uint64_t>& read) {
-    const std::unique_ptr<PayloadSource> source = open_source(path);
-    if (!source) throw PackError(entry_fault(p, i, "payload source unreadable", "reads '" + path + "'"));
+    const std::unique_ptr<PayloadSource> source = open_payload(p, i, path, open_source);
     StreamFacts stream;
     lzhuf::StreamEncoder encoder(encoding, [&](std::span<const std::uint8_t> bytes) {
         sink.write(bytes);
@@ -224,17 +258,15 @@ StreamFacts compress_source(const ProductDescription& p, std::size_t i, const st
     std::uint64_t got = 0;
     for (;;) {
         const std::optional<std::size_t> n = source->read(piece);
-        if (!n) throw PackError(entry_fault(p, i, "payload source unreadable", "reads '" + path + "', which failed to read"));
+        if (!n)
+            throw PackError(entry_fault(p, i, "payload source unreadable", "reads " + shown(path) + ", which failed to read"));
         if (*n == 0) break;
         got += *n;
         if (got > size) break;
         encoder.write(std::span<const std::uint8_t>(piece.data(), *n));
         read += *n;
     }
-    if (got != size || source->size() != size)
-        throw PackError(entry_fault(p, i, "payload source changed while packing",
-                                    "reads '" + path + "', which had " + std::to_string(size) +
-                                        " bytes when the packing began and another size when it was read"));
+    check_read_whole(p, i, path, size, got, *source);
     encoder.finish();
     return stream;
 }
@@ -323,18 +355,15 @@ std::vector<StreamFacts> compress_solid(const ProductDescription& p, const std::
                                           const SourceOpener& open_source, StreamSink& sink) {
     std::size_t reading = 0;  // the entry whose source is open
     auto open = [&](std::size_t i) -> lzma_pack::FileReader {
-        std::shared_ptr<PayloadSource> source = open_source(sources[i]);
-        if (!source) throw PackError(entry_fault(p, i, "payload source unreadable", "reads '" + sources[i] + "'"));
+        std::shared_ptr<PayloadSource> source = open_payload(p, i, sources[i], open_source);
         reading = i;
         return [&p, &sources, &sizes, i, source, got = std::uint64_t(0)](std::span<std::uint8_t> room) mutable {
             const std::optional<std::size_t> n = source->read(room);
             if (!n)
-                throw PackError(entry_fault(p, i, "payload source unreadable", "reads '" + sources[i] + "', which failed to read"));
+                throw PackError(entry_fault(p, i, "payload source unreadable",
+                                            "reads " + shown(sources[i]) + ", which failed to read"));
             got += *n;
-            if (got > sizes[i] || (*n == 0 && (got != sizes[i] || source->size() != sizes[i])))
-                throw PackError(entry_fault(p, i, "payload source changed while packing",
-                                            "reads '" + sources[i] + "', which had " + std::to_string(sizes[i]) +
-                                                " bytes when the packing began and another size when it was read"));
+            if (got > sizes[i] || *n == 0) check_read_whole(p, i, sources[i], sizes[i], got, *source);
             return *n;
         };
     };
@@ -380,17 +409,18 @@ std::string absolute_path(const std::string& path) {
     return std::string(here) + "/" + path;
 }
 
-std::optional<std::string> read_host_file(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 namespace {
+
+// A file the description names at `line` as `what`, read whole; one that is there but no
+// regular file is refused there, by `rule`.
+std::optional<std::string> read_named(const FileReader& reader, const ProductDescription& p, int line,
+                                      const std::string& rule, const std::string& what, const std::string& path) {
+    try {
+        return reader(path);
+    } catch (const NotRegularFile& e) {
+        fail_at(p.path, line, rule + ": " + what + " " + shown(path) + " is " + e.kind() + REGULAR_FILES_ONLY);
+    }
+}
 
 // The description read and checked, with the texts of the build and the files of its
 // pictures and licence: everything but the payload.
@@ -403,9 +433,15 @@ struct PreparedProduct {
 
 PreparedProduct prepare_product(const std::string& ini_path, const PackOptions& options, const FileReader& reader,
                                 PackOutput& out) {
-    std::optional<std::string> text = reader(ini_path);
+    std::optional<std::string> text;
+    try {
+        text = reader(ini_path);
+    } catch (const NotRegularFile& e) {
+        throw PackError(ini_path + ": cannot read the product description: " + e.what());
+    }
     if (!text) throw PackError(ini_path + ": cannot read the product description");
     out.inputs.push_back(ini_path);
+    tell_description_link(ini_path, out.warnings);
     PreparedProduct prepared;
     ProductDescription& product = prepared.product;
     product = parse_product_ini(*text, ini_path);
@@ -418,13 +454,16 @@ PreparedProduct prepare_product(const std::string& ini_path, const PackOptions& 
 
     // The licence is the one file besides the payload that every product must bring.
     const std::string license_path = join(folder, product.license.given() ? product.license.text : "LICENSE.txt");
-    std::optional<std::string> license = reader(license_path);
+    const int license_line = product.license.given() ? product.license.line : product.end_line;
+    std::optional<std::string> license =
+        read_named(reader, product, license_line, "licence not a regular file", "the licence", license_path);
     if (!license)
-        fail_at(product.path, product.license.given() ? product.license.line : product.end_line,
-             "licence text missing: '" + license_path +
-                 "' cannot be read; every product shows its licence, from LICENSE.txt beside the description or "
-                 "the file that 'license' names");
+        fail_at(product.path, license_line,
+                "licence text missing: " + shown(license_path) +
+                    " cannot be read; every product shows its licence, from LICENSE.txt beside the description or "
+                    "the file that 'license' names");
     out.inputs.push_back(license_path);
+    tell_file_place(product.path, license_line, "the licence", folder, license_path, out.warnings);
     out.files[LICENSE_FILE] = license_text(product, license_path, *license);
 
     std::string* art_files = prepared.art_files;
@@ -433,24 +472,28 @@ PreparedProduct prepare_product(const std::string& ini_path, const PackOptions& 
         const TextValue& given = product.art[id];
         if (given.given()) {
             const std::string path = join(folder, given.text);
-            std::optional<std::string> bytes = reader(path);
-            if (!bytes) fail_at(product.path, given.line, std::string("picture missing: ") + ART_KEYS[id] + " names '" + path + "', which cannot be read");
+            std::optional<std::string> bytes =
+                read_named(reader, product, given.line, "picture not a regular file", ART_KEYS[id], path);
+            if (!bytes)
+                fail_at(product.path, given.line,
+                        std::string("picture missing: ") + ART_KEYS[id] + " names " + shown(path) + ", which cannot be read");
             std::string why;
             if (!meets_rule(rule, *bytes, why))
-                fail_at(product.path, given.line, std::string("picture breaks its rule: ") + ART_KEYS[id] + " ('" + path +
-                                              "') " + why);
+                fail_at(product.path, given.line,
+                        std::string("picture breaks its rule: ") + ART_KEYS[id] + " (" + shown(path) + ") " + why);
             out.inputs.push_back(path);
+            tell_file_place(product.path, given.line, ART_KEYS[id], folder, path, out.warnings);
             art_files[id] = absolute_path(path);
         } else if (id == ART_BANNER) {
             const std::string band = join(options.art_dir, ART_RULES[ART_BANNER_BAND].default_file);
             std::optional<std::string> band_bytes = reader(band);
-            if (!band_bytes) throw PackError("the default pictures are missing: cannot read '" + band + "'");
+            if (!band_bytes) throw PackError("the default pictures are missing: cannot read " + shown(band));
             out.inputs.push_back(band);
             out.files[BANNER_FILE] = draw_default_banner(*band_bytes, product.publisher.text);
             art_files[id] = output_path(options, BANNER_FILE);
         } else {
             const std::string path = join(options.art_dir, rule.default_file);
-            if (!reader(path)) throw PackError("the default pictures are missing: cannot read '" + path + "'");
+            if (!reader(path)) throw PackError("the default pictures are missing: cannot read " + shown(path));
             out.inputs.push_back(path);
             art_files[id] = absolute_path(path);
         }
@@ -477,6 +520,13 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
     for (const EntryDescription& e : product.entries)
         sources.push_back(e.uninstaller ? options.uninstaller_program : join(prepared.folder, e.source.text));
     const std::vector<std::uint64_t> sizes = source_sizes(product, sources, open_source);
+    for (std::size_t i = 0; i < product.entries.size(); ++i) {
+        const EntryDescription& e = product.entries[i];
+        if (!e.uninstaller)
+            tell_file_place(product.path, e.source.line,
+                            "entry " + std::to_string(i) + " (" + tools::quoted_value(e.file_name.text, 0) + ") source",
+                            prepared.folder, sources[i], out.warnings);
+    }
     const SinkOpener streams = options.streams ? options.streams : streams_into_memory(out.files);
     std::vector<StreamFacts> streams_made;
     std::vector<PayloadFacts> payloads;

@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "host_file.h"
 #include "lzhuf_encoder.h"
 #include "payload_stream.h"
 #include "record_resource.h"
 
 namespace pack {
-
-std::optional<std::string> read_host_file(const std::string& path);
 
 // How far the compression is, reported while it runs.
 struct PackProgress {
@@ -49,7 +48,7 @@ struct PackOutput {
     ProductRecord record;                      // vouching for no resource yet
     std::string codec;                         // the payloads' codec: CODEC_LZHUF or CODEC_LZMA
     std::vector<std::string> inputs;           // the description and every file read
-    std::vector<std::string> warnings;         // "<file>:<line>: warning: ..."
+    std::vector<std::string> warnings;         // "<file>:<line>: warning: ..." and "...: note: ..."
 };
 
 // Names of the fixed outputs.
@@ -77,6 +76,6 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
 // what a program needs that carries the record and not the files (the uninstaller).
 // The record's sizes are 0. Checks the description as pack_product does.
 PackOutput pack_record(const std::string& ini_path, const PackOptions& options,
-                       const FileReader& reader = read_host_file);
+                       const FileReader& reader = read_product_file);
 
 }  // namespace pack

@@ -1,5 +1,6 @@
 #include "uninstaller_section.h"
 
+#include "common/quoted_value.h"
 #include "core/manifest.h"
 #include "pack_error.h"
 #include "product_ini.h"
@@ -10,7 +11,8 @@ void read_uninstaller_key(ProductDescription& product, const std::string& key, c
     UninstallerDescription& uninstaller = product.uninstaller;
     if (key == "file") uninstaller.file = TextValue{to_windows1252(value, product.path, line), line, key};
     else if (key == "shortcut") uninstaller.shortcut = TextValue{to_windows1252(value, product.path, line), line, key};
-    else fail_at(product.path, line, "unknown key '" + key + "' in [uninstaller]: the keys are file and shortcut");
+    else fail_at(product.path, line,
+                 "unknown key " + tools::quoted_value(key, '\'') + " in [uninstaller]: the keys are file and shortcut");
 }
 
 void add_uninstaller_entry(ProductDescription& product) {
@@ -30,7 +32,7 @@ void add_uninstaller_entry(ProductDescription& product) {
         for (const EntryDescription& e : product.entries)
             if (e.shortcut_name.given() && e.shortcut_name.text != "-")
                 fail_at(product.path, entry.shortcut_name.line,
-                        "no shortcut for the uninstaller, but entry '" + e.file_name.text + "' (line " +
+                        "no shortcut for the uninstaller, but entry " + tools::quoted_value(e.file_name.text, '\'') + " (line " +
                             std::to_string(e.line) + ") names one: only the leading entries get shortcuts, and "
                             "the uninstaller is entry 0; give it a shortcut, or none to the others");
     }
