@@ -27,29 +27,28 @@ public:
     TreeReader(const Image& image, std::span<const std::uint8_t> area) : image_(image), area_(area) {}
 
     void read(std::vector<Resource>& out) {
-        const auto types = table(0, "the root directory");
-        for (const Entry& type_entry : types) {
+        for (const Entry& type_entry : table(0)) {
+            path_ = {};
             const ResourceId type = id_of(type_entry, "a type");
-            const std::string where = "type " + describe(type);
-            const auto names = table(subdirectory(type_entry, where), where);
-            for (const Entry& name_entry : names) {
+            path_.type = &type;
+            for (const Entry& name_entry : table(subdirectory(type_entry))) {
+                path_.name = nullptr;
                 const ResourceId name = id_of(name_entry, "a name");
-                const std::string here = where + ", name " + describe(name);
-                const auto languages = table(subdirectory(name_entry, here), here);
-                for (const Entry& language_entry : languages) {
-                    if (language_entry.key & f::kHighBit)
-                        throw Refusal{here + ": a language given by name"};
+                path_.name = &name;
+                for (const Entry& language_entry : table(subdirectory(name_entry))) {
+                    if (language_entry.key & f::kHighBit) throw Refusal{where() + ": a language given by name"};
                     if (language_entry.key > 0xFFFF)
-                        throw Refusal{here + ": language " + std::to_string(language_entry.key) + " above 65535"};
-                    const std::string leaf = here + ", language " + std::to_string(language_entry.key);
+                        throw Refusal{where() + ": language " + std::to_string(language_entry.key) + " above 65535"};
+                    path_.language = static_cast<std::int32_t>(language_entry.key);
                     if (language_entry.target & f::kHighBit)
-                        throw Refusal{leaf + ": a fourth level of directories where the data entry belongs"};
-                    out.push_back(data_entry(language_entry.target, leaf));
+                        throw Refusal{where() + ": a fourth level of directories where the data entry belongs"};
+                    out.push_back(data_entry(language_entry.target));
                     out.back().type = type;
                     out.back().name = name;
                     out.back().language = static_cast<std::uint16_t>(language_entry.key);
                     spend(type.name.size() + name.name.size());
                 }
+                path_.language = -1;
             }
         }
     }
@@ -60,9 +59,31 @@ private:
         std::uint32_t target;  // a table's offset with the high bit, or a data entry's
     };
 
-    void need(std::uint64_t at, std::uint64_t size, const std::string& what) const {
+    // Where the walk is, for messages: built only when one is needed.
+    struct Path {
+        const ResourceId* type = nullptr;
+        const ResourceId* name = nullptr;
+        std::int32_t language = -1;
+    };
+
+    static std::string shown(const ResourceId& id) {
+        if (id.name.size() <= 64) return describe(id);
+        return describe(ResourceId::named(id.name.substr(0, 64))) + "...";
+    }
+
+    std::string where() const {
+        if (!path_.type) return "the root directory";
+        std::string text = "type " + shown(*path_.type);
+        if (path_.name) text += ", name " + shown(*path_.name);
+        if (path_.language >= 0) text += ", language " + std::to_string(path_.language);
+        return text;
+    }
+
+    // `what` (of where the walk is, unless `of_path` is false) must lie in the section.
+    void need(std::uint64_t at, std::uint64_t size, const char* what, bool of_path = true) const {
         if (at > area_.size() || size > area_.size() - at)
-            throw Refusal{what + " lies outside the resource section's raw data"};
+            throw Refusal{std::string(what) + (of_path ? " of " + where() : "") +
+                          " lies outside the resource section's raw data"};
     }
 
     void spend(std::uint64_t units) {
@@ -74,13 +95,13 @@ private:
 
     // The entries of the table at `offset`, each table visited once: a directory that leads
     // back up, or two that share one below, is refused, so the walk ends for any input.
-    std::vector<Entry> table(std::uint32_t offset, const std::string& where) {
-        need(offset, f::kResourceTableSize, "the directory table of " + where);
+    std::vector<Entry> table(std::uint32_t offset) {
+        need(offset, f::kResourceTableSize, "the directory table");
         if (!visited_.insert(offset).second)
-            throw Refusal{"the directory table of " + where + " is reached twice (a loop or a shared subtree)"};
+            throw Refusal{"the directory table of " + where() + " is reached twice (a loop or a shared subtree)"};
         const std::uint64_t count = std::uint64_t{get16(area_, offset + f::kResourceTableNamedCount)} +
                                     get16(area_, offset + f::kResourceTableIdCount);
-        need(offset + f::kResourceTableSize, count * f::kResourceEntrySize, "the entries of " + where);
+        need(offset + f::kResourceTableSize, count * f::kResourceEntrySize, "the entries");
         spend(count + 1);
         std::vector<Entry> entries;
         entries.reserve(count);
@@ -91,21 +112,22 @@ private:
         return entries;
     }
 
-    std::uint32_t subdirectory(const Entry& e, const std::string& where) const {
-        if (!(e.target & f::kHighBit)) throw Refusal{where + ": a data entry where a directory belongs"};
+    std::uint32_t subdirectory(const Entry& e) const {
+        if (!(e.target & f::kHighBit)) throw Refusal{where() + ": a data entry where a directory belongs"};
         return e.target & ~f::kHighBit;
     }
 
-    ResourceId id_of(const Entry& e, const std::string& what) {
+    ResourceId id_of(const Entry& e, const char* what) {
         if (!(e.key & f::kHighBit)) {
-            if (e.key > 0xFFFF) throw Refusal{what + " id " + std::to_string(e.key) + " above 65535"};
+            if (e.key > 0xFFFF) throw Refusal{std::string(what) + " id " + std::to_string(e.key) + " above 65535"};
             return ResourceId::of(static_cast<std::uint16_t>(e.key));
         }
         const std::uint32_t at = e.key & ~f::kHighBit;
-        need(at, 2, "the name of " + what);
+        const std::string name_of = std::string("the name of ") + what;
+        need(at, 2, name_of.c_str(), false);
         const std::uint32_t length = get16(area_, at);
-        need(at + 2, std::uint64_t{length} * 2, "the name of " + what);
-        if (length == 0) throw Refusal{what + " with an empty name"};
+        need(at + 2, std::uint64_t{length} * 2, name_of.c_str(), false);
+        if (length == 0) throw Refusal{std::string(what) + " with an empty name"};
         spend(length);
         std::u16string name;
         name.reserve(length);
@@ -113,15 +135,15 @@ private:
         return ResourceId::named(std::move(name));
     }
 
-    Resource data_entry(std::uint32_t at, const std::string& where) const {
-        need(at, f::kResourceDataEntrySize, "the data entry of " + where);
+    Resource data_entry(std::uint32_t at) const {
+        need(at, f::kResourceDataEntrySize, "the data entry");
         Resource r;
         r.rva = get32(area_, at);
         r.size = get32(area_, at + 4);
         r.code_page = get32(area_, at + 8);
         const std::optional<std::uint64_t> offset = image_.file_offset(r.rva, r.size);
         if (!offset)
-            throw Refusal{where + ": its data (" + std::to_string(r.size) + " bytes at RVA " + std::to_string(r.rva) +
+            throw Refusal{where() + ": its data (" + std::to_string(r.size) + " bytes at RVA " + std::to_string(r.rva) +
                           ") lies outside its section's raw data"};
         r.file_offset = *offset;
         return r;
@@ -130,6 +152,7 @@ private:
     const Image& image_;
     std::span<const std::uint8_t> area_;
     std::set<std::uint32_t> visited_;
+    Path path_;
     std::uint64_t work_ = 0;
 };
 
