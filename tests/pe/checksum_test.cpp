@@ -20,7 +20,7 @@ std::uint32_t defined_checksum(const std::vector<std::uint8_t>& file) {
     return sum + static_cast<std::uint32_t>(file.size());
 }
 
-TEST(Checksum, PiecesOfAnyLengthSumAsTheWholeFile) {
+TEST(PeChecksum, PiecesOfAnyLengthSumAsTheWholeFile) {
     std::mt19937 random(7);
     for (std::size_t size : {0u, 1u, 2u, 3u, 1000u, 4097u, 65537u}) {
         std::vector<std::uint8_t> file(size);
@@ -35,7 +35,7 @@ TEST(Checksum, PiecesOfAnyLengthSumAsTheWholeFile) {
     }
 }
 
-TEST(Checksum, TheFieldItselfCountsAsZero) {
+TEST(PeChecksum, TheFieldItselfCountsAsZero) {
     std::vector<std::uint8_t> file(301, 0x5A);
     const std::uint32_t plain = pe::image_checksum(file, 100);
     file[100] = file[101] = file[102] = file[103] = 0xFF;

@@ -29,7 +29,7 @@ struct DamagedImage {
     const char* says;
 };
 
-TEST(ImageReader, ReadsTheHeadersAndSections) {
+TEST(PeImageReader, ReadsTheHeadersAndSections) {
     const Bytes file = synthetic_program();
     const pe::Result<pe::Image> image = pe::read_image(file);
     ASSERT_TRUE(image) << image.error;
@@ -52,7 +52,7 @@ TEST(ImageReader, ReadsTheHeadersAndSections) {
     EXPECT_EQ(image->file_offset(0x5000, 4), std::nullopt);
 }
 
-TEST(ImageReader, RefusesDamagedHeadersSayingWhat) {
+TEST(PeImageReader, RefusesDamagedHeadersSayingWhat) {
     const DamagedImage cases[] = {
         {"an empty file", [](Bytes& b) { b.clear(); }, "not a Windows program: no MZ header"},
         {"a text file", [](Bytes& b) { b.assign({'h', 'e', 'l', 'l', 'o'}); }, "no MZ header"},
@@ -137,7 +137,7 @@ pe::Result<std::vector<pe::Resource>> resources_of(const Bytes& file) {
     return pe::read_resources(*image, file);
 }
 
-TEST(ResourceReader, ListsTheResourcesWithTheirPlaces) {
+TEST(PeResourceReader, ListsTheResourcesWithTheirPlaces) {
     const ProgramWithResources p;
     const auto resources = resources_of(p.file);
     ASSERT_TRUE(resources) << resources.error;
@@ -154,14 +154,14 @@ TEST(ResourceReader, ListsTheResourcesWithTheirPlaces) {
     EXPECT_EQ((*resources)[1].name, pe::ResourceId::named(u"README"));
 }
 
-TEST(ResourceReader, AProgramWithoutResourcesHasNone) {
+TEST(PeResourceReader, AProgramWithoutResourcesHasNone) {
     const Bytes file = synthetic_program();
     const auto resources = resources_of(file);
     ASSERT_TRUE(resources) << resources.error;
     EXPECT_TRUE(resources->empty());
 }
 
-TEST(ResourceReader, RefusesDamagedTreesSayingWhat) {
+TEST(PeResourceReader, RefusesDamagedTreesSayingWhat) {
     using P = ProgramWithResources;
     struct Case {
         const char* what;
@@ -202,6 +202,12 @@ TEST(ResourceReader, RefusesDamagedTreesSayingWhat) {
          "type TEXT, name #1, language 1033: its data (5 bytes at RVA 589824) lies outside its section's raw data"},
         {"data running past the raw data",
          [](P& p) { set32(p.file, p.data_entry_of(0), p.section_rva + 0x200 - 4); },
+         "lies outside its section's raw data"},
+        {"data in the loader's zeros past the raw data",
+         [](P& p) {
+             set32(p.file, section_header(2) + f::kVirtualSize, 0x1000);
+             set32(p.file, p.data_entry_of(0), p.section_rva + 0x300);
+         },
          "lies outside its section's raw data"},
         {"a size that wraps round", [](P& p) { set32(p.file, p.data_entry_of(1) + 4, 0xFFFFFFFF); },
          "its data (4294967295 bytes"},
@@ -246,7 +252,7 @@ Bytes program_with_long_shared_names(std::uint32_t count) {
     return file;
 }
 
-TEST(ResourceReader, BoundsTheWorkOfTreesThatShareLongNames) {
+TEST(PeResourceReader, BoundsTheWorkOfTreesThatShareLongNames) {
     const auto fewer = resources_of(program_with_long_shared_names(100));
     ASSERT_TRUE(fewer) << fewer.error;
     EXPECT_EQ(fewer->size(), 100u);

@@ -79,7 +79,7 @@ pe::ResourceInput input(pe::ResourceId type, pe::ResourceId name, std::uint16_t 
     return r;
 }
 
-TEST(IndependentReader, FindsTheWrittenResourcesWhereTheFormatPlacesThem) {
+TEST(PeIndependentReader, FindsTheWrittenResourcesWhereTheFormatPlacesThem) {
     const Bytes program = pe_test::fixture_program();
     ASSERT_FALSE(program.empty()) << pe_test::fixture_missing();
     using pe::ResourceId;
@@ -130,7 +130,7 @@ TEST(IndependentReader, FindsTheWrittenResourcesWhereTheFormatPlacesThem) {
     }
 }
 
-TEST(IndependentReader, TheChecksumIsTheOneTheCrossLinkerWrites) {
+TEST(PeIndependentReader, TheChecksumIsTheOneTheCrossLinkerWrites) {
     const Bytes program = pe_test::fixture_program();
     ASSERT_FALSE(program.empty()) << pe_test::fixture_missing();
     const pe::Result<pe::Image> image = pe::read_image(program);
@@ -141,7 +141,7 @@ TEST(IndependentReader, TheChecksumIsTheOneTheCrossLinkerWrites) {
 
 #ifdef TARROWIN_EXAMPLE_SETUP_EXE
 // The example's setup.exe, its resources linked by today's build: the same list as pefile's.
-TEST(IndependentReader, ListsTheSameResourcesAsPefileInTheExamplesProgram) {
+TEST(PeIndependentReader, ListsTheSameResourcesAsPefileInTheExamplesProgram) {
     const std::string path = TARROWIN_EXAMPLE_SETUP_EXE;
     const Bytes program = read_file(path);
     ASSERT_FALSE(program.empty()) << "no " << path;

@@ -143,7 +143,7 @@ void ExpectWrittenWell(const Bytes& original, const Bytes& written, const std::v
     }
 }
 
-TEST(ResourceWriter, WritesResourcesThatReadBackInTheFormatsOrder) {
+TEST(PeResourceWriter, WritesResourcesThatReadBackInTheFormatsOrder) {
     const Bytes program = pe_test::synthetic_program();
     const std::vector<pe::ResourceInput> inputs = mixed_inputs();
     const pe::Result<Bytes> written = pe::program_with_resources(program, "synthetic.exe", inputs);
@@ -151,7 +151,7 @@ TEST(ResourceWriter, WritesResourcesThatReadBackInTheFormatsOrder) {
     ExpectWrittenWell(program, *written, inputs, kMixedOrder);
 }
 
-TEST(ResourceWriter, WritesIntoTheCrossLinkersProgram) {
+TEST(PeResourceWriter, WritesIntoTheCrossLinkersProgram) {
     const Bytes program = pe_test::fixture_program();
     ASSERT_FALSE(program.empty()) << pe_test::fixture_missing();
     const std::vector<pe::ResourceInput> inputs = mixed_inputs();
@@ -160,14 +160,14 @@ TEST(ResourceWriter, WritesIntoTheCrossLinkersProgram) {
     ExpectWrittenWell(program, *written, inputs, kMixedOrder);
 }
 
-TEST(ResourceWriter, AnEmptyListMakesAnEmptyDirectory) {
+TEST(PeResourceWriter, AnEmptyListMakesAnEmptyDirectory) {
     const Bytes program = pe_test::synthetic_program();
     const pe::Result<Bytes> written = pe::program_with_resources(program, "synthetic.exe", {});
     ASSERT_TRUE(written) << written.error;
     ExpectWrittenWell(program, *written, {}, {});
 }
 
-TEST(ResourceWriter, TheSameResourcesInAnyOrderGiveTheSameBytes) {
+TEST(PeResourceWriter, TheSameResourcesInAnyOrderGiveTheSameBytes) {
     const Bytes program = pe_test::synthetic_program();
     std::vector<pe::ResourceInput> inputs = mixed_inputs();
     const Bytes first = *pe::program_with_resources(program, "synthetic.exe", inputs);
@@ -201,7 +201,7 @@ void write_file(const std::string& path, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-TEST(ResourceWriter, StreamsFileResourcesLargerThanOnePiece) {
+TEST(PeResourceWriter, StreamsFileResourcesLargerThanOnePiece) {
     const Scratch scratch;
     // Two pieces and a part, with bytes that differ from piece to piece.
     Bytes payload(2 * pe::kCopyPiece + 12345);
@@ -231,7 +231,9 @@ TEST(ResourceWriter, StreamsFileResourcesLargerThanOnePiece) {
     const pe::Image image = *pe::read_image(written);
     EXPECT_EQ(image.checksum, pe::image_checksum(written, image.checksum_offset()));
     bool found_big = false, found_odd = false;
-    for (const pe::Resource& r : *pe::read_resources(image, written)) {
+    const auto resources = pe::read_resources(image, written);
+    ASSERT_TRUE(resources) << resources.error;
+    for (const pe::Resource& r : *resources) {
         if (r.name == str(u"Z")) found_big = data_of(written, r) == payload;
         if (r.name == str(u"ODD")) found_odd = data_of(written, r) == Bytes({1, 2, 3});
     }
@@ -239,7 +241,7 @@ TEST(ResourceWriter, StreamsFileResourcesLargerThanOnePiece) {
     EXPECT_TRUE(found_odd);
 }
 
-TEST(ResourceWriter, RefusesResourceFilesThatAreNotAsGiven) {
+TEST(PeResourceWriter, RefusesResourceFilesThatAreNotAsGiven) {
     const Scratch scratch;
     write_file(scratch / "payload.bin", Bytes(1000, 7));
     const Bytes program = pe_test::synthetic_program();
@@ -271,7 +273,7 @@ TEST(ResourceWriter, RefusesResourceFilesThatAreNotAsGiven) {
     EXPECT_NE(error.find("cannot create " + scratch / "no/such/folder/setup.exe"), std::string::npos) << error;
 }
 
-TEST(ResourceWriter, RefusesInputsTheFormatCannotHold) {
+TEST(PeResourceWriter, RefusesInputsTheFormatCannotHold) {
     const Bytes program = pe_test::synthetic_program();
     std::vector<pe::ResourceInput> twice = mixed_inputs();
     twice.push_back(input(num(10), num(200), 0x407, 3));
@@ -300,7 +302,7 @@ TEST(ResourceWriter, RefusesInputsTheFormatCannotHold) {
     }
 }
 
-TEST(ResourceWriter, RefusesProgramsItDoesNotExpectNamingTheRule) {
+TEST(PeResourceWriter, RefusesProgramsItDoesNotExpectNamingTheRule) {
     using namespace pe_test;
     auto set16 = [](Bytes& b, std::size_t at, std::uint16_t v) { pe::put16(b, at, v); };
     auto set32 = [](Bytes& b, std::size_t at, std::uint32_t v) { pe::put32(b, at, v); };
