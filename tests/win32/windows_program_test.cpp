@@ -22,8 +22,8 @@ namespace {
 const char kProgram[] = TARROWIN_BINARY_DIR "/win32/tarrowin.exe";
 
 // The program as built, or a failure that says why there is none.
-const pe::Image& program() {
-    static std::optional<pe::Image> image;
+const program_file::Image& program() {
+    static std::optional<program_file::Image> image;
     static std::string problem;
     if (!image && problem.empty()) {
         std::ifstream in(kProgram, std::ios::binary);
@@ -32,14 +32,14 @@ const pe::Image& program() {
                       ": the i686-w64-mingw32 cross compiler is missing (scripts/install-deps installs it)";
         } else {
             std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            pe::ReadResult read = pe::read_image(bytes);
+            program_file::ReadResult read = program_file::read_image(bytes);
             image = read.image;
             problem = read.error;
         }
     }
     if (!image) {
         ADD_FAILURE() << problem;
-        static const pe::Image empty{};
+        static const program_file::Image empty{};
         return empty;
     }
     return *image;
@@ -50,10 +50,10 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::string shown(const pe::ResourceKey& key) { return key.text ? *key.text : "#" + std::to_string(key.id); }
+std::string shown(const program_file::ResourceKey& key) { return key.text ? *key.text : "#" + std::to_string(key.id); }
 
-pe::ResourceKey key_of(const winsim::ResourceKey& key) {
-    pe::ResourceKey k;
+program_file::ResourceKey key_of(const winsim::ResourceKey& key) {
+    program_file::ResourceKey k;
     k.id = key.text ? 0 : key.id;
     if (key.text) k.text = std::string(key.text);
     return k;
@@ -123,7 +123,7 @@ std::string describe_dialog(const std::vector<std::uint8_t>& bytes) {
 }
 
 TEST(WindowsProgram, IsA32BitGuiProgramWithoutTimeStampOrRelocations) {
-    const pe::Image& image = program();
+    const program_file::Image& image = program();
     EXPECT_EQ(image.machine, 0x014C);        // Intel 386
     EXPECT_EQ(image.optional_magic, 0x10B);  // PE32
     EXPECT_EQ(image.subsystem, 2);           // Windows GUI
@@ -138,7 +138,7 @@ TEST(WindowsProgram, IsA32BitGuiProgramWithoutTimeStampOrRelocations) {
 TEST(WindowsProgram, ImportsOnlyWindowsOwnLibraries) {
     const std::set<std::string> windows_own = {"kernel32.dll", "user32.dll", "gdi32.dll",   "advapi32.dll",
                                                "shell32.dll",  "ole32.dll",  "comctl32.dll", "msvcrt.dll"};
-    const pe::Image& image = program();
+    const program_file::Image& image = program();
     std::set<std::string> imported;
     for (const std::string& dll : image.imported_dlls) imported.insert(lower(dll));
     for (const std::string& dll : imported) EXPECT_TRUE(windows_own.count(dll)) << dll << " is not Windows' own";
@@ -148,11 +148,11 @@ TEST(WindowsProgram, ImportsOnlyWindowsOwnLibraries) {
 
 // A compiled resource file (.res): a header for each resource, then its data, each aligned
 // to four bytes; names are an ordinal after 0xFFFF or UTF-16 text ending with a zero.
-std::vector<pe::ResourceEntry> read_res_file(const std::vector<std::uint8_t>& bytes) {
+std::vector<program_file::ResourceEntry> read_res_file(const std::vector<std::uint8_t>& bytes) {
     auto u16 = [&](std::size_t at) { return std::uint32_t(bytes.at(at) | bytes.at(at + 1) << 8); };
     auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
     auto key = [&](std::size_t& at) {
-        pe::ResourceKey k;
+        program_file::ResourceKey k;
         if (u16(at) == 0xFFFF) {
             k.id = std::uint16_t(u16(at + 2));
             at += 4;
@@ -164,11 +164,11 @@ std::vector<pe::ResourceEntry> read_res_file(const std::vector<std::uint8_t>& by
         k.text = text;
         return k;
     };
-    std::vector<pe::ResourceEntry> entries;
+    std::vector<program_file::ResourceEntry> entries;
     for (std::size_t at = 0; at + 8 <= bytes.size();) {
         const std::uint32_t data_size = u32(at), header_size = u32(at + 4);
         std::size_t field = at + 8;
-        pe::ResourceEntry e;
+        program_file::ResourceEntry e;
         e.type = key(field);
         e.name = key(field);
         field = (field + 3) / 4 * 4;
@@ -183,17 +183,17 @@ std::vector<pe::ResourceEntry> read_res_file(const std::vector<std::uint8_t>& by
 
 // The winsim build's resources, from tools/rc, against `resources` from another compiler or
 // from the program file: the same set, the same bytes (dialogs the same, class spelling aside).
-void ExpectTheWinsimBuildsResources(const std::vector<pe::ResourceEntry>& resources, const char* where) {
+void ExpectTheWinsimBuildsResources(const std::vector<program_file::ResourceEntry>& resources, const char* where) {
     const winsim::ResourceTable table = winsim::kernel::module_resources();
     ASSERT_GT(table.count, 0u) << "the winsim build's resource table is empty";
     ASSERT_FALSE(resources.empty()) << where << " has no resources";
     for (std::size_t i = 0; i < table.count; i++) {
         const winsim::Resource& ours = table.items[i];
-        pe::ResourceKey type = key_of(ours.type);
-        pe::ResourceKey name = key_of(ours.name);
+        program_file::ResourceKey type = key_of(ours.type);
+        program_file::ResourceKey name = key_of(ours.name);
         SCOPED_TRACE("type " + shown(type) + ", name " + shown(name));
         auto found = std::find_if(resources.begin(), resources.end(),
-                                  [&](const pe::ResourceEntry& e) { return e.type == type && e.name == name; });
+                                  [&](const program_file::ResourceEntry& e) { return e.type == type && e.name == name; });
         ASSERT_NE(found, resources.end()) << where << " left it out";
         EXPECT_EQ(found->language, 0x0409) << "English (United States), as the script leaves it";
         std::vector<std::uint8_t> expected(ours.data, ours.data + ours.size);
@@ -232,10 +232,10 @@ TEST(WindowsProgram, WindresCompilesTheScriptAsRcDoes) {
 // category: dialogs, bitmaps, icons and their groups, the licence and the payloads, the
 // version and the manifest.
 TEST(WindowsProgram, HoldsEveryKindOfResourceTheInstallerLoads) {
-    const pe::Image& image = program();
+    const program_file::Image& image = program();
     auto count_of = [&](std::uint16_t type) {
         return std::count_if(image.resources.begin(), image.resources.end(),
-                             [&](const pe::ResourceEntry& e) { return !e.type.text && e.type.id == type; });
+                             [&](const program_file::ResourceEntry& e) { return !e.type.text && e.type.id == type; });
     };
     EXPECT_EQ(count_of(5), 6);    // RT_DIALOG: the six pages
     EXPECT_EQ(count_of(2), 5);    // RT_BITMAP
