@@ -141,6 +141,9 @@ std::optional<std::uint64_t> Image::file_offset(std::uint32_t rva, std::uint32_t
     const std::uint64_t into = rva - s->virtual_address;
     // Bytes past the raw data are the loader's zeros, not the file's.
     if (!inside(into, size, s->raw_size)) return std::nullopt;
+    // A section without raw data may name any file offset: the reader checked only those
+    // that hold bytes.
+    if (!inside(s->raw_offset + into, size, file_size)) return std::nullopt;
     return s->raw_offset + into;
 }
 

@@ -209,6 +209,14 @@ TEST(PeResourceReader, RefusesDamagedTreesSayingWhat) {
              set32(p.file, p.data_entry_of(0), p.section_rva + 0x300);
          },
          "lies outside its section's raw data"},
+        {"empty data in a section without raw data, pointing past the file",
+         [](P& p) {
+             set32(p.file, section_header(1) + f::kSizeOfRawData, 0);
+             set32(p.file, section_header(1) + f::kPointerToRawData, 0xFFFFF000);
+             set32(p.file, p.data_entry_of(0), 0x2000);
+             set32(p.file, p.data_entry_of(0) + 4, 0);
+         },
+         "its data (0 bytes at RVA 8192) lies outside its section's raw data"},
         {"a size that wraps round", [](P& p) { set32(p.file, p.data_entry_of(1) + 4, 0xFFFFFFFF); },
          "its data (4294967295 bytes"},
     };
