@@ -105,7 +105,10 @@ TEST(PeIndependentReader, FindsTheWrittenResourcesWhereTheFormatPlacesThem) {
     fs::remove_all(scratch);
     ASSERT_EQ(listing.status, 0) << listing.output;
 
-    EXPECT_TRUE(listing.of("warning").empty()) << listing.output;
+    // pefile's one warning about a file's share of zero bytes is a guess about small files, not
+    // a finding about the structure.
+    for (const auto& warning : listing.of("warning"))
+        EXPECT_TRUE(warning.size() > 2 && warning[1] == "Byte" && warning[2] == "0x00") << listing.output;
     const auto checksum = listing.of("checksum");
     ASSERT_EQ(checksum.size(), 1u);
     EXPECT_EQ(checksum[0][1], checksum[0][2]) << "the CheckSum written is not the one pefile computes";
