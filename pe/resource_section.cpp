@@ -125,7 +125,9 @@ Result<ResourceSectionLayout> lay_out_resource_section(const std::vector<Resourc
     if (!place(layout.directory_size, 0, kResourceDataAlignment)) return R::failure(too_big);
     for (auto& leaf : layout.leaves) {
         const ResourceInput& input = inputs[leaf.input];
-        if (!place(leaf.data_offset, input.size(), kResourceDataAlignment))
+        // An empty datum still takes a byte: last in a section whose size the file alignment
+        // divides, its address would otherwise lie just past the section, in none.
+        if (!place(leaf.data_offset, std::max<std::uint64_t>(input.size(), 1), kResourceDataAlignment))
             return R::failure(too_big + " (at " + describe_input(input) + ")");
         leaf.size = static_cast<std::uint32_t>(input.size());
     }

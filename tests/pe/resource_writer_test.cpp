@@ -167,6 +167,21 @@ TEST(PeResourceWriter, AnEmptyListMakesAnEmptyDirectory) {
     ExpectWrittenWell(program, *written, {}, {});
 }
 
+TEST(PeResourceWriter, AnEmptyResourceLastReadsBackWhereverTheSectionEnds) {
+    const Bytes program = pe_test::synthetic_program();
+    // The first resource's size moves the empty one's place through a whole file alignment.
+    for (std::size_t size = 0; size <= 0x200; ++size) {
+        const std::vector<pe::ResourceInput> inputs = {input(num(10), num(1), 0x409, size),
+                                                       input(num(10), num(2), 0x409, 0)};
+        const Bytes written = *pe::program_with_resources(program, "synthetic.exe", inputs);
+        const pe::Image image = *pe::read_image(written);
+        const auto resources = pe::read_resources(image, written);
+        ASSERT_TRUE(resources) << "first resource of " << size << " bytes: " << resources.error;
+        ASSERT_EQ(resources->size(), 2u);
+        EXPECT_EQ(resources->back().size, 0u);
+    }
+}
+
 TEST(PeResourceWriter, TheSameResourcesInAnyOrderGiveTheSameBytes) {
     const Bytes program = pe_test::synthetic_program();
     std::vector<pe::ResourceInput> inputs = mixed_inputs();
