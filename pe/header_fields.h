@@ -66,6 +66,6 @@ inline constexpr std::uint32_t kResourceTableNamedCount = 12;
 inline constexpr std::uint32_t kResourceTableIdCount = 14;
 inline constexpr std::uint32_t kResourceEntrySize = 8;
 inline constexpr std::uint32_t kResourceDataEntrySize = 16;  // RVA, size, code page, reserved
-inline constexpr std::uint32_t kHighBit = 0x80000000u;  // a name entry; a subdirectory
+inline constexpr std::uint32_t kHighBit = 0x80000000u;       // a name entry; a subdirectory
 
 }  // namespace pe::fields

@@ -42,9 +42,9 @@ void read_headers(std::span<const std::uint8_t> file, Image& image) {
     if (size < 2 || get16(file, 0) != f::kDosMagic) throw Refusal{"not a Windows program: no MZ header"};
     require_inside(0, f::kDosHeaderSize, size, "not a Windows program: the MS-DOS header is cut short");
     image.pe_offset = get32(file, f::kPeOffset);
-    require_inside(image.pe_offset, f::kSignatureSize + f::kFileHeaderSize, size,
-                   "not a Windows program: the PE header lies beyond the file's end (e_lfanew " +
-                       hex(image.pe_offset) + ")");
+    require_inside(
+        image.pe_offset, f::kSignatureSize + f::kFileHeaderSize, size,
+        "not a Windows program: the PE header lies beyond the file's end (e_lfanew " + hex(image.pe_offset) + ")");
     if (get32(file, image.pe_offset) != f::kPeSignature)
         throw Refusal{"not a Windows program: no PE signature at e_lfanew " + hex(image.pe_offset)};
 
@@ -59,7 +59,8 @@ void read_headers(std::span<const std::uint8_t> file, Image& image) {
 
     image.optional_header_offset = static_cast<std::uint32_t>(coff + f::kFileHeaderSize);
     const std::uint64_t optional = image.optional_header_offset;
-    if (image.optional_header_size < 2) throw Refusal{"not a Windows program: it has no optional header (an object file?)"};
+    if (image.optional_header_size < 2)
+        throw Refusal{"not a Windows program: it has no optional header (an object file?)"};
     require_inside(optional, 2, size, "a damaged Windows program: the optional header lies beyond the file's end");
     image.magic = get16(file, optional + f::kMagic);
     if (image.magic == f::kPe32PlusMagic)

@@ -54,13 +54,15 @@ void check_program(const Image& image, std::span<const std::uint8_t> program, co
     if (image.machine != f::kMachineI386)
         refuse("a program for machine " + hex(image.machine) + ", not Intel 386: only 32-bit x86 programs are written");
     if (image.directory(f::kCertificateDirectory).present())
-        refuse("it carries a certificate table (it is signed), and signing comes last: "
-               "sign after the resources are written");
-    const bool rsrc_section = std::any_of(image.sections.begin(), image.sections.end(),
-                                          [](const Section& s) { return s.name == ".rsrc"; });
+        refuse(
+            "it carries a certificate table (it is signed), and signing comes last: "
+            "sign after the resources are written");
+    const bool rsrc_section =
+        std::any_of(image.sections.begin(), image.sections.end(), [](const Section& s) { return s.name == ".rsrc"; });
     if (image.directory(f::kResourceDirectory).present() || rsrc_section)
-        refuse("it already has resources (a resource directory or a .rsrc section); "
-               "they are written into a program that has none");
+        refuse(
+            "it already has resources (a resource directory or a .rsrc section); "
+            "they are written into a program that has none");
     if (image.directories.size() <= f::kResourceDirectory)
         refuse("its optional header has no data directory entry for resources");
     if (!power_of_two(image.file_alignment) || image.file_alignment < 512 || image.file_alignment > 65536 ||
@@ -106,14 +108,13 @@ ProgramLayout lay_out(const Image& image, std::span<const std::uint8_t> program,
     auto refuse = [&](const std::string& rule) { throw WriteError{name + ": " + rule}; };
     std::uint64_t address_end = image.size_of_image;
     for (const Section& s : image.sections)
-        address_end = std::max<std::uint64_t>(address_end, std::uint64_t{s.virtual_address} +
-                                                               (s.virtual_size ? s.virtual_size : s.raw_size));
+        address_end = std::max<std::uint64_t>(
+            address_end, std::uint64_t{s.virtual_address} + (s.virtual_size ? s.virtual_size : s.raw_size));
     const std::uint64_t section_rva = align_up(address_end, image.section_alignment);
     if (section_rva > kMaxImageSize)
         refuse("the image already takes " + std::to_string(section_rva) + " bytes in memory");
 
-    Result<ResourceSectionLayout> resources =
-        lay_out_resource_section(inputs, static_cast<std::uint32_t>(section_rva));
+    Result<ResourceSectionLayout> resources = lay_out_resource_section(inputs, static_cast<std::uint32_t>(section_rva));
     if (!resources) refuse(resources.error);
 
     ProgramLayout layout;
@@ -133,7 +134,8 @@ ProgramLayout lay_out(const Image& image, std::span<const std::uint8_t> program,
     layout.checksum_offset = image.checksum_offset();
 
     const std::uint64_t header_at = section_table_end(image);
-    layout.headers.assign(program.begin(), program.begin() + static_cast<std::ptrdiff_t>(header_at + f::kSectionHeaderSize));
+    layout.headers.assign(program.begin(),
+                          program.begin() + static_cast<std::ptrdiff_t>(header_at + f::kSectionHeaderSize));
     std::span<std::uint8_t> h(layout.headers);
     const std::size_t coff = image.pe_offset + f::kSignatureSize;
     const std::size_t optional = image.optional_header_offset;

@@ -27,8 +27,7 @@ inline constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
 // Writes the program with `resources` to the file `output` (created or truncated; on failure
 // it is removed again). Returns an empty text when written, else what is wrong.
 [[nodiscard]] std::string write_with_resources(std::span<const std::uint8_t> program, const std::string& program_name,
-                                               const std::vector<ResourceInput>& resources,
-                                               const std::string& output);
+                                               const std::vector<ResourceInput>& resources, const std::string& output);
 
 // The same program made in memory, for callers that keep it there.
 Result<std::vector<std::uint8_t>> program_with_resources(std::span<const std::uint8_t> program,

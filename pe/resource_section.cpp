@@ -72,16 +72,18 @@ Result<ResourceSectionLayout> lay_out_resource_section(const std::vector<Resourc
     struct Run {
         std::size_t table, entry, from, to;
     };
+    auto type_of = [&](std::size_t i) -> const ResourceId& { return inputs[i].type; };
+    auto name_of = [&](std::size_t i) -> const ResourceId& { return inputs[i].name; };
     layout.tables.emplace_back();
     std::vector<Run> type_runs, name_runs;
-    for (auto [from, to] : runs(order, 0, order.size(), [&](std::size_t i) { return inputs[i].type; })) {
+    for (auto [from, to] : runs(order, 0, order.size(), type_of)) {
         type_runs.push_back({0, layout.tables[0].entries.size(), from, to});
         layout.tables[0].entries.push_back(Entry{inputs[order[from]].type, true, 0});
     }
     for (const Run& t : type_runs) {
         layout.tables[t.table].entries[t.entry].target = layout.tables.size();
         Table table;
-        for (auto [from, to] : runs(order, t.from, t.to, [&](std::size_t i) { return inputs[i].name; })) {
+        for (auto [from, to] : runs(order, t.from, t.to, name_of)) {
             name_runs.push_back({layout.tables.size(), table.entries.size(), from, to});
             table.entries.push_back(Entry{inputs[order[from]].name, true, 0});
         }
@@ -145,8 +147,8 @@ std::vector<std::uint8_t> resource_directory_bytes(const ResourceSectionLayout& 
         std::size_t at = t.offset + f::kResourceTableSize;
         for (const ResourceSectionLayout::Entry& e : t.entries) {
             put32(b, at, e.key.is_name() ? f::kHighBit | layout.name_offsets.at(e.key.name) : e.key.number);
-            put32(b, at + 4, e.to_table ? f::kHighBit | layout.tables[e.target].offset
-                                        : layout.leaves[e.target].entry_offset);
+            put32(b, at + 4,
+                  e.to_table ? f::kHighBit | layout.tables[e.target].offset : layout.leaves[e.target].entry_offset);
             at += f::kResourceEntrySize;
         }
     }

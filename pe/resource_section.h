@@ -33,7 +33,7 @@ struct ResourceSectionLayout {
     // A directory entry: a name or number (a language is a number), and what it leads to.
     struct Entry {
         ResourceId key;
-        bool to_table = false;  // a table of the next level, else a leaf
+        bool to_table = false;   // a table of the next level, else a leaf
         std::size_t target = 0;  // index in `tables` or in `leaves`
     };
     struct Table {
@@ -43,18 +43,18 @@ struct ResourceSectionLayout {
         std::vector<Entry> entries;
     };
     struct Leaf {
-        std::size_t input = 0;  // index in the list of inputs
+        std::size_t input = 0;           // index in the list of inputs
         std::uint32_t entry_offset = 0;  // of its data entry
         std::uint32_t data_offset = 0;
         std::uint32_t size = 0;
     };
 
-    std::uint32_t section_rva = 0;  // the data entries hold RVAs
-    std::vector<Table> tables;       // the root first, then the types' tables, then the names'
-    std::vector<Leaf> leaves;        // in the order of their data
+    std::uint32_t section_rva = 0;                         // the data entries hold RVAs
+    std::vector<Table> tables;                             // the root first, then the types' tables, then the names'
+    std::vector<Leaf> leaves;                              // in the order of their data
     std::map<std::u16string, std::uint32_t> name_offsets;  // each distinct name stored once
-    std::uint32_t directory_size = 0;  // tables, data entries and names: where the data begin
-    std::uint32_t size = 0;            // the section's bytes in use, up to the last datum's end
+    std::uint32_t directory_size = 0;                      // tables, data entries and names: where the data begin
+    std::uint32_t size = 0;                                // the section's bytes in use, up to the last datum's end
 };
 
 // Sorts the resources into the format's order (names before numbers at every level) and fixes

@@ -55,13 +55,18 @@ TEST(PeImageReader, ReadsTheHeadersAndSections) {
 TEST(PeImageReader, RefusesDamagedHeadersSayingWhat) {
     const DamagedImage cases[] = {
         {"an empty file", [](Bytes& b) { b.clear(); }, "not a Windows program: no MZ header"},
-        {"a text file", [](Bytes& b) { b.assign({'h', 'e', 'l', 'l', 'o'}); }, "no MZ header"},
+        {"a text file",
+         [](Bytes& b) {
+             b.assign({'h', 'e', 'l', 'l', 'o'});
+         },
+         "no MZ header"},
         {"only the MZ", [](Bytes& b) { b.resize(2); }, "the MS-DOS header is cut short"},
         {"e_lfanew past the end", [](Bytes& b) { set32(b, f::kPeOffset, 0x10000); },
          "the PE header lies beyond the file's end"},
         {"e_lfanew wrapping round", [](Bytes& b) { set32(b, f::kPeOffset, 0xFFFFFFFE); },
          "the PE header lies beyond the file's end"},
-        {"e_lfanew a few bytes short of the end", [](Bytes& b) { set32(b, f::kPeOffset, std::uint32_t(b.size() - 10)); },
+        {"e_lfanew a few bytes short of the end",
+         [](Bytes& b) { set32(b, f::kPeOffset, std::uint32_t(b.size() - 10)); },
          "the PE header lies beyond the file's end"},
         {"no PE signature", [](Bytes& b) { b[kPeOffset + 1] = 'X'; }, "no PE signature"},
         {"no optional header", [](Bytes& b) { set16(b, kFileHeader + f::kSizeOfOptionalHeader, 0); },
@@ -82,8 +87,7 @@ TEST(PeImageReader, RefusesDamagedHeadersSayingWhat) {
          "the section table runs past the file's end"},
         {"a file cut inside the last section", [](Bytes& b) { b.resize(b.size() - 1); },
          "the raw data of section 2 (.data) runs past the file's end"},
-        {"raw data that wrap round",
-         [](Bytes& b) { set32(b, section_header(0) + f::kPointerToRawData, 0xFFFFFF00); },
+        {"raw data that wrap round", [](Bytes& b) { set32(b, section_header(0) + f::kPointerToRawData, 0xFFFFFF00); },
          "the raw data of section 1 (.text) runs past the file's end"},
     };
     for (const DamagedImage& c : cases) {
@@ -174,10 +178,10 @@ TEST(PeResourceReader, RefusesDamagedTreesSayingWhat) {
          "lies in no section's raw data"},
         {"a root of too many entries", [](P& p) { set16(p.file, p.section + 12, 0xFFFF); },
          "the entries of the root directory lies outside the resource section's raw data"},
-        {"a type leading to a data entry",
-         [](P& p) { set32(p.file, p.entry(0, 1) + 4, p.target(0, 1)); }, "type #10: a data entry where a directory belongs"},
-        {"a name table leading back to the root", [](P& p) { set32(p.file, p.entry(p.names_of(1), 0) + 4, f::kHighBit); },
-         "reached twice"},
+        {"a type leading to a data entry", [](P& p) { set32(p.file, p.entry(0, 1) + 4, p.target(0, 1)); },
+         "type #10: a data entry where a directory belongs"},
+        {"a name table leading back to the root",
+         [](P& p) { set32(p.file, p.entry(p.names_of(1), 0) + 4, f::kHighBit); }, "reached twice"},
         {"two types sharing one table", [](P& p) { set32(p.file, p.entry(0, 1) + 4, f::kHighBit | p.target(0, 0)); },
          "reached twice"},
         {"a table past the section", [](P& p) { set32(p.file, p.entry(0, 1) + 4, f::kHighBit | 0x7FFFFFF0); },
@@ -200,8 +204,7 @@ TEST(PeResourceReader, RefusesDamagedTreesSayingWhat) {
          "the data entry of type TEXT, name #1, language 1033 lies outside"},
         {"data in no section", [](P& p) { set32(p.file, p.data_entry_of(0), 0x90000); },
          "type TEXT, name #1, language 1033: its data (5 bytes at RVA 589824) lies outside its section's raw data"},
-        {"data running past the raw data",
-         [](P& p) { set32(p.file, p.data_entry_of(0), p.section_rva + 0x200 - 4); },
+        {"data running past the raw data", [](P& p) { set32(p.file, p.data_entry_of(0), p.section_rva + 0x200 - 4); },
          "lies outside its section's raw data"},
         {"data in the loader's zeros past the raw data",
          [](P& p) {

@@ -50,12 +50,18 @@ struct Key {
 // name, names that a case-blind or byte-wise sort would put elsewhere.
 std::vector<pe::ResourceInput> mixed_inputs() {
     return {
-        input(num(10), num(200), 0x409, 33),    input(str(u"PAYLOAD"), str(u"B"), 0x409, 3),
-        input(num(3), num(1), 0x409, 744),      input(str(u"PAYLOAD"), str(u"a"), 0x409, 1),
-        input(num(10), str(u"README"), 0x409, 17), input(str(u"PAYLOAD"), str(u"\u00C9"), 0x409, 9),
-        input(num(10), num(200), 0x407, 31),    input(str(u"AVI"), num(5), 0x409, 64),
-        input(str(u"PAYLOAD"), str(u"AB"), 0x409, 2), input(num(16), num(1), 0x409, 0),
-        input(str(u"PAYLOAD"), str(u"A"), 0x409, 5), input(num(10), num(7), 0x409, 100),
+        input(num(10), num(200), 0x409, 33),
+        input(str(u"PAYLOAD"), str(u"B"), 0x409, 3),
+        input(num(3), num(1), 0x409, 744),
+        input(str(u"PAYLOAD"), str(u"a"), 0x409, 1),
+        input(num(10), str(u"README"), 0x409, 17),
+        input(str(u"PAYLOAD"), str(u"\u00C9"), 0x409, 9),
+        input(num(10), num(200), 0x407, 31),
+        input(str(u"AVI"), num(5), 0x409, 64),
+        input(str(u"PAYLOAD"), str(u"AB"), 0x409, 2),
+        input(num(16), num(1), 0x409, 0),
+        input(str(u"PAYLOAD"), str(u"A"), 0x409, 5),
+        input(num(10), num(7), 0x409, 100),
         input(num(24), num(1), 0x409, 381),
     };
 }
@@ -63,10 +69,18 @@ std::vector<pe::ResourceInput> mixed_inputs() {
 // The order the format requires of them: names (by UTF-16 unit: upper case before lower,
 // a name before the longer one it begins) before numbers at every level.
 const std::vector<Key> kMixedOrder = {
-    {str(u"AVI"), num(5), 0x409},       {str(u"PAYLOAD"), str(u"A"), 0x409},  {str(u"PAYLOAD"), str(u"AB"), 0x409},
-    {str(u"PAYLOAD"), str(u"B"), 0x409}, {str(u"PAYLOAD"), str(u"a"), 0x409},  {str(u"PAYLOAD"), str(u"\u00C9"), 0x409},
-    {num(3), num(1), 0x409},            {num(10), str(u"README"), 0x409},     {num(10), num(7), 0x409},
-    {num(10), num(200), 0x407},         {num(10), num(200), 0x409},           {num(16), num(1), 0x409},
+    {str(u"AVI"), num(5), 0x409},
+    {str(u"PAYLOAD"), str(u"A"), 0x409},
+    {str(u"PAYLOAD"), str(u"AB"), 0x409},
+    {str(u"PAYLOAD"), str(u"B"), 0x409},
+    {str(u"PAYLOAD"), str(u"a"), 0x409},
+    {str(u"PAYLOAD"), str(u"\u00C9"), 0x409},
+    {num(3), num(1), 0x409},
+    {num(10), str(u"README"), 0x409},
+    {num(10), num(7), 0x409},
+    {num(10), num(200), 0x407},
+    {num(10), num(200), 0x409},
+    {num(16), num(1), 0x409},
     {num(24), num(1), 0x409},
 };
 
@@ -113,8 +127,10 @@ void ExpectWrittenWell(const Bytes& original, const Bytes& written, const std::v
     Bytes got(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(original.size()));
     const std::uint32_t coff = before.pe_offset + 4, opt = before.optional_header_offset;
     for (auto [at, size] : {std::pair<std::uint32_t, int>{coff + f::kNumberOfSections, 2},
-                            {opt + f::kSizeOfInitializedData, 4}, {opt + f::kSizeOfImage, 4},
-                            {opt + f::kCheckSum, 4}, {opt + f::kDataDirectories + 8 * f::kResourceDirectory, 8},
+                            {opt + f::kSizeOfInitializedData, 4},
+                            {opt + f::kSizeOfImage, 4},
+                            {opt + f::kCheckSum, 4},
+                            {opt + f::kDataDirectories + 8 * f::kResourceDirectory, 8},
                             {before.section_table_offset + 40 * std::uint32_t(before.sections.size()), 40}})
         for (int i = 0; i < size; ++i) expected[at + i] = got[at + i] = 0;
     EXPECT_TRUE(expected == got) << "the writer changed bytes of the program beyond the fields it owns";
@@ -284,7 +300,8 @@ TEST(PeResourceWriter, RefusesResourceFilesThatAreNotAsGiven) {
         EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
         EXPECT_FALSE(fs::exists(output)) << c.what << ": an output was left";
     }
-    const std::string error = pe::write_with_resources(program, "synthetic.exe", {}, scratch / "no/such/folder/setup.exe");
+    const std::string error =
+        pe::write_with_resources(program, "synthetic.exe", {}, scratch / "no/such/folder/setup.exe");
     EXPECT_NE(error.find("cannot create " + scratch / "no/such/folder/setup.exe"), std::string::npos) << error;
 }
 
@@ -328,7 +345,8 @@ TEST(PeResourceWriter, RefusesProgramsItDoesNotExpectNamingTheRule) {
         const char* says;
     };
     const Case cases[] = {
-        {"a signed program", [&](Bytes& b) { set32(b, directories + 8 * 4, 0x800), set32(b, directories + 8 * 4 + 4, 0x100); },
+        {"a signed program",
+         [&](Bytes& b) { set32(b, directories + 8 * 4, 0x800), set32(b, directories + 8 * 4 + 4, 0x100); },
          "signing comes last: sign after the resources are written"},
         {"a program with a resource directory", [&](Bytes& b) { set32(b, directories + 8 * 2, 0x2000); },
          "already has resources"},
@@ -338,12 +356,18 @@ TEST(PeResourceWriter, RefusesProgramsItDoesNotExpectNamingTheRule) {
          [](Bytes& b) { b = *pe::program_with_resources(synthetic_program(), "synthetic.exe", mixed_inputs()); },
          "already has resources"},
         {"not a program", [](Bytes& b) { b.assign(100, 'x'); }, "synthetic.exe: not a Windows program: no MZ header"},
-        {"headers cut short", [](Bytes& b) { b.resize(kOptionalHeader + 10); }, "synthetic.exe: a damaged Windows program"},
-        {"a bad e_lfanew", [&](Bytes& b) { set32(b, f::kPeOffset, 0x7FFFFFFF); }, "the PE header lies beyond the file's end"},
+        {"headers cut short", [](Bytes& b) { b.resize(kOptionalHeader + 10); },
+         "synthetic.exe: a damaged Windows program"},
+        {"a bad e_lfanew", [&](Bytes& b) { set32(b, f::kPeOffset, 0x7FFFFFFF); },
+         "the PE header lies beyond the file's end"},
         {"a 64-bit program", [&](Bytes& b) { set16(b, kOptionalHeader, f::kPe32PlusMagic); }, "64-bit"},
         {"a program for x64", [&](Bytes& b) { set16(b, kFileHeader, 0x8664); }, "machine 0x8664, not Intel 386"},
-        {"appended bytes", [](Bytes& b) { b.resize(b.size() + 0x200, 1); }, "512 bytes follow the last section's raw data (appended data)"},
-        {"a symbol table", [&](Bytes& b) { set32(b, kFileHeader + f::kPointerToSymbolTable, std::uint32_t(b.size())), b.resize(b.size() + 18); },
+        {"appended bytes", [](Bytes& b) { b.resize(b.size() + 0x200, 1); },
+         "512 bytes follow the last section's raw data (appended data)"},
+        {"a symbol table",
+         [&](Bytes& b) {
+             set32(b, kFileHeader + f::kPointerToSymbolTable, std::uint32_t(b.size())), b.resize(b.size() + 18);
+         },
          "a COFF symbol table: link with -s"},
         {"a full header", [&](Bytes& b) { set32(b, kOptionalHeader + f::kSizeOfHeaders, section_header(2) + 39); },
          "no room in its headers for one more section header"},
@@ -352,13 +376,17 @@ TEST(PeResourceWriter, RefusesProgramsItDoesNotExpectNamingTheRule) {
         {"sections out of address order", [&](Bytes& b) { set32(b, section_header(1) + f::kVirtualAddress, 0x1000); },
          "not in address order: section 2 (.data)"},
         {"raw data out of file order",
-         [&](Bytes& b) { set32(b, section_header(0) + f::kPointerToRawData, 0x600), set32(b, section_header(1) + f::kPointerToRawData, 0x400); },
+         [&](Bytes& b) {
+             set32(b, section_header(0) + f::kPointerToRawData, 0x600),
+                 set32(b, section_header(1) + f::kPointerToRawData, 0x400);
+         },
          "not in file order, or overlap the headers: section 2 (.data)"},
         {"raw data inside the headers", [&](Bytes& b) { set32(b, section_header(0) + f::kPointerToRawData, 0x200); },
          "overlap the headers: section 1 (.text)"},
         {"a file alignment below 512", [&](Bytes& b) { set32(b, kOptionalHeader + f::kFileAlignment, 0x100); },
          "an alignment the format does not allow"},
-        {"a section alignment below the file's", [&](Bytes& b) { set32(b, kOptionalHeader + f::kSectionAlignment, 0x100); },
+        {"a section alignment below the file's",
+         [&](Bytes& b) { set32(b, kOptionalHeader + f::kSectionAlignment, 0x100); },
          "an alignment the format does not allow"},
         {"two data directories", [&](Bytes& b) { set32(b, kOptionalHeader + f::kNumberOfRvaAndSizes, 2); },
          "no data directory entry for resources"},

@@ -45,7 +45,8 @@ std::vector<std::uint8_t> synthetic_program() {
         pe::put32(b, h + f::kSizeOfRawData, 0x200);
         pe::put32(b, h + f::kPointerToRawData, sections[i].offset);
         pe::put32(b, h + f::kSectionCharacteristics, sections[i].characteristics);
-        for (std::uint32_t j = 0; j < 0x200; ++j) file[sections[i].offset + j] = static_cast<std::uint8_t>(i * 0x40 + j * 7);
+        for (std::uint32_t j = 0; j < 0x200; ++j)
+            file[sections[i].offset + j] = static_cast<std::uint8_t>(i * 0x40 + j * 7);
     }
     return file;
 }

@@ -60,16 +60,16 @@ ReadResult read_image(const std::vector<std::uint8_t>& file) {
     image.subsystem = pe_image.subsystem;
     image.file_size = std::uint32_t(file.size());
     image.sections = pe_image.sections;
-    image.has_relocations = pe_image.directory(kRelocationDirectory).rva != 0 ||
-                            !(pe_image.characteristics & kRelocationsStripped);
+    image.has_relocations =
+        pe_image.directory(kRelocationDirectory).rva != 0 || !(pe_image.characteristics & kRelocationsStripped);
     if (std::optional<std::string> error = read_imports(pe_image, file, image.imported_dlls))
         return ReadResult{std::nullopt, *error};
     const auto resources = pe::read_resources(pe_image, file);
     if (!resources) return ReadResult{std::nullopt, resources.error};
     for (const pe::Resource& r : *resources)
-        image.resources.push_back(ResourceEntry{key_of(r.type), key_of(r.name), r.language,
-                                                std::vector<std::uint8_t>(file.begin() + r.file_offset,
-                                                                          file.begin() + r.file_offset + r.size)});
+        image.resources.push_back(ResourceEntry{
+            key_of(r.type), key_of(r.name), r.language,
+            std::vector<std::uint8_t>(file.begin() + r.file_offset, file.begin() + r.file_offset + r.size)});
     return ReadResult{std::move(image), ""};
 }
 
