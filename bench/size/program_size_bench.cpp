@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "pe_image.h"
+#include "pe/image.h"
 
 namespace fs = std::filesystem;
 
@@ -47,13 +47,13 @@ void windows_program_size(benchmark::State& state, const fs::path& program) {
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::uint32_t resources = 0;
     for (auto _ : state) {
-        pe::ReadResult read = pe::read_image(bytes);
-        if (!read.image) {
+        const pe::Result<pe::Image> read = pe::read_image(bytes);
+        if (!read) {
             state.SkipWithError(("unreadable program file: " + read.error).c_str());
             return;
         }
         resources = 0;
-        for (const pe::Section& s : read.image->sections)
+        for (const pe::Section& s : read->sections)
             if (s.name == ".rsrc") resources = s.raw_size;
     }
     state.counters["file_bytes"] = double(bytes.size());

@@ -106,10 +106,10 @@ TEST(GeneratedProduct, TwoThousandFilesAreBuiltAndEveryOneIsInstalled) {
     // The Windows program carries the same streams: megabytes of them, laid over many pieces
     // of the resource object, each found by its name and decoding to its file.
     const std::string program = ReadBytes(folder / "out" / "setup.exe");
-    const pe::ReadResult read = pe::read_image(std::vector<std::uint8_t>(program.begin(), program.end()));
+    const program_file::ReadResult read = program_file::read_image(std::vector<std::uint8_t>(program.begin(), program.end()));
     ASSERT_TRUE(read.image) << read.error;
-    std::map<std::string, const pe::ResourceEntry*> payloads;
-    for (const pe::ResourceEntry& e : read.image->resources)
+    std::map<std::string, const program_file::ResourceEntry*> payloads;
+    for (const program_file::ResourceEntry& e : read.image->resources)
         if (e.type.id == 10 && e.name.text) payloads[*e.name.text] = &e;
     int decoded = 0;
     for (int i = 0; i < FILE_COUNT; ++i) {

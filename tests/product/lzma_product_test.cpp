@@ -93,9 +93,9 @@ const char* const INSTALL_SCRIPT =
 // too; empty when the tree has no Windows build.
 std::vector<std::uint8_t> WindowsStream() {
     const std::string program = ReadBytes(ProductFolder() / "out" / "setup.exe");
-    const pe::ReadResult read = pe::read_image(std::vector<std::uint8_t>(program.begin(), program.end()));
+    const program_file::ReadResult read = program_file::read_image(std::vector<std::uint8_t>(program.begin(), program.end()));
     if (!read.image) return {};
-    for (const pe::ResourceEntry& e : read.image->resources)
+    for (const program_file::ResourceEntry& e : read.image->resources)
         if (e.type.id == 10 && e.name.text && *e.name.text == "PAYLOADS") return e.data;
     return {};
 }
@@ -159,11 +159,11 @@ TEST(LzmaProduct, ProgramHoldsTheLzmaDecoderAlone) {
 // stream of the files one after the other, the programs filtered when its header says so.
 TEST(LzmaProduct, WindowsProgramHoldsOneStreamOfAllTheFiles) {
     const std::string program = ReadBytes(ProductFolder() / "out" / "setup.exe");
-    const pe::ReadResult read = pe::read_image(std::vector<std::uint8_t>(program.begin(), program.end()));
+    const program_file::ReadResult read = program_file::read_image(std::vector<std::uint8_t>(program.begin(), program.end()));
     ASSERT_TRUE(read.image) << read.error;
     std::vector<std::uint8_t> stream;
     int payloads = 0;
-    for (const pe::ResourceEntry& e : read.image->resources) {
+    for (const program_file::ResourceEntry& e : read.image->resources) {
         if (e.type.id != 10 || !e.name.text || *e.name.text == "LICENSE") continue;
         ++payloads;
         EXPECT_EQ(*e.name.text, "PAYLOADS");

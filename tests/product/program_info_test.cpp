@@ -23,9 +23,9 @@ namespace {
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
 
-const pe::ResourceEntry* FindResource(const pe::Image& image, std::uint16_t type, std::uint16_t id,
+const program_file::ResourceEntry* FindResource(const program_file::Image& image, std::uint16_t type, std::uint16_t id,
                                       const char* name = nullptr) {
-    for (const pe::ResourceEntry& e : image.resources) {
+    for (const program_file::ResourceEntry& e : image.resources) {
         if (e.type.text || e.type.id != type) continue;
         if (name ? e.name.text == std::string(name) : (!e.name.text && e.name.id == id)) return &e;
     }
@@ -44,9 +44,9 @@ std::string InstalledUninstaller() {
 // administrator's rights and name the Windows versions they were made for.
 void ExpectProgramInfo(const std::string& file, const std::string& description) {
     SCOPED_TRACE(description);
-    const pe::ReadResult read = pe::read_image(Bytes(file));
+    const program_file::ReadResult read = program_file::read_image(Bytes(file));
     ASSERT_TRUE(read.image) << read.error;
-    const pe::ResourceEntry* version = FindResource(*read.image, 16, 1);
+    const program_file::ResourceEntry* version = FindResource(*read.image, 16, 1);
     ASSERT_NE(version, nullptr) << "no version resource";
     const VersionNodeView root = read_version_resource(version->data);
     EXPECT_EQ(fixed_field(root, 0), 0xFEEF04BDu);
@@ -61,7 +61,7 @@ void ExpectProgramInfo(const std::string& file, const std::string& description) 
     };
     EXPECT_EQ(version_strings(root), expected);
 
-    const pe::ResourceEntry* manifest = FindResource(*read.image, 24, 1);
+    const program_file::ResourceEntry* manifest = FindResource(*read.image, 24, 1);
     ASSERT_NE(manifest, nullptr) << "no application manifest";
     const std::string xml(manifest->data.begin(), manifest->data.end());
     EXPECT_NE(xml.find("<requestedExecutionLevel level=\"requireAdministrator\" uiAccess=\"false\"/>"),
@@ -81,7 +81,7 @@ TEST(ProgramInfo, BothWindowsProgramsCarryTheirVersionAndManifest) {
     ExpectProgramInfo(uninstaller, "Lumenwick Uninstall");
 
     // Like setup, the uninstaller runs from a bare folder: it imports only Windows' own DLLs.
-    const pe::ReadResult read = pe::read_image(Bytes(uninstaller));
+    const program_file::ReadResult read = program_file::read_image(Bytes(uninstaller));
     ASSERT_TRUE(read.image) << read.error;
     EXPECT_EQ(read.image->subsystem, 2) << "a Windows GUI program";
     const std::set<std::string> windows_own = {"kernel32.dll", "user32.dll", "advapi32.dll", "shell32.dll",
@@ -101,9 +101,9 @@ TEST(ProgramInfo, WinsimsSetupInstallsTheUninstallerThatSetupExeCarries) {
                                                          "Uninstall Lumenwick, (\\d+), (\\d+)")))
         << text;
     const std::size_t size = std::stoul(entry[2]);
-    const pe::ReadResult setup = pe::read_image(Bytes(ReadBytes(LUMENWICK_BUILD_DIR / "setup.exe")));
+    const program_file::ReadResult setup = program_file::read_image(Bytes(ReadBytes(LUMENWICK_BUILD_DIR / "setup.exe")));
     ASSERT_TRUE(setup.image) << setup.error;
-    const pe::ResourceEntry* stream = FindResource(*setup.image, 10, 0, entry[1].str().c_str());
+    const program_file::ResourceEntry* stream = FindResource(*setup.image, 10, 0, entry[1].str().c_str());
     ASSERT_NE(stream, nullptr);
     std::string expected = InstalledUninstaller();
     std::vector<std::uint8_t> carried;

@@ -128,6 +128,23 @@ std::string damage_resources(std::string& program, int argc, char** argv) {
     return {};
 }
 
+// Where a payload stands in the program. In the Windows program, the data of its RT_RCDATA
+// resource, as the PE reader finds it; in winsim's program (not a PE file) wherever its bytes
+// stand.
+std::vector<std::size_t> payload_places(const std::string& program, const ManifestEntry& entry,
+                                        const std::string& payload) {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(program.data()), program.size());
+    const pe::Result<pe::Image> image = pe::read_image(bytes);
+    if (!image) return find_all(program, payload);
+    const auto resources = pe::read_resources(*image, bytes);
+    if (!resources) return {};
+    const pe::ResourceId rcdata = pe::ResourceId::of(10), name = pe::ResourceId::from_windows1252(entry.ResourceName);
+    for (const pe::Resource& r : *resources)
+        if (r.type == rcdata && r.name == name && program.compare(r.file_offset, r.size, payload) == 0)
+            return {static_cast<std::size_t>(r.file_offset)};
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,7 +199,7 @@ int main(int argc, char** argv) {
         }
         if (!entry) return fail(std::string("no payload ") + argv[4]);
         const std::string payload = payload_of(*entry);
-        std::vector<std::size_t> found = find_all(program, payload);
+        std::vector<std::size_t> found = payload_places(program, *entry, payload);
         if (found.empty()) return fail(std::string("the payload ") + entry->ResourceName + " is not in the program");
         if (offset >= payload.size()) return fail("the payload is shorter than that");
         for (std::size_t at : found) {

@@ -1,5 +1,6 @@
-// Reads what the tests check in a 32-bit Windows program file: its headers, the DLLs it
-// imports and the resources in its .rsrc section. Written from the published PE format.
+// What the tests check in a 32-bit Windows program file: its headers, the DLLs it imports and
+// its resources with their bytes. The headers and the resources are read by the PE library
+// (pe/); only the import table, which nothing else needs, is read here.
 #pragma once
 
 #include <cstdint>
@@ -7,17 +8,14 @@
 #include <string>
 #include <vector>
 
-namespace pe {
+#include "pe/image.h"
 
-struct Section {
-    std::string name;
-    std::uint32_t virtual_address;
-    std::uint32_t virtual_size;
-    std::uint32_t raw_offset;
-    std::uint32_t raw_size;
-};
+namespace program_file {
 
-// One resource: type and name are an integer identifier or, when `text` is set, a name.
+using pe::Section;
+
+// One resource: type and name are an integer identifier or, when `text` is set, a name
+// (in UTF-8).
 struct ResourceKey {
     std::uint16_t id = 0;
     std::optional<std::string> text;
@@ -52,4 +50,4 @@ struct ReadResult {
 };
 ReadResult read_image(const std::vector<std::uint8_t>& file);
 
-}  // namespace pe
+}  // namespace program_file

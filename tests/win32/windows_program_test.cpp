@@ -18,8 +18,8 @@ namespace {
 const char kProgram[] = TARROWIN_BINARY_DIR "/win32/tarrowin.exe";
 
 // The program as built, or a failure that says why there is none.
-const pe::Image& program() {
-    static std::optional<pe::Image> image;
+const program_file::Image& program() {
+    static std::optional<program_file::Image> image;
     static std::string problem;
     if (!image && problem.empty()) {
         std::ifstream in(kProgram, std::ios::binary);
@@ -28,14 +28,14 @@ const pe::Image& program() {
                       ": the i686-w64-mingw32 cross compiler is missing (scripts/install-deps installs it)";
         } else {
             std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            pe::ReadResult read = pe::read_image(bytes);
+            program_file::ReadResult read = program_file::read_image(bytes);
             image = read.image;
             problem = read.error;
         }
     }
     if (!image) {
         ADD_FAILURE() << problem;
-        static const pe::Image empty{};
+        static const program_file::Image empty{};
         return empty;
     }
     return *image;
@@ -47,7 +47,7 @@ std::string lower(std::string s) {
 }
 
 TEST(WindowsProgram, IsA32BitGuiProgramWithoutTimeStampOrRelocations) {
-    const pe::Image& image = program();
+    const program_file::Image& image = program();
     EXPECT_EQ(image.machine, 0x014C);        // Intel 386
     EXPECT_EQ(image.optional_magic, 0x10B);  // PE32
     EXPECT_EQ(image.subsystem, 2);           // Windows GUI
@@ -62,7 +62,7 @@ TEST(WindowsProgram, IsA32BitGuiProgramWithoutTimeStampOrRelocations) {
 TEST(WindowsProgram, ImportsOnlyWindowsOwnLibraries) {
     const std::set<std::string> windows_own = {"kernel32.dll", "user32.dll", "gdi32.dll",   "advapi32.dll",
                                                "shell32.dll",  "ole32.dll",  "comctl32.dll", "msvcrt.dll"};
-    const pe::Image& image = program();
+    const program_file::Image& image = program();
     std::set<std::string> imported;
     for (const std::string& dll : image.imported_dlls) imported.insert(lower(dll));
     for (const std::string& dll : imported) EXPECT_TRUE(windows_own.count(dll)) << dll << " is not Windows' own";
@@ -74,10 +74,10 @@ TEST(WindowsProgram, ImportsOnlyWindowsOwnLibraries) {
 // dialogs, bitmaps, icons and their groups, the licence, the payloads and the record, the
 // version and the manifest.
 TEST(WindowsProgram, HoldsEveryKindOfResourceTheInstallerLoads) {
-    const pe::Image& image = program();
+    const program_file::Image& image = program();
     auto count_of = [&](std::uint16_t type) {
         return std::count_if(image.resources.begin(), image.resources.end(),
-                             [&](const pe::ResourceEntry& e) { return !e.type.text && e.type.id == type; });
+                             [&](const program_file::ResourceEntry& e) { return !e.type.text && e.type.id == type; });
     };
     EXPECT_EQ(count_of(5), 6);    // RT_DIALOG: the six pages
     EXPECT_EQ(count_of(2), 5);    // RT_BITMAP
