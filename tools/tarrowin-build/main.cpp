@@ -14,10 +14,36 @@
 #include "pack_command.h"
 #include "product_build.h"
 
+namespace {
+
+const char* const USAGE =
+    "usage: tarrowin-build [--best] [--sign \"COMMAND\"] PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] "
+    "[--keep DIR] [--kit FILE]\n";
+
+// Every option, a line each, for --help.
+const char* const OPTIONS =
+    "Builds OUTDIR/setup.exe (Windows), OUTDIR/setup (the winsim preview) and, with [uninstaller], OUTDIR/uninstall.\n"
+    "  --best           compress with the encoder's best setting: a little smaller, some four times slower\n"
+    "  --sign \"COMMAND\" sign the uninstaller and setup.exe: COMMAND runs with {in} and {out} replaced\n"
+    "  -j THREADS       pack on THREADS threads (1 to 1024) instead of one for each core\n"
+    "  -d DEPFILE       write a make-style list of every file the build read into DEPFILE\n"
+    "  --keep DIR       keep the generated record, resource table and uninstaller.exe in DIR\n"
+    "  --kit FILE       take the installer's built parts from FILE, not ../lib/tarrowin-kit.txt beside this program\n"
+    "  -h, --help       print this and end\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::string ini, out_dir;
     build::BuildOptions options;
     bool usage = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << USAGE << OPTIONS;
+            return 0;
+        }
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
@@ -41,8 +67,7 @@ int main(int argc, char** argv) {
         else usage = true;
     }
     if (usage || ini.empty() || out_dir.empty()) {
-        std::cerr << "usage: tarrowin-build [--best] [--sign \"COMMAND\"] PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] "
-                     "[--keep DIR] [--kit FILE]\n";
+        std::cerr << USAGE << "tarrowin-build --help lists the options\n";
         return 2;
     }
     build::watch_interruptions();
