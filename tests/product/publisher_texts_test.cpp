@@ -24,8 +24,9 @@ std::string Paragraph(const char* opening) {
     return text;
 }
 
-fs::path BuildProduct() {
-    const fs::path folder = FreshFolder("publisher-texts");
+// The product built into a folder of the test's own, so that tests may run side by side.
+fs::path BuildProduct(const std::string& name) {
+    const fs::path folder = FreshFolder(name);
     std::ofstream ini(folder / "product.ini");
     ini << "[product]\nname = Quill & Caf\xc3\xa9\nversion = 2.0\ntagline = Write It Down\n"
            "publisher = Fenwick Labs\nweb_page = http://fenwick.example/quill/\n"
@@ -58,7 +59,7 @@ bool EntryHolds(const std::string& registry, const std::string& line) {
 }  // namespace
 
 TEST(PublisherTexts, AnAmpersandNameInstallsUnderAUtf8ScriptIntoProgramFiles) {
-    const fs::path setup = BuildProduct();
+    const fs::path setup = BuildProduct("publisher-texts");
     InstallerRun run("publisher-texts");
     run.set_program(setup);
     // Saved as UTF-8 with its byte-order mark, as an editor on Windows may save it. The labels
@@ -101,7 +102,7 @@ TEST(PublisherTexts, AnAmpersandNameInstallsUnderAUtf8ScriptIntoProgramFiles) {
 
 // The Program Files folder is the one the machine names at run time, not one the build knew.
 TEST(PublisherTexts, TheProgramFilesFolderIsTheMachines) {
-    const fs::path setup = BuildProduct();
+    const fs::path setup = BuildProduct("publisher-program-files");
     InstallerRun run("publisher-program-files");
     run.set_program(setup);
     run.set_machine_ini("[machine]\nprogram_files = D:\\Programme\n[drives]\nC = fixed\nD = fixed\n");

@@ -263,7 +263,10 @@ TEST_F(PAGE_LABELS, TheLicenceBoxHoldsTheLinesTheBuildWrapsTo) {
     for (int i = 0; i < 120; ++i) paragraph += "Licensed terms and conditions apply " + std::to_string(i) + ". ";
     std::string wrapped;
     for (const std::string& line : pack::wrap_page_line(paragraph, pack::LICENSE_LINE_ROOM)) wrapped += line + "\r\n";
-    const std::string at_room = std::string(42, 'W') + " i";  // 420 + 3 + 2 pixels
+    // A line exactly as wide as the room: wide letters (10 pixels), then spaces (3) and "i"s (2).
+    std::string at_room(pack::LICENSE_LINE_ROOM / 10 - 2, 'W');
+    for (int rest = pack::LICENSE_LINE_ROOM - pack::page_text_width(at_room); rest > 0; rest -= rest % 2 ? 3 : 2)
+        at_room += rest % 2 ? " " : "i";
     ASSERT_EQ(pack::page_text_width(at_room), pack::LICENSE_LINE_ROOM);
     const struct {
         const char* what;
