@@ -151,10 +151,10 @@ static void OnGroupCommand(HWND page, int commandId, int notification) {
     if (notification != BN_CLICKED) return;
     switch (commandId) {
     case IDOK: {
-        // Enter with no default push button. The dialog manager makes a push button that takes
-        // the focus the default, so Enter presses it; Wine sends IDOK for the button the page
-        // opens with the focus on. Either way Enter presses the focused button; in the group
-        // field it does nothing.
+        // Enter where no push button is the default. The dialog manager makes a push button it
+        // gives the focus the default, so Enter sends that button's own command; Wine does not
+        // for the button the page opens with the focus on, and sends IDOK. Either way Enter
+        // presses the focused button; in the group field it does nothing.
         int focused = GetDlgCtrlID(GetFocus());
         if (focused == IDC_GROUP_CONTINUE || focused == IDC_RESET_GROUP) OnGroupCommand(page, focused, BN_CLICKED);
         return;
