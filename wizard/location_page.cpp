@@ -190,13 +190,13 @@ static const char* FolderTextProblem(const char* text) {
 
 // The build's base of the proposed folder, a leading {ProgramFiles} replaced by the folder the
 // shell names; where it names none that fits, drive C:'s root stands in. At most 199
-// characters, as the build's own bases.
+// characters, as the build's own bases. The build lets a base begin with "{" only as that
+// mark; any other begins with a drive letter.
 static void ExpandFolderBase(char* base) {
-    const int markLength = sizeof(PROGRAM_FILES_MARK) - 1;
     const char* rest = ProgramFolderBase;
     base[0] = 0;
-    if (strncmp(rest, PROGRAM_FILES_MARK, markLength) == 0) {
-        rest += markLength;
+    if (rest[0] == PROGRAM_FILES_MARK[0]) {
+        rest += sizeof(PROGRAM_FILES_MARK) - 1;
         if (SHGetFolderPathA(NULL, CSIDL_PROGRAM_FILES, NULL, SHGFP_TYPE_CURRENT, base) != S_OK ||
             strlen(base) + strlen(rest) >= FOLDER_BASE_SIZE)
             strcpy(base, "C:");
