@@ -7,6 +7,7 @@
 #define ENTRY_IN_PROGRAM_DIR 0x01  // shortcut target and working folder in ProgramDir
 #define ENTRY_TO_WINDOWS_DIR 0x02  // the file is written into WindowsDir
 #define ENTRY_ALWAYS_WRITE 0x10    // written even when the destination already exists
+#define ENTRY_DISPLAY_ICON 0x20    // its icon stands for the product in Windows' list of programs
 
 // FileCount is signed 16-bit, so no build can install more entries than this.
 const int MANIFEST_ENTRY_LIMIT = 32767;

@@ -11,9 +11,9 @@ const int FOLDER_BASE_SIZE = 200;         // the proposed program folder is this
 const int SUPPORT_EMAIL_SIZE = 64;        // quoted by the abort and farewell messages
 const int HOME_PAGE_SIZE = 64;            // quoted by the farewell message
 // The installer's own name: the title of every message box, the welcome page's caption
-// and name line, the backdrop's window text and the heading of its step list. Nine letters
-// of any width fit the step list's heading, the narrowest of those rooms.
-const int INSTALLER_NAME_SIZE = 10;
+// and name line, the backdrop's window text and the heading of its step list. The build
+// holds it to its width in each of those places.
+const int INSTALLER_NAME_SIZE = 64;
 
 extern char PublisherKey[PUBLISHER_KEY_SIZE];
 extern char VersionKeySuffix[VERSION_KEY_SUFFIX_SIZE];

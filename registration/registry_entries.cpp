@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "core/file_install.h"
 #include "core/install_state.h"
 #include "core/manifest.h"
 #include "core/path_helpers.h"
@@ -15,13 +16,18 @@ static const char SERVICES_RUN_KEY[] = "Software\\Microsoft\\Windows\\CurrentVer
 static const char USER_RUN_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 const int DISPLAY_VERSION_SIZE = 1 + PRODUCT_VERSION_SIZE;  // "v" and the version
-// Room for the longest Windows directory, a backslash and the longest file name.
+// Room for the longest folder of the state, a backslash and the longest file name.
 const int UNINSTALL_COMMAND_SIZE = STATE_DIR_SIZE + ENTRY_FILE_NAME_SIZE;
 
 // Stores text as a REG_SZ value with its terminator.
 static void SetTextValue(HKEY key, LPCSTR name, LPCSTR text)
 {
     RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)text, (DWORD)(strlen(text) + 1));
+}
+
+static void SetNumberValue(HKEY key, LPCSTR name, DWORD number)
+{
+    RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE*)&number, sizeof(number));
 }
 
 // Creates the key below HKEY_LOCAL_MACHINE if absent, with every missing level.
@@ -47,8 +53,7 @@ static void RecordProgramDir(void)
     SetTextValue(key, Manifest.ProductName, InstallState.ProgramDir);
     char userFolderName[USER_FOLDER_VALUE_SIZE];
     MakeUserFolderValueName(userFolderName);
-    DWORD belongsToUser = InstallState.ProgramDirBelongsToUser ? 1 : 0;
-    RegSetValueExA(key, userFolderName, 0, REG_DWORD, (const BYTE*)&belongsToUser, sizeof(belongsToUser));
+    SetNumberValue(key, userFolderName, InstallState.ProgramDirBelongsToUser ? 1 : 0);
     RegCloseKey(key);
 }
 
@@ -70,8 +75,22 @@ static void RecordVersion(void)
     RegCloseKey(key);
 }
 
+// The installed file whose icon Windows shows beside the product: the entry the build
+// flagged, else the uninstaller.
+static void MakeDisplayIconPath(LPSTR path)
+{
+    int icon = 0;
+    for (int i = 0; i < Manifest.FileCount; i++) {
+        if (Manifest.Entries[i].Flags & ENTRY_DISPLAY_ICON) {
+            icon = i;
+        }
+    }
+    JoinPath(path, EntryFolder(icon), Manifest.Entries[icon].FileName, 0);
+}
+
 // The product's entry in the list of programs Windows offers to remove; written only
-// where that list already exists.
+// where that list already exists. Its size is the installed bytes in kilobytes, rounded up;
+// the product can neither be changed nor repaired from that list.
 static void RecordUninstallEntry(void)
 {
     HKEY uninstallKey;
@@ -96,6 +115,14 @@ static void RecordUninstallEntry(void)
         SetTextValue(productKey, PROGRAM_GROUP_VALUE, InstallState.GroupName);
         SetTextValue(productKey, PUBLISHER_VALUE, Manifest.PublisherName);
         SetTextValue(productKey, HELP_LINK_VALUE, Manifest.WebPage);
+        char iconPath[UNINSTALL_COMMAND_SIZE];
+        MakeDisplayIconPath(iconPath);
+        SetTextValue(productKey, DISPLAY_ICON_VALUE, iconPath);
+        SetTextValue(productKey, URL_INFO_ABOUT_VALUE, Manifest.WebPage);
+        DWORD bytes = InstallState.TotalBytes;
+        SetNumberValue(productKey, ESTIMATED_SIZE_VALUE, bytes / 1024 + (bytes % 1024 != 0));
+        SetNumberValue(productKey, NO_MODIFY_VALUE, 1);
+        SetNumberValue(productKey, NO_REPAIR_VALUE, 1);
         RegCloseKey(productKey);
     }
     RegCloseKey(uninstallKey);

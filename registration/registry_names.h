@@ -13,5 +13,10 @@
 #define PROGRAM_GROUP_VALUE "Program Group"
 #define PUBLISHER_VALUE "Publisher"
 #define HELP_LINK_VALUE "HelpLink"
+#define DISPLAY_ICON_VALUE "DisplayIcon"
+#define URL_INFO_ABOUT_VALUE "URLInfoAbout"
+#define ESTIMATED_SIZE_VALUE "EstimatedSize"  // a DWORD: kilobytes
+#define NO_MODIFY_VALUE "NoModify"            // a DWORD: 1, no Change in the list of programs
+#define NO_REPAIR_VALUE "NoRepair"            // a DWORD: 1, no Repair either
 // The version key's one value.
 #define PROGRAM_VERSION_VALUE "Program Version"

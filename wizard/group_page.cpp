@@ -150,6 +150,13 @@ static INT_PTR OnGroupInit(HWND page) {
 static void OnGroupCommand(HWND page, int commandId, int notification) {
     if (notification != BN_CLICKED) return;
     switch (commandId) {
+    case IDOK:
+        // Enter where no push button is the default. The dialog manager makes a push button it
+        // gives the focus the default, so Enter sends that button's own command; Wine does not
+        // for Continue, which the page opens with the focus on, and sends IDOK. Either way Enter
+        // presses Continue there; in the group field it does nothing.
+        if (GetFocus() == GetDlgItem(page, IDC_GROUP_CONTINUE)) ConfirmGroup(page);
+        return;
     case IDCANCEL:
         ShowAbortMessage(page);
         EndDialog(page, IDCANCEL);

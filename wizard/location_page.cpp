@@ -32,6 +32,8 @@ static const char NO_ROOM_FORMAT[] =
 const int SPACE_MESSAGE_SIZE = 160;
 // Characters no folder name may hold, besides the control characters.
 static const char NOT_IN_FOLDER_NAMES[] = "<>:\"|?*";
+// A folder base that starts with this starts in the Program Files folder the system names.
+static const char PROGRAM_FILES_MARK[] = "{ProgramFiles}";
 
 static char ComputerDisplayName[COMPUTER_NAME_SIZE];
 static SHORT ComputerIconIndex;
@@ -186,6 +188,22 @@ static const char* FolderTextProblem(const char* text) {
     return NULL;
 }
 
+// The build's base of the proposed folder, a leading {ProgramFiles} replaced by the folder the
+// shell names; where it names none that fits, drive C:'s root stands in. At most 199
+// characters, as the build's own bases. The build lets a base begin with "{" only as that
+// mark; any other begins with a drive letter.
+static void ExpandFolderBase(char* base) {
+    const char* rest = ProgramFolderBase;
+    base[0] = 0;
+    if (rest[0] == PROGRAM_FILES_MARK[0]) {
+        rest += sizeof(PROGRAM_FILES_MARK) - 1;
+        if (SHGetFolderPathA(NULL, CSIDL_PROGRAM_FILES, NULL, SHGFP_TYPE_CURRENT, base) != S_OK ||
+            strlen(base) + strlen(rest) >= FOLDER_BASE_SIZE)
+            strcpy(base, "C:");
+    }
+    strcat(base, rest);
+}
+
 // The folder an earlier installation recorded, made plain, when it passes the page's own
 // checks; else the build's default. The recorded folder is also kept as the only one the
 // clean-out may empty.
@@ -199,7 +217,9 @@ static void MakeProposal(char* proposal) {
         InstallState.PreviousDirBelongsToUser = LookupPreviousDirBelongsToUser();
         return;
     }
-    JoinPath(proposal, ProgramFolderBase, Manifest.ProductName, 0);
+    char base[MAX_PATH];
+    ExpandFolderBase(base);
+    JoinPath(proposal, base, Manifest.ProductName, 0);
 }
 
 static void ResetProgramFolder(HWND page) {

@@ -250,7 +250,7 @@ void BM_LargeFile(benchmark::State& state) {
             {"WINSIM_PREFIX=" + (out / "machine").string(), "WINSIM_DISPLAY=headless", "WINSIM_CLOCK=virtual",
              "WINSIM_SCRIPT=" + (out / "install.script").string()},
             out / "install-log.txt");
-        const fs::path installed = out / "machine" / "drives" / "c" / "Tarrowin Bench" / "Large" / "big.dat";
+        const fs::path installed = out / "machine" / "drives" / "c" / "Program Files" / "Tarrowin Bench" / "Large" / "big.dat";
         report(state, build, fs::exists(out / "setup" / "setup.exe") ? fs::file_size(out / "setup" / "setup.exe") : 0);
         state.counters["install_s"] = install.wall;
         state.counters["install_peak_MB"] = install.tree_peak_mb;

@@ -61,6 +61,6 @@ measure() {
 }
 
 measure Sweeplux "Orvane Tinkerware/Sweeplux" "$build/win32/tarrowin.exe" "$runs" "$(bytes_in "$source_dir/resources/payload")"
-measure Heavyload "Bench Works/Heavyload" "$work/heavy/setup.exe" "$runs" "$(bytes_in "$products/heavy/files")"
-measure Manyfold "Bench Works/Manyfold" "$work/many/setup.exe" 1 "$(bytes_in "$products/many/files")"
+measure Heavyload "Program Files/Bench Works/Heavyload" "$work/heavy/setup.exe" "$runs" "$(bytes_in "$products/heavy/files")"
+measure Manyfold "Program Files/Bench Works/Manyfold" "$work/many/setup.exe" 1 "$(bytes_in "$products/many/files")"
 echo "wine_install_bench: load average $(load) after the runs"

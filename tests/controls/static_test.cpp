@@ -1,5 +1,8 @@
 #include "control_harness.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace controls_test {
 namespace {
 
@@ -50,6 +53,36 @@ TEST_F(StaticTest, SetTextRepaintsAndWrapsAtWords) {
         for (int x = 0; x < 60 && !second_line; ++x) second_line = GetPixel(dc, x, y) == GetSysColor(COLOR_WINDOWTEXT);
     ReleaseDC(label, dc);
     EXPECT_TRUE(second_line);
+}
+
+// A label takes an ampersand as the mark of its mnemonic, and shows "&&" as one ampersand;
+// with SS_NOPREFIX it shows every ampersand as written.
+TEST_F(StaticTest, AmpersandsAreMnemonicMarksUnlessTheLabelHasNoPrefix) {
+    auto pixels = [](HWND label) {
+        std::vector<COLORREF> out;
+        HDC dc = GetDC(label);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 120; ++x) out.push_back(GetPixel(dc, x, y));
+        ReleaseDC(label, dc);
+        return out;
+    };
+    HWND literal = create("Static", "Quill & Ink", SS_LEFT | SS_NOPREFIX, 10, 10, 120, 16, 0);
+    HWND doubled = create("Static", "Quill && Ink", SS_LEFT, 10, 30, 120, 16, 0);
+    HWND marked = create("Static", "Quill & Ink", SS_LEFT, 10, 50, 120, 16, 0);
+    HWND without = create("Static", "Quill  Ink", SS_LEFT, 10, 70, 120, 16, 0);
+    settle();
+    EXPECT_TRUE(has_color(literal, GetSysColor(COLOR_WINDOWTEXT)));
+    EXPECT_EQ(pixels(doubled), pixels(literal));
+    // The single ampersand is not drawn: it marks the space after it, which may be underlined.
+    auto ink_end = [&](HWND label) {
+        const std::vector<COLORREF> p = pixels(label);
+        int end = 0;
+        for (std::size_t i = 0; i < p.size(); ++i)
+            if (p[i] == GetSysColor(COLOR_WINDOWTEXT)) end = std::max(end, static_cast<int>(i % 120) + 1);
+        return end;
+    };
+    EXPECT_EQ(ink_end(marked), ink_end(without));
+    EXPECT_GT(ink_end(literal), ink_end(without) + 3);
 }
 
 TEST_F(StaticTest, SunkenHasTheHalfSunkenEdgeOutsideItsClientArea) {

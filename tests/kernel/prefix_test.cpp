@@ -129,7 +129,7 @@ TEST(Prefix, IniLinesTheMachineCannotTakeAreNamedAndTheDefaultsUsed) {
     const std::string file = (machine.root() / "winsim.ini").string();
     const std::vector<std::string> expected = {
         file + ":1: 'orphan' stands before any [section]; ignored",
-        file + ":4: unknown key 'windwos' in [machine] (screen, windows, programs, computer, admin); ignored",
+        file + ":4: unknown key 'windwos' in [machine] (screen, windows, programs, program_files, computer, admin); ignored",
         file + ":5: 'just some words' is not key = value; ignored",
         file + ":6: '= no key' is not key = value; ignored",
         file + ":7: '[drives' is not key = value; ignored",

@@ -66,7 +66,7 @@ TEST(BuildCommand, AFaultNamesItsPlaceAndLeavesNoOutput) {
         {"an unknown flag", std::string(SOUND_PRODUCT) + "[entry]\nfile = f.txt\nflags = ENTRY_IN_PROGRAM_FOLDER\n",
          true, "",
          "tarrowin-build: .*/product.ini:27: unknown flag 'ENTRY_IN_PROGRAM_FOLDER': the flags are "
-         "ENTRY_IN_PROGRAM_DIR, ENTRY_TO_WINDOWS_DIR, ENTRY_ALWAYS_WRITE, or a number\n"},
+         "ENTRY_IN_PROGRAM_DIR, ENTRY_TO_WINDOWS_DIR, ENTRY_ALWAYS_WRITE, ENTRY_DISPLAY_ICON, or a number\n"},
         {"a source that is not there", std::string(SOUND_PRODUCT) + "[entry]\nfile = g.txt\nflags = 1\n", true, "",
          "tarrowin-build: .*/product.ini:\\d+: payload source unreadable: entry 5 \\(g.txt\\) reads '.*/g.txt'\n"},
         // Refused before a byte is read: reading or compressing 5 GiB would take minutes.
@@ -131,6 +131,28 @@ TEST(BuildCommand, AMissingDescriptionOrArgumentIsSaidSo) {
     EXPECT_EQ(build.status, 2);
     EXPECT_NE(build.output.find("usage: tarrowin-build [--best] [--sign \"COMMAND\"] PRODUCT.INI OUTDIR"), std::string::npos)
         << build.output;
+}
+
+// --help lists every option the command takes, a line each, and ends well; the README's
+// section for publishers documents each of them.
+TEST(BuildCommand, HelpListsEveryOptionAndTheReadmeDocumentsThem) {
+    const BuildCommand help = RunTarrowinBuild("--help");
+    EXPECT_EQ(help.status, 0) << help.output;
+    EXPECT_EQ(RunTarrowinBuild("-h").output, help.output);
+    const std::string readme = ReadBytes(fs::path(TARROWIN_SOURCE_DIR) / "README.md");
+    const std::string publishers = readme.substr(readme.find("## For publishers"));
+    const struct {
+        const char* listed;  // as --help lists it
+        const char* name;    // as the README names it
+    } options[] = {{"--best", "--best"},       {"--sign \"COMMAND\"", "--sign"}, {"-j THREADS", "-j"},
+                   {"-d DEPFILE", "-d"},       {"--keep DIR", "--keep"},         {"--kit DIR", "--kit"},
+                   {"-h, --help", "--help"}};
+    for (const auto& option : options) {
+        SCOPED_TRACE(option.listed);
+        EXPECT_NE(help.output.find("\n  " + std::string(option.listed) + " "), std::string::npos) << help.output;
+        EXPECT_NE(publishers.find("`" + std::string(option.name)), std::string::npos)
+            << "the README does not document " << option.name;
+    }
 }
 
 // A thread count that is no number, or none a machine could run, is the caller's slip:

@@ -94,7 +94,7 @@ TEST(GeneratedProduct, TwoThousandFilesAreBuiltAndEveryOneIsInstalled) {
     for (int i = 0; i < FILE_COUNT; ++i) {
         const std::string name = "file" + std::to_string(i) + ".dat";
         const fs::path installed =
-            run.host_path((i == 0 ? std::string("C:\\WINDOWS\\") : std::string("C:\\Bulk Test Works\\Two Thousand\\")) + name);
+            run.host_path((i == 0 ? std::string("C:\\WINDOWS\\") : std::string("C:\\Program Files\\Bulk Test Works\\Two Thousand\\")) + name);
         struct stat status {};
         const bool stamped = stat(installed.c_str(), &status) == 0 && status.st_mtim.tv_sec == stamp;
         const bool same = ReadBytes(installed) == ReadBytes(folder / "files" / name);

@@ -23,7 +23,7 @@ struct SmallFile {
     const char* folder;
 };
 
-const char* const PROGRAM_DIR = "C:\\Quillby Works\\Tally";
+const char* const PROGRAM_DIR = "C:\\Program Files\\Quillby Works\\Tally";
 
 // Five files of a few blocks each, two of them written only when absent.
 const SmallFile FILES[] = {

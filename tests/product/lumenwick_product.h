@@ -6,7 +6,7 @@
 #include <filesystem>
 
 inline const std::filesystem::path PRODUCT = std::filesystem::path(TARROWIN_SOURCE_DIR) / "examples" / "lumenwick";
-inline const char* const PROGRAM_DIR = "C:\\Hollowfen Labs\\Lumenwick";
+inline const char* const PROGRAM_DIR = "C:\\Program Files\\Hollowfen Labs\\Lumenwick";
 inline const char* const UNINSTALLER_FILE = "Lwuninst.exe";  // entry 0, made by the build
 
 // OUTDIR of the tree's build: setup, setup.exe (with the Windows build) and uninstall, and in
@@ -22,7 +22,7 @@ inline const char* const INSTALL_SCRIPT =
     "wait \"Lumenwick License Agreement\"\n"
     "click \"I Agree\"\n"
     "wait \"Lumenwick Program Location\"\n"
-    "expect #300 \"C:\\Hollowfen Labs\\Lumenwick\"\n"
+    "expect #300 \"C:\\Program Files\\Hollowfen Labs\\Lumenwick\"\n"
     "shot \"location.png\"\n"
     "click \"Continue\"\n"
     "wait \"Installing Lumenwick Program Files\"\n"

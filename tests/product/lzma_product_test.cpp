@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const PROGRAM_DIR = "C:\\Quillmere Works\\Quillmere";
+const char* const PROGRAM_DIR = "C:\\Program Files\\Quillmere Works\\Quillmere";
 
 struct ProductFile {
     const char* name;

@@ -78,7 +78,7 @@ TEST(SecondProduct, RegistersUnderKeysMadeFromItsRecord) {
     std::string registry = run.read_file(run.machine() / "system.reg");
     std::erase(registry, '\r');
     const char* const expected[] = {
-        "[HKEY_LOCAL_MACHINE\\Software\\Hollowfen Labs]\n\"Lumenwick\"=\"C:\\\\Hollowfen Labs\\\\Lumenwick\"\n",
+        "[HKEY_LOCAL_MACHINE\\Software\\Hollowfen Labs]\n\"Lumenwick\"=\"C:\\\\Program Files\\\\Hollowfen Labs\\\\Lumenwick\"\n",
         "[HKEY_LOCAL_MACHINE\\Software\\Hollowfen Labs\\Programs\\Lumenwick\\Current Version]\n"
         "\"Program Version\"=\"2.4.1\"\n",
         "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumenwick]\n"
@@ -91,7 +91,7 @@ TEST(SecondProduct, RegistersUnderKeysMadeFromItsRecord) {
     // A second run proposes the folder recorded under the publisher's key.
     ASSERT_EQ(run.run("wait \"Tarrowin\"\nclick \"Continue\"\nwait \"Lumenwick License Agreement\"\n"
                       "click \"I Agree\"\nwait \"Lumenwick Program Location\"\n"
-                      "expect #300 \"C:\\Hollowfen Labs\\Lumenwick\"\nclick \"Cancel\"\nwait \"Tarrowin\"\n"
+                      "expect #300 \"C:\\Program Files\\Hollowfen Labs\\Lumenwick\"\nclick \"Cancel\"\nwait \"Tarrowin\"\n"
                       "click \"OK\"\n"),
               1)
         << run.output();
@@ -108,9 +108,9 @@ TEST(SecondProduct, MakesTheShortcutsOfItsLeadingEntries) {
         const char* folder;
     } const links[] = {
         {"Uninstall Lumenwick.lnk", "C:\\Windows\\Lwuninst.exe", "C:\\Windows"},
-        {"Lumenwick.lnk", "C:\\Hollowfen Labs\\Lumenwick\\Lumenwick.exe", PROGRAM_DIR},
-        {"Lumenwick Help.lnk", "C:\\Hollowfen Labs\\Lumenwick\\Lumenwick.hlp", PROGRAM_DIR},
-        {"Sync Notes.lnk", "C:\\Hollowfen Labs\\Lumenwick\\Lwsync.exe", PROGRAM_DIR},
+        {"Lumenwick.lnk", "C:\\Program Files\\Hollowfen Labs\\Lumenwick\\Lumenwick.exe", PROGRAM_DIR},
+        {"Lumenwick Help.lnk", "C:\\Program Files\\Hollowfen Labs\\Lumenwick\\Lumenwick.hlp", PROGRAM_DIR},
+        {"Sync Notes.lnk", "C:\\Program Files\\Hollowfen Labs\\Lumenwick\\Lwsync.exe", PROGRAM_DIR},
     };
     std::set<std::string> found;
     for (const auto& entry : fs::directory_iterator(group)) found.insert(entry.path().filename().string());

@@ -97,7 +97,7 @@ TEST(Uninstaller, RemovesExactlyWhatTheInstallationWroteAndNothingOfTheUsers) {
 
     ASSERT_EQ(installed.run.run(std::string(ANSWER_YES) + READ_LAST_BOX), 70) << installed.run.output();
     EXPECT_EQ(WarningText(installed.run.output()),
-              "Lumenwick was removed from your computer.\r\n\r\nThe folder C:\\Hollowfen Labs\\Lumenwick holds other "
+              "Lumenwick was removed from your computer.\r\n\r\nThe folder C:\\Program Files\\Hollowfen Labs\\Lumenwick holds other "
               "files, so it was kept.");
     ASSERT_EQ(installed.run.run("wait \"Uninstall Lumenwick\"\nclick \"OK\"\n"), 2)
         << "the second run finds nothing installed: " << installed.run.output();
@@ -181,11 +181,11 @@ TEST(Uninstaller, TouchesNothingWhenTheUserSaysNoOrNothingIsInstalledOrTheUserIs
 TEST(Uninstaller, LeavesAProgramFolderThatLiesBeyondALinkAlone) {
     Installed installed("uninstall-linked-folder");
     // The folder above the program folder is now a link to where the files really are.
-    fs::rename(installed.host("C:\\Hollowfen Labs"), installed.host("C:\\Real"));
-    fs::create_directory_symlink(installed.host("C:\\Real"), installed.host("C:\\Hollowfen Labs"));
+    fs::rename(installed.host("C:\\Program Files\\Hollowfen Labs"), installed.host("C:\\Real"));
+    fs::create_directory_symlink(installed.host("C:\\Real"), installed.host("C:\\Program Files\\Hollowfen Labs"));
     ASSERT_EQ(installed.run.run(std::string(ANSWER_YES) + READ_LAST_BOX), 70) << installed.run.output();
     EXPECT_EQ(WarningText(installed.run.output()),
-              "Lumenwick was removed from your computer, except its files in the folder C:\\Hollowfen Labs\\"
+              "Lumenwick was removed from your computer, except its files in the folder C:\\Program Files\\Hollowfen Labs\\"
               "Lumenwick:\r\nthat folder is reached through a link, so nothing in it was touched.");
     for (const char* file : PRODUCT_FILES) EXPECT_TRUE(fs::exists(installed.host("C:\\Real\\Lumenwick\\" + std::string(file)))) << file;
     EXPECT_FALSE(fs::exists(installed.host(std::string(PROGRAMS) + "\\Lumenwick"))) << "the shortcuts still went";

@@ -14,7 +14,7 @@ namespace {
 
 const fs::path SETUP_FOLDER = fs::path(TARROWIN_BINARY_DIR) / "widest";
 const std::string NAME = "WWWWWWWWWWWWWWWWWWW";
-const std::string INSTALLER = "WWWWWWWWW";
+const std::string INSTALLER = "WWWWWWWWWW";
 
 std::string Utf16(const std::string& text) {
     std::string out;

@@ -15,7 +15,8 @@
 #include "killed_writer.h"
 #include "scratch_machine.h"
 
-static const ManifestEntry Entries[] = {
+// Not const: a test flags the entry whose icon stands for the product.
+static ManifestEntry Entries[] = {
     {"Swxremov.exe", 0x12, "UINSTALL", "Uninstall", 49152, 16237, 0},
     {"Swxupdt.exe", 0x11, "UPDATER", "Update", 57344, 29167, 0},
 };
@@ -77,10 +78,21 @@ std::string Query(HKEY root, const char* path, const char* name, DWORD* size = n
     return std::string(data, length ? length - 1 : 0);
 }
 
+// A DWORD value's number, or -1 when there is no such DWORD.
+long long QueryNumber(HKEY root, const char* path, const char* name) {
+    HKEY key;
+    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
+    DWORD number = 0, type = REG_NONE, length = sizeof number;
+    LONG status = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&number), &length);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_DWORD ? number : -1;
+}
+
 TEST(RegisterProduct, WritesEveryValueInItsOrder) {
     ScratchMachine machine;
     const auto& root = machine.root();
     SetState("D:\\Apps\\Sweeplux", "C:\\Windows", "Sweeplux");
+    InstallState.TotalBytes = 106497;  // 104 KB and a byte
     RegisterProduct();
 
     DWORD size = 0;
@@ -99,7 +111,12 @@ TEST(RegisterProduct, WritesEveryValueInItsOrder) {
                         "\"Program Path\"=\"D:\\\\Apps\\\\Sweeplux\"\r\n"
                         "\"Program Group\"=\"Sweeplux\"\r\n"
                         "\"Publisher\"=\"Orvane Tinkerware\"\r\n"
-                        "\"HelpLink\"=\"http://www.orvane.example/sweeplux\"\r\n"),
+                        "\"HelpLink\"=\"http://www.orvane.example/sweeplux\"\r\n"
+                        "\"DisplayIcon\"=\"C:\\\\Windows\\\\Swxremov.exe\"\r\n"
+                        "\"URLInfoAbout\"=\"http://www.orvane.example/sweeplux\"\r\n"
+                        "\"EstimatedSize\"=dword:00000069\r\n"
+                        "\"NoModify\"=dword:00000001\r\n"
+                        "\"NoRepair\"=dword:00000001\r\n"),
               std::string::npos)
         << text;
     HKEY key;
@@ -108,6 +125,29 @@ TEST(RegisterProduct, WritesEveryValueInItsOrder) {
                             KEY_READ, &key),
               ERROR_FILE_NOT_FOUND)
         << "removing the auto-start value creates no key";
+}
+
+// Windows' list of programs shows the product with the icon of the entry the build flagged
+// (the uninstaller when none is), in the folder the entry went to, and its size in
+// kilobytes, rounded up.
+TEST(RegisterProduct, TheUninstallEntryNamesTheIconFileAndTheSizeInKilobytes) {
+    ScratchMachine machine;
+    SetState("D:\\Apps\\Sweeplux", "C:\\Windows", "Sweeplux");
+    Entries[1].Flags |= ENTRY_DISPLAY_ICON;
+    RegisterProduct();
+    Entries[1].Flags &= ~static_cast<DWORD>(ENTRY_DISPLAY_ICON);
+    EXPECT_EQ(Query(HKEY_LOCAL_MACHINE, UNINSTALL_ENTRY, "DisplayIcon"), "D:\\Apps\\Sweeplux\\Swxupdt.exe");
+    const struct {
+        DWORD bytes;
+        long long kilobytes;
+    } sizes[] = {{0, 0}, {1, 1}, {1024, 1}, {1025, 2}, {964803, 943}, {0xFFFFFFFF, 4194304}};
+    for (const auto& size : sizes) {
+        InstallState.TotalBytes = size.bytes;
+        RegisterProduct();
+        EXPECT_EQ(QueryNumber(HKEY_LOCAL_MACHINE, UNINSTALL_ENTRY, "EstimatedSize"), size.kilobytes) << size.bytes;
+    }
+    EXPECT_EQ(QueryNumber(HKEY_LOCAL_MACHINE, UNINSTALL_ENTRY, "NoModify"), 1);
+    EXPECT_EQ(QueryNumber(HKEY_LOCAL_MACHINE, UNINSTALL_ENTRY, "NoRepair"), 1);
 }
 
 TEST(RegisterProduct, ReinstallOverwritesOnlyTheListedValues) {

@@ -21,8 +21,10 @@
 #include <unistd.h>
 
 #include "bitmap_file.h"
+#include "build_texts.h"
 #include "default_banner.h"
 #include "pack_error.h"
+#include "page_font.h"
 #include "picture_rules.h"
 #include "product_pack.h"
 #include "liblzma_reference.h"
@@ -188,6 +190,20 @@ TEST(PackConstraints, EachBrokenConstraintStopsThePackWithItsNameAtTheKeysLine) 
          "",  // the description's last line
          "read-me entry missing: the description has 4 entries; a product needs at least 5: entry 0 is the "
          "uninstaller and entry 4 the read-me file"},
+        {"two display icons", [](Description& d) {
+             d.entries[2].flags = "ENTRY_IN_PROGRAM_DIR | ENTRY_DISPLAY_ICON";
+             d.entries[3].flags = "ENTRY_IN_PROGRAM_DIR | ENTRY_DISPLAY_ICON | ENTRY_ALWAYS_WRITE";
+         },
+         "flags = ENTRY_IN_PROGRAM_DIR | ENTRY_DISPLAY_ICON | ENTRY_ALWAYS_WRITE",
+         "display icon named twice: entry 3 \\(Prog.hlp\\) and entry 2 \\(Prog.exe\\) both hold ENTRY_DISPLAY_ICON; "
+         "the list of programs shows one icon for the product"},
+        {"a display icon never installed", [](Description& d) {
+             d.product["file_count"] = "5";
+             d.entries[5].flags = "0x31";
+         },
+         "flags = 0x31",
+         "display icon not installed: entry 5 \\(Extra.dat\\) holds ENTRY_DISPLAY_ICON but lies beyond file_count 5, "
+         "so it is never installed"},
         {"uninstaller in the program folder", [](Description& d) { d.entries[0].flags = "0x11"; }, "flags = 0x11",
          "uninstaller not in the Windows folder: entry 0 \\(Remove.exe\\) is the uninstaller; its flags must hold "
          "ENTRY_TO_WINDOWS_DIR"},
@@ -242,9 +258,16 @@ TEST(PackConstraints, EachBrokenConstraintStopsThePackWithItsNameAtTheKeysLine) 
         {"publisher that makes no folder", [](Description& d) { d.product["publisher"] = "Gad:Soft"; },
          "publisher = Gad:Soft",
          "folder name not a file name: folder_base \\(made from the publisher; give folder_base to choose "
-         "another\\) \"C:\\\\Gad:Soft\": folder \"Gad:Soft\" holds the character ':'"},
+         "another\\) \"\\{ProgramFiles\\}\\\\Gad:Soft\": folder \"Gad:Soft\" holds the character ':'"},
         {"folder base without a drive", [](Description& d) { d.product["folder_base"] = "Programs"; },
          "folder_base = Programs", "folder not a full path: folder_base \"Programs\" must start with a drive, .*"},
+        {"a folder base that runs on from the Program Files mark",
+         [](Description& d) { d.product["folder_base"] = "{ProgramFiles}Works"; }, "folder_base = {ProgramFiles}Works",
+         "folder not a full path: folder_base \"\\{ProgramFiles\\}Works\" must start with a drive, a colon and a "
+         "backslash, or with \\{ProgramFiles\\}\\\\, and name a folder below it"},
+        {"a folder base in Program Files with an empty level",
+         [](Description& d) { d.product["folder_base"] = "{ProgramFiles}\\\\Works"; },
+         "folder_base = {ProgramFiles}\\\\Works", "folder name not a file name: folder_base .*"},
         {"publisher key ending in a backslash", [](Description& d) { d.product["publisher_key"] = "Software\\"; },
          "publisher_key = Software\\",
          "registry path malformed: publisher_key \"Software\\\\\" holds an empty key name .*"},
@@ -383,10 +406,10 @@ TEST(PackDescription, MalformedLinesNameTheirLine) {
         {std::string("[product]\n; a comment \0\n", 25), "dir/product.ini:2: the line holds a NUL byte; a description is text"},
         {"[entry]\nflags = ENTRY_IN_PROGRAM_DIR | ENTRY_SOMEWHERE\n",
          "dir/product.ini:2: unknown flag 'ENTRY_SOMEWHERE': the flags are ENTRY_IN_PROGRAM_DIR, "
-         "ENTRY_TO_WINDOWS_DIR, ENTRY_ALWAYS_WRITE, or a number"},
+         "ENTRY_TO_WINDOWS_DIR, ENTRY_ALWAYS_WRITE, ENTRY_DISPLAY_ICON, or a number"},
         {"[entry]\nflags =\n",
          "dir/product.ini:2: flags is empty: an entry needs ENTRY_IN_PROGRAM_DIR or ENTRY_TO_WINDOWS_DIR, joined "
-         "with '|' (the flags are ENTRY_IN_PROGRAM_DIR, ENTRY_TO_WINDOWS_DIR, ENTRY_ALWAYS_WRITE)"},
+         "with '|' (the flags are ENTRY_IN_PROGRAM_DIR, ENTRY_TO_WINDOWS_DIR, ENTRY_ALWAYS_WRITE, ENTRY_DISPLAY_ICON)"},
         {"[product]\n\nname = \xe2\x82\xac\xe2\x98\x83\n",
          "dir/product.ini:3: character not in Windows-1252: '\xe2\x98\x83' (U+2603) cannot be written in the "
          "program's code page"},
@@ -512,7 +535,7 @@ TEST(PackDescription, AbsentCountsAndTextsComeFromTheEntriesAndTheRecord) {
     EXPECT_STREQ(head.PublisherKey, "Software\\Example Works");
     EXPECT_STREQ(head.VersionKeySuffix, "\\Programs\\Gadget\\Current Version");
     EXPECT_STREQ(head.AutoStartValue, "Gadget12");
-    EXPECT_STREQ(head.ProgramFolderBase, "C:\\Example Works");
+    EXPECT_STREQ(head.ProgramFolderBase, "{ProgramFiles}\\Example Works");
     EXPECT_STREQ(head.HomePage, "http://www.example.example/");
     const std::string header = pack_memory(d.text()).files.at(pack::PRODUCT_HEADER);
     EXPECT_NE(header.find("#define WELCOME_NAME_TEXT \"Tarrowin For Windows\\r\\nThe Friendly Installation Wizard\""),
@@ -536,6 +559,11 @@ TEST(PackDescription, GivenTextsOfTheBuildReplaceTheDefaults) {
     const std::string& header = out.files.at(pack::PRODUCT_HEADER);
     EXPECT_NE(header.find("\\r\\nvisit \"\"Example\"\" at\\r\\n"), std::string::npos) << header;  // a quote doubled
     EXPECT_NE(header.find("\\r\\nSetup for Gadget\""), std::string::npos) << header;
+    // A base in the Program Files folder the installing system names, or that folder itself.
+    for (const char* base : {"{ProgramFiles}\\Works\\Gadget", "{ProgramFiles}"}) {
+        d.product["folder_base"] = base;
+        EXPECT_STREQ(pack_memory(d.text()).record.head.ProgramFolderBase, base);
+    }
 }
 
 // The installer's name stands in every caption and title; the default is the builder's.
@@ -577,8 +605,19 @@ TEST(PackDescription, TextsThePagesShowMustFitTheirRooms) {
         {"a wide publisher, the footer left out", "publisher", "WWWWWWWWWW WWWWWWWW",
          "text too wide for its page: footer_line \\(made from the publisher; give footer_line to choose another\\) "
          "\"stop by the WWWWWWWWWW WWWWWWWW home page at\" is \\d+ pixels wide .*"},
-        {"an installer name of 10 letters", "installer_name", "Setup Tool",
-         "text too long: installer_name \"Setup Tool\" has 10 characters; at most 9 fit"},
+        // The installer's name by its width in each place it is drawn: 11 wide letters and " For
+        // Windows" are 178 pixels of the page font, but 143 of the system font with the colon.
+        {"an installer name too wide for the step list's heading", "installer_name", std::string(11, 'W'),
+         "text too wide for its page: installer_name \"W{11}\" makes \"W{11}:\", 147 pixels wide in the system "
+         "font; the heading of the backdrop's list of steps holds 140: shorten it, or use narrower letters"},
+        // Eleven per mille signs: 121 pixels of the page font and " For Windows" 68 more; 136 of
+        // the system font with the colon.
+        {"an installer name too wide for the welcome page's name line", "installer_name",
+         "\xe2\x80\xb0\xe2\x80\xb0\xe2\x80\xb0\xe2\x80\xb0\xe2\x80\xb0\xe2\x80\xb0\xe2\x80\xb0\xe2\x80\xb0\xe2\x80\xb0\xe2\x80\xb0\xe2\x80\xb0",
+         "text too wide for its page: installer_name \"[^\"]+\" makes \"[^\"]+ For Windows\", 189 pixels wide in "
+         "the page font; the welcome page's name line holds 183: shorten it, or use narrower letters"},
+        {"an installer name of 64 letters", "installer_name", std::string(64, 'i'),
+         "text too long: installer_name \"i+…\" has 64 characters; at most 63 fit"},
         {"an installer name with a tab", "installer_name", "Set\tup", "name not printable: installer_name .* holds a control character"},
         {"an installer name led by a space", "installer_name", "\" Setup\"",
          "name not printable: installer_name \" Setup\" begins or ends with a space"},
@@ -599,8 +638,13 @@ TEST(PackDescription, TextsThePagesShowMustFitTheirRooms) {
     Description d;
     d.product["welcome_line"] = std::string(18, 'W');
     d.product["footer_line"] = std::string(28, 'W');
-    d.product["installer_name"] = std::string(9, 'W');
+    d.product["installer_name"] = std::string(10, 'W');  // 134 pixels of the system font, and a colon
     EXPECT_EQ(pack_error(d), "(packed without error)");
+    // A publisher's name for it, as long as its width allows: Windows-1252 letters it takes too.
+    for (const char* name : {"Fenwick Setup", "Quill & Ink Setup", "Caf\xc3\xa9 Setup Wizard"}) {
+        d.product["installer_name"] = name;
+        EXPECT_EQ(pack_error(d), "(packed without error)") << name;
+    }
 }
 
 TEST(PackDescription, AFileCountBelowTheEntriesWarnsOfTheEntriesLeftOut) {
@@ -688,6 +732,63 @@ TEST(PackLicence, TheLicenceIsRequiredAndBecomesWindowsTextWithCrLf) {
               "program's code page");
     EXPECT_TRUE(pack_error(d.text(), {{"dir/terms.txt", std::string("a\0b", 3)}}).find("holds a NUL byte") !=
                 std::string::npos);
+}
+
+// A line wider than the licence box is broken at its spaces into lines that fit the box in
+// the page font; lines that fit, and a word wider than the box, stay whole.
+TEST(PackLicence, LinesWiderThanTheLicenceBoxAreWrappedAtSpaces) {
+    Description d;
+    d.product["license"] = "terms.txt";
+    auto licence_of = [&](const std::string& text) {
+        return pack_memory(d.text(), {{"dir/terms.txt", text}}).files.at(pack::LICENSE_FILE);
+    };
+    auto lines_of = [](const std::string& text) {
+        std::vector<std::string> lines;
+        for (std::size_t start = 0;;) {
+            const std::size_t end = text.find("\r\n", start);
+            lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos) return lines;
+            start = end + 2;
+        }
+    };
+    // A paragraph of some 250 words on one line: every line it becomes fits, and the next
+    // line's first word would not have fitted on it.
+    std::string paragraph;
+    for (int i = 0; paragraph.size() < 1500; ++i) paragraph += (i ? " " : "") + std::string(i % 7 + 1, "abcdefg"[i % 7]);
+    const std::vector<std::string> wrapped = lines_of(licence_of("Terms\n" + paragraph + "\nEnd\n"));
+    ASSERT_GT(wrapped.size(), 5u);
+    EXPECT_EQ(wrapped.front(), "Terms");
+    EXPECT_EQ(wrapped[wrapped.size() - 2], "End");
+    EXPECT_EQ(wrapped.back(), "");
+    std::string joined;
+    for (std::size_t i = 1; i + 2 < wrapped.size(); ++i) {
+        const std::string& line = wrapped[i];
+        EXPECT_LE(pack::page_text_width(line), pack::LICENSE_LINE_ROOM) << line;
+        EXPECT_NE(line.front(), ' ');
+        EXPECT_NE(line.back(), ' ');
+        if (i + 3 < wrapped.size()) {
+            const std::string next_word = wrapped[i + 1].substr(0, wrapped[i + 1].find(' '));
+            EXPECT_GT(pack::page_text_width(line + " " + next_word), pack::LICENSE_LINE_ROOM) << line;
+        }
+        joined += (i > 1 ? " " : "") + line;
+    }
+    EXPECT_EQ(joined, paragraph);  // nothing lost, nothing added but the breaks
+    const struct {
+        const char* what;
+        std::string text;
+        std::string licence;
+    } cases[] = {
+        // 42 letters of 10 pixels are 420 pixels: they fit, with a space and an "i" (425).
+        {"a line at the room", std::string(42, 'W') + " i", std::string(42, 'W') + " i"},
+        {"a line a letter over", std::string(42, 'W') + " ij", std::string(42, 'W') + "\r\nij"},
+        {"a word wider than the box", "a " + std::string(50, 'W') + " b", "a\r\n" + std::string(50, 'W') + "\r\nb"},
+        {"spaces at the break", std::string(42, 'W') + "    next", std::string(42, 'W') + "\r\nnext"},
+        {"an indented line", "    " + std::string(42, 'W') + " x", "    " + std::string(42, 'W') + "\r\nx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(licence_of(c.text + "\n"), c.licence + "\r\n");
+    }
 }
 
 // What Windows Notepad saves as "Unicode": UTF-16 after a byte-order mark, little-endian

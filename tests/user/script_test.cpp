@@ -108,6 +108,32 @@ TEST(ScriptLanguage, MalformedLinesAreNamed) {
     }
 }
 
+// Scripts are UTF-8, with or without a byte-order mark, and their texts reach the program
+// in its code page; a line that is not UTF-8, or gives the program a letter Windows-1252
+// cannot spell, is refused by its number. Comments may hold any letter.
+TEST(ScriptLanguage, ReadsUtf8AndRefusesWhatWindows1252CannotSpell) {
+    for (const char* mark : {"", "\xEF\xBB\xBF"}) {
+        auto user = parse(std::string(mark) + "wait \"Caf\xC3\xA9 License Agreement\"\ntype \"\xE2\x82\xAC 5\"\n"
+                                               "# any letter in a comment: \xE2\x86\x92 \xCE\xA9\n");
+        ASSERT_TRUE(user);
+        EXPECT_EQ(user->commands()[0].text, "Caf\xE9 License Agreement");
+        EXPECT_EQ(user->commands()[1].text, "\x80 5");  // the euro sign's byte
+    }
+    const struct {
+        const char* line;
+        const char* named;
+    } refused[] = {
+        {"wait \"Caf\xE9\"", "test.script:2: the line holds bytes that are not UTF-8"},
+        {"wait \"\xCE\xA9mega\"", "test.script:2: the line holds a character Windows-1252 cannot spell: '\xCE\xA9' (U+03A9)"},
+        {"key Enter  # caf\xE9", "test.script:2: the line holds bytes that are not UTF-8"},
+    };
+    for (const auto& r : refused) {
+        std::string error;
+        EXPECT_FALSE(ScriptedUser::parse(script_path(), std::string("wait \"ok\"\n") + r.line + "\n", error)) << r.line;
+        EXPECT_NE(error.find(r.named), std::string::npos) << error;
+    }
+}
+
 TEST(ScriptLanguage, TheLongestSleepIsHalfTheTickRange) {
     auto user = parse("sleep 2147483647\nsleep 0\n");
     ASSERT_TRUE(user);

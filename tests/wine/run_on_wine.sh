@@ -6,11 +6,13 @@
 # usage: run_on_wine.sh STEP EXE WINDOW_PIXEL SOURCE_DIR WORK_DIR
 #   boot      a fresh prefix in WORK_DIR/prefix (the steps below use it, in this order)
 #   refuse    the licence refused: nothing installed, nothing recorded
-#   install   every proposal accepted, the read-me viewed in Notepad: the files, their times,
-#             the registry, the shortcuts
+#   install   every proposal accepted (Enter on each page that has the focus on its button,
+#             the group page among them), the read-me viewed in Notepad: the files, their
+#             times, the registry with the whole uninstall entry, the shortcuts
 #   reinstall over user files in the recorded folder: kept, cleaned out, rewritten
 #   second    another product's program (EXE built by tarrowin-build from examples/lumenwick),
-#             every proposal accepted: its files, times, registry values and shortcuts
+#             every proposal accepted, its folder in the Program Files folder Wine names:
+#             its files, times, registry values and shortcuts
 #   damaged   a copy of the program with one bit of a payload flipped (EXE): the box about the
 #             damaged data before the welcome, exit code 1, nothing written
 #   users-folder  a typed folder that holds the user's files is filled, recorded as the
@@ -289,9 +291,9 @@ finish_installation() {
   passing_shot 04-installing
   wait_for "Sweeplux Program Group"
   shot 05-group "the group page"
-  # Continue is focused but not the default button; Wine answers Enter there with nothing,
-  # so the person clicks it.
-  click_dialog_unit 259 11
+  # Enter on Continue, which has the focus but is not the default button: Wine sends IDOK for
+  # it, which the page takes as a press of the focused button.
+  press Return
   wait_until 60 "the shortcuts page" find_window "Creating Sweeplux Shortcuts"
   wait_until 30 "the second shortcut, Update.lnk" test -f "$programs_dir/Sweeplux/Update.lnk"
   passing_shot 06-shortcuts
@@ -322,8 +324,8 @@ find_farewell() {
   local previous=$window
   find_window "Tarrowin" not-backdrop && [ "$window" != "$previous" ] || { window=$previous; return 1; }
 }
-# From the group page, which has the keyboard, to the end: Continue clicked (see above), No
-# to the read-me question, Enter on the farewell.
+# From the group page, which has the keyboard, to the end: Continue clicked, No to the
+# read-me question, Enter on the farewell.
 leave_from_group_page() {
   click_dialog_unit 259 11
   wait_until 60 "the read-me question" find_window "Tarrowin" not-backdrop
@@ -456,7 +458,7 @@ users_folder_step() {
 
 # The second product's uninstaller with the user's files beside the product's.
 run_uninstaller() {
-  local folder="$c/Hollowfen Labs/Lumenwick" f
+  local folder="$c/Program Files/Hollowfen Labs/Lumenwick" f
   [ -f "$windows_dir/Lwuninst.exe" ] || fail "no C:\windows\Lwuninst.exe: the step wine.second must run first"
   echo "my notes" >"$folder/notes.txt"
   echo "my data" >"$folder/Mine.DAT"
@@ -571,6 +573,12 @@ install)
   expect_value "$uninstall" 'Program Group' Sweeplux
   expect_value "$uninstall" Publisher 'Orvane Tinkerware'
   expect_value "$uninstall" HelpLink 'http://www.orvane-tinkerware.example/sweeplux/'
+  expect_value "$uninstall" URLInfoAbout 'http://www.orvane-tinkerware.example/sweeplux/'
+  expect_value "$uninstall" DisplayIcon 'C:\Windows\Swxremov.exe'
+  # 964,803 bytes installed: 943 KB, rounded up; no Change or Repair in the list of programs.
+  for line in '"EstimatedSize"=dword:000003af' '"NoModify"=dword:00000001' '"NoRepair"=dword:00000001'; do
+    registry_line "$uninstall" "$line" || fail "no $line under HKEY_LOCAL_MACHINE\\$uninstall"
+  done
   expect_value 'Software\Orvane Tinkerware' Sweeplux "$program"
   expect_value 'Software\Orvane Tinkerware\Programs\Sweeplux\Current Version' 'Program Version' 3.06
   check_shortcuts "$program" Sweeplux "${shortcuts[@]}"
@@ -607,8 +615,10 @@ second)
   # The second example: its own captions, files, registry keys made from its record, and
   # four shortcuts; no pictures of its own.
   product="$source_dir/examples/lumenwick"
-  program='C:\Hollowfen Labs\Lumenwick'
-  folder="$c/Hollowfen Labs/Lumenwick"
+  # Its description gives no folder base: the proposal lies in the Program Files folder the
+  # system names.
+  program='C:\Program Files\Hollowfen Labs\Lumenwick'
+  folder="$c/Program Files/Hollowfen Labs/Lumenwick"
   start_installer
   wait_for "Tarrowin" not-backdrop
   press Return

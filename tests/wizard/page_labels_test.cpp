@@ -18,6 +18,7 @@
 
 #include "build_texts.h"
 #include "core/manifest.h"
+#include "gdi/classic_style.h"
 #include "machine/prefix.h"
 #include "page_font.h"
 #include "resource.h"
@@ -46,6 +47,7 @@ std::vector<Overflow> overflows;
 int labels_measured = 0;
 int footer_room = 0;     // the client width of the installing page's footer
 int name_text_room = 0;  // and of the welcome page's name text
+int welcome_width = 0;   // and of the welcome page, which its caption bar spans
 
 bool IsTextLabel(HWND control) {
     char className[32];
@@ -65,7 +67,8 @@ void MeasureLabel(HWND control) {
     HDC dc = GetDC(control);
     HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(control, WM_GETFONT, 0, 0));
     RECT needed = {0, 0, client.right, 0};
-    DrawTextA(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    const UINT prefixes = (GetWindowLongA(control, GWL_STYLE) & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+    DrawTextA(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | prefixes);
     SelectObject(dc, old);
     ReleaseDC(control, dc);
     labels_measured++;
@@ -86,6 +89,8 @@ void RecordRooms(HWND page, int templateId) {
         footer_room = client.right;
     }
     if (templateId == IDD_WELCOME) {
+        GetClientRect(page, &client);
+        welcome_width = client.right;
         // The name text: the label of two lines that names the installer.
         for (HWND control = GetWindow(page, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
             char text[256];
@@ -167,6 +172,9 @@ TEST_F(PAGE_LABELS, EveryLabelHoldsItsWholeTextInThePageFont) {
     // The build refuses a line wider than these rooms; they must be the pages' own.
     EXPECT_EQ(footer_room, pack::FOOTER_LINE_ROOM);
     EXPECT_EQ(name_text_room, pack::WELCOME_LINE_ROOM);
+    // The welcome page's caption, whose text keeps 2 pixels from either end of its bar, has
+    // more room than the step list's heading, against which the build measures the name.
+    EXPECT_GE(welcome_width - 2 * 2, pack::STEP_HEADING_ROOM);
 }
 
 // The widths of every character alone, then of all of them in one line, in the page font.
@@ -205,4 +213,76 @@ TEST_F(PAGE_LABELS, TheBuildMeasuresLinesAsThePageFontDrawsThem) {
         every += letter;
     }
     EXPECT_EQ(pack::page_text_width(every), page_font_widths.back());
+}
+
+// The build measures the installer's name in the stock system font, in which the backdrop
+// heads its list of steps, with a table that must give what winsim draws; and no letter of
+// the caption bars' font is wider, so that a name the heading holds fits the welcome caption.
+TEST_F(PAGE_LABELS, TheBuildMeasuresTheInstallersNameAsItsFontsDrawIt) {
+    HDC dc = GetDC(NULL);
+    auto width_in = [&](HFONT font, const std::string& text) {
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE size;
+        GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
+        SelectObject(dc, old);
+        return int(size.cx);
+    };
+    const HFONT system = (HFONT)GetStockObject(SYSTEM_FONT);
+    const HFONT caption = winsim::gdi::classic::caption_font();
+    std::string every;
+    for (int c = 0x20; c < 0x100; ++c) {
+        const std::string letter(1, static_cast<char>(c));
+        EXPECT_EQ(pack::system_text_width(letter), width_in(system, letter)) << "character 0x" << std::hex << c;
+        EXPECT_LE(width_in(caption, letter), width_in(system, letter)) << "character 0x" << std::hex << c;
+        every += letter;
+    }
+    EXPECT_EQ(pack::system_text_width(every), width_in(system, every));
+    EXPECT_LE(width_in(caption, every), width_in(system, every));
+    ReleaseDC(NULL, dc);
+}
+
+// What the licence box does with a text: whether it has anything to scroll sideways, which
+// the move of its horizontal scroll bar to the far end tells (the box notifies a scroll).
+std::string license_box_text;
+bool license_box_scrolled;
+
+INT_PTR CALLBACK LicenseBoxProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDC_LICENSE_TEXT && HIWORD(wParam) == EN_HSCROLL)
+        license_box_scrolled = true;
+    if (message != WM_INITDIALOG) return FALSE;
+    SetDlgItemTextA(page, IDC_LICENSE_TEXT, license_box_text.c_str());
+    SendDlgItemMessageA(page, IDC_LICENSE_TEXT, WM_HSCROLL, SB_BOTTOM, 0);
+    EndDialog(page, IDOK);
+    return TRUE;
+}
+
+// The build wraps the licence's lines to the room it takes for the licence page's text box;
+// the box must hold such a line without scrolling sideways, and scroll for a wider one.
+TEST_F(PAGE_LABELS, TheLicenceBoxHoldsTheLinesTheBuildWrapsTo) {
+    std::string paragraph;
+    for (int i = 0; i < 120; ++i) paragraph += "Licensed terms and conditions apply " + std::to_string(i) + ". ";
+    std::string wrapped;
+    for (const std::string& line : pack::wrap_page_line(paragraph, pack::LICENSE_LINE_ROOM)) wrapped += line + "\r\n";
+    // A line exactly as wide as the room: wide letters (10 pixels), then spaces (3) and "i"s (2).
+    std::string at_room(pack::LICENSE_LINE_ROOM / 10 - 2, 'W');
+    for (int rest = pack::LICENSE_LINE_ROOM - pack::page_text_width(at_room); rest > 0; rest -= rest % 2 ? 3 : 2)
+        at_room += rest % 2 ? " " : "i";
+    ASSERT_EQ(pack::page_text_width(at_room), pack::LICENSE_LINE_ROOM);
+    const struct {
+        const char* what;
+        std::string text;
+        bool scrolls;
+    } cases[] = {
+        {"a paragraph the build wrapped", wrapped, false},
+        {"a line as wide as the room", "First line\r\n" + at_room + "\r\nLast line", false},
+        {"a line a narrow letter wider", at_room + "j", true},
+        {"the paragraph unwrapped", paragraph, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        license_box_text = c.text;
+        license_box_scrolled = false;
+        ASSERT_EQ(DialogBoxParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_LICENSE), NULL, LicenseBoxProc, 0), IDOK);
+        EXPECT_EQ(license_box_scrolled, c.scrolls);
+    }
 }

@@ -15,10 +15,37 @@
 #include "pack_command.h"
 #include "product_build.h"
 
+namespace {
+
+const char* const USAGE =
+    "usage: tarrowin-build [--best] [--sign \"COMMAND\"] PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] "
+    "[--keep DIR] [--kit DIR]\n";
+
+// Every option, a line each, for --help.
+const char* const OPTIONS =
+    "Builds OUTDIR/setup.exe (Windows), OUTDIR/setup (its preview on winsim) and, with [uninstaller],\n"
+    "OUTDIR/uninstall (the uninstaller's preview), compiling nothing.\n"
+    "  --best           compress with the encoder's best setting: a little smaller, some four times slower\n"
+    "  --sign \"COMMAND\" sign the uninstaller and setup.exe: COMMAND runs with {in} and {out} replaced\n"
+    "  -j THREADS       pack on THREADS threads (1 to 1024) instead of one for each core\n"
+    "  -d DEPFILE       write a make-style list of every file the build read into DEPFILE\n"
+    "  --keep DIR       keep the record (record.bin) and the uninstaller's program (uninstaller.exe) in DIR\n"
+    "  --kit DIR        take the prebuilt programs, previews and resources from DIR, not ../lib/tarrowin\n"
+    "  -h, --help       print this and end\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::string ini, out_dir;
     build::BuildOptions options;
     bool usage = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << USAGE << OPTIONS;
+            return 0;
+        }
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
@@ -42,8 +69,7 @@ int main(int argc, char** argv) {
         else usage = true;
     }
     if (usage || ini.empty() || out_dir.empty()) {
-        std::cerr << "usage: tarrowin-build [--best] [--sign \"COMMAND\"] PRODUCT.INI OUTDIR [-j THREADS] [-d DEPFILE] "
-                     "[--keep DIR] [--kit DIR]\n";
+        std::cerr << USAGE << "tarrowin-build --help lists the options\n";
         return 2;
     }
     build::watch_interruptions();

@@ -16,6 +16,9 @@ namespace {
 const int PAGE_LINE_SIZE = 60;
 
 const char* const DEFAULT_INSTALLER_NAME = "Tarrowin";
+// A folder base that starts with it starts in the Program Files folder the installing
+// system names (the installer asks the shell at run time).
+const char* const PROGRAM_FILES_MARK = "{ProgramFiles}";
 
 [[noreturn]] void broken(const ProductDescription& product, const TextValue& value, const std::string& rule,
                          const std::string& detail) {
@@ -52,6 +55,28 @@ void check_line_width(const ProductDescription& product, const TextValue& value,
                    label + " holds " + std::to_string(room) + ": shorten it, or use narrower letters");
 }
 
+// The installer's name no wider than its two narrowest rooms (see build_texts.h).
+void check_installer_name_width(const ProductDescription& product, const TextValue& name) {
+    const struct {
+        std::string text;
+        int width;
+        const char* font;
+        int room;
+        const char* place;
+    } places[] = {
+        {name.text + " For Windows", page_text_width(name.text + " For Windows"), "page", WELCOME_LINE_ROOM,
+         "the welcome page's name line"},
+        {name.text + ":", system_text_width(name.text + ":"), "system", STEP_HEADING_ROOM,
+         "the heading of the backdrop's list of steps"},
+    };
+    for (const auto& p : places)
+        if (p.width > p.room)
+            broken(product, name, "text too wide for its page",
+                   "installer_name \"" + name.text + "\" makes \"" + p.text + "\", " + std::to_string(p.width) +
+                       " pixels wide in the " + p.font + " font; " + p.place + " holds " + std::to_string(p.room) +
+                       ": shorten it, or use narrower letters");
+}
+
 // A name that stands in captions and titles: printable, without outer spaces.
 void check_name_text(const ProductDescription& product, const TextValue& value, const std::string& what) {
     for (char c : value.text)
@@ -83,15 +108,20 @@ void check_key_path(const ProductDescription& product, const TextValue& value, c
 }
 
 // A folder that the location page proposes: a drive, a colon, a backslash, then folder
-// names, without a trailing backslash.
+// names, without a trailing backslash; or the Program Files folder, as the installing
+// system names it, and folder names below it.
 void check_folder_base(const ProductDescription& product, const TextValue& value, const std::string& what) {
     const std::string& text = value.text;
+    const std::string mark = PROGRAM_FILES_MARK;
+    if (text == mark) return;
+    const bool program_files = text.compare(0, mark.size() + 1, mark + "\\") == 0;
     const bool drive = text.size() >= 4 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' &&
                        text[2] == '\\';
-    if (!drive)
+    if (!drive && !program_files)
         broken(product, value, "folder not a full path",
-               what + " " + tools::quoted_value(text) + " must start with a drive, a colon and a backslash and name a folder below it");
-    std::size_t start = 3;
+               what + " " + tools::quoted_value(text) + " must start with a drive, a colon and a backslash, or with " +
+                   mark + "\\, and name a folder below it");
+    std::size_t start = program_files ? mark.size() + 1 : 3;
     for (;;) {
         std::size_t slash = text.find('\\', start);
         const std::string part = text.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
@@ -115,7 +145,7 @@ BuildTexts make_build_texts(const ProductDescription& p) {
     t.version_key_suffix =
         given_or(p.version_key_suffix, "version_key_suffix", "\\Programs\\" + name + "\\Current Version", p.name);
     t.auto_start_value = given_or(p.auto_start_value, "auto_start_value", name + major, p.version);
-    t.folder_base = given_or(p.folder_base, "folder_base", "C:\\" + publisher, p.publisher);
+    t.folder_base = given_or(p.folder_base, "folder_base", PROGRAM_FILES_MARK + std::string("\\") + publisher, p.publisher);
     t.support_email = p.support_email;
     t.home_page = given_or(p.home_page, "home_page", p.web_page.text, p.web_page);
     t.footer_line = given_or(p.footer_line, "footer_line", "stop by the " + publisher + " home page at", p.publisher);
@@ -145,6 +175,7 @@ BuildTexts make_build_texts(const ProductDescription& p) {
     check_line_width(p, t.welcome_line, "welcome_line", WELCOME_LINE_ROOM, "the welcome page's name text");
     check_room(p, t.installer_name, "installer_name", INSTALLER_NAME_SIZE);
     check_name_text(p, t.installer_name, "installer_name");
+    check_installer_name_width(p, t.installer_name);
     return t;
 }
 

@@ -158,6 +158,24 @@ void check_destinations(const ProductDescription& product) {
     }
 }
 
+// Windows' list of programs shows one icon for the product: that of one installed entry.
+void check_display_icon(const ProductDescription& product) {
+    std::size_t flagged = product.entries.size();
+    for (std::size_t i = 0; i < product.entries.size(); ++i) {
+        const EntryDescription& e = product.entries[i];
+        if (!(e.flags.value & ENTRY_DISPLAY_ICON)) continue;
+        if (flagged < product.entries.size())
+            broken(product, e.flags.line, "display icon named twice",
+                   entry_label(i, e) + " and " + entry_label(flagged, product.entries[flagged]) +
+                       " both hold ENTRY_DISPLAY_ICON; the list of programs shows one icon for the product");
+        if (static_cast<long>(i) >= product.file_count.value)
+            broken(product, e.flags.line, "display icon not installed",
+                   entry_label(i, e) + " holds ENTRY_DISPLAY_ICON but lies beyond file_count " +
+                       std::to_string(product.file_count.value) + ", so it is never installed");
+        flagged = i;
+    }
+}
+
 void check_codec(const ProductDescription& product) {
     const std::string& codec = product.codec.text;
     if (product.codec.given() && codec != CODEC_LZHUF && codec != CODEC_LZMA)
@@ -303,6 +321,7 @@ void check_description(const ProductDescription& product) {
     check_text_fields(product);
     check_fixed_roles(product);
     check_destinations(product);
+    check_display_icon(product);
     check_unique_file_names(product);
     check_resource_names(product);
     check_names_as_paths(product);

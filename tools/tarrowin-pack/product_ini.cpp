@@ -56,11 +56,12 @@ std::uint64_t parse_flag_number(const std::string& term, const std::string& path
     return v;
 }
 
-const char* const FLAG_NAMES_LIST = "ENTRY_IN_PROGRAM_DIR, ENTRY_TO_WINDOWS_DIR, ENTRY_ALWAYS_WRITE";
+const char* const FLAG_NAMES_LIST = "ENTRY_IN_PROGRAM_DIR, ENTRY_TO_WINDOWS_DIR, ENTRY_ALWAYS_WRITE, ENTRY_DISPLAY_ICON";
 
 std::uint32_t parse_flags(const std::string& value, const std::string& path, int line) {
     static const std::map<std::string, std::uint32_t> names = {
-        {"ENTRY_IN_PROGRAM_DIR", 0x01}, {"ENTRY_TO_WINDOWS_DIR", 0x02}, {"ENTRY_ALWAYS_WRITE", 0x10}};
+        {"ENTRY_IN_PROGRAM_DIR", 0x01}, {"ENTRY_TO_WINDOWS_DIR", 0x02}, {"ENTRY_ALWAYS_WRITE", 0x10},
+        {"ENTRY_DISPLAY_ICON", 0x20}};
     if (value.empty())
         fail_at(path, line, std::string("flags is empty: an entry needs ENTRY_IN_PROGRAM_DIR or ENTRY_TO_WINDOWS_DIR, "
                                      "joined with '|' (the flags are ") + FLAG_NAMES_LIST + ")");

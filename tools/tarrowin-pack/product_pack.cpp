@@ -21,6 +21,7 @@
 #include "lzma_encoder.h"
 #include "manifest_checks.h"
 #include "pack_error.h"
+#include "page_font.h"
 #include "picture_rules.h"
 #include "product_ini.h"
 #include "program_info.h"
@@ -167,10 +168,18 @@ std::string license_text(const ProductDescription& p, const std::string& path, c
             start = end + 1;
         }
     }
+    // CR LF line ends, and a line wider than the licence box broken at its spaces, so that a
+    // paragraph written as one line reads without the box's sideways scrolling.
     std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
-        out.push_back(text[i]);
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (end != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
+        const std::vector<std::string> lines = wrap_page_line(line, LICENSE_LINE_ROOM);
+        for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\r\n" : "") + lines[i];
+        if (end == std::string::npos) break;
+        out += "\r\n";
+        start = end + 1;
     }
     return out;
 }

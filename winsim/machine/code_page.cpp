@@ -1,6 +1,7 @@
 #include "machine/code_page.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace winsim::machine {
 
@@ -80,6 +81,25 @@ std::optional<std::string> utf8_to_ansi(std::string_view utf8) {
         out += char(*b);
     }
     return out;
+}
+
+bool is_utf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();)
+        if (!next_utf8(text, i)) return false;
+    return true;
+}
+
+std::string ansi_conversion_problem(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t start = i;
+        std::optional<char32_t> u = next_utf8(utf8, i);
+        if (!u) return "bytes that are not UTF-8";
+        if (unicode_to_ansi(*u)) continue;
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*u));
+        return "a character Windows-1252 cannot spell: '" + std::string(utf8.substr(start, i - start)) + "' (" + code + ")";
+    }
+    return {};
 }
 
 std::string utf8_to_ansi_lossy(std::string_view utf8) {

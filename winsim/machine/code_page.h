@@ -19,6 +19,12 @@ std::string ansi_to_utf8(std::string_view ansi);
 // Null when the text is not valid UTF-8 or holds a character Windows-1252 cannot spell.
 std::optional<std::string> utf8_to_ansi(std::string_view utf8);
 
+bool is_utf8(std::string_view text);
+
+// Why utf8_to_ansi refuses a text, as "a character Windows-1252 cannot spell: 'Ω' (U+03A9)"
+// or "bytes that are not UTF-8"; empty when the text converts.
+std::string ansi_conversion_problem(std::string_view utf8);
+
 // As above, with `?` for each character that has no Windows-1252 byte.
 std::string utf8_to_ansi_lossy(std::string_view utf8);
 

@@ -23,6 +23,7 @@ constexpr std::string_view kDefaultIni =
     "screen = 1024x768\n"
     "windows = C:\\WINDOWS\n"
     "programs = C:\\Documents and Settings\\Owner\\Start Menu\\Programs\n"
+    "program_files = C:\\Program Files\n"
     "computer = My Computer\n"
     "admin = yes              ; no: every write to HKEY_LOCAL_MACHINE is refused, as for a plain user\n"
     "[drives]\n"
@@ -30,11 +31,11 @@ constexpr std::string_view kDefaultIni =
     "[programs]\n"
     "notepad.exe = winsim-notepad   ; the host command that CreateProcessA runs for this program name\n";
 
-// Folders every machine has, besides the Windows and Start Menu folders of winsim.ini.
+// Folders every machine has, besides the Windows, Start Menu and Program Files folders of
+// winsim.ini.
 constexpr const char* kDefaultFolders[] = {
     "C:\\WINDOWS",
     "C:\\WINDOWS\\SYSTEM32",
-    "C:\\Program Files",
     "C:\\Documents and Settings\\Owner\\Start Menu\\Programs",
     "C:\\Documents and Settings\\Owner\\Start Menu\\Programs\\Accessories",
     "C:\\Documents and Settings\\Owner\\Start Menu\\Programs\\Startup",
@@ -87,7 +88,7 @@ std::string_view trim(std::string_view s) {
 
 // The sections and [machine] keys winsim.ini may hold; [programs] names any program.
 constexpr const char* kSections[] = {"machine", "drives", "programs"};
-constexpr const char* kMachineKeys[] = {"screen", "windows", "programs", "computer", "admin"};
+constexpr const char* kMachineKeys[] = {"screen", "windows", "programs", "program_files", "computer", "admin"};
 
 struct DriveTypeName {
     const char* name;
@@ -310,7 +311,7 @@ void Prefix::check_ini() {
         for (const IniFile::Entry& e : section.entries)
             if (!listed(kMachineKeys, e.key))
                 ini_problem(e.line, "unknown key '" + e.key +
-                                        "' in [machine] (screen, windows, programs, computer, admin); ignored");
+                                        "' in [machine] (screen, windows, programs, program_files, computer, admin); ignored");
     }
 }
 
@@ -324,6 +325,7 @@ void Prefix::create_defaults() {
     std::vector<std::string> folders(std::begin(kDefaultFolders), std::end(kDefaultFolders));
     folders.push_back(setting("machine", "windows"));
     folders.push_back(setting("machine", "programs"));
+    folders.push_back(setting("machine", "program_files"));
     for (const std::string& folder : folders) {
         std::optional<HostPath> p = resolve(folder);
         if (!p || p->exists || !is_folder(p->drive->root)) continue;

@@ -13,6 +13,7 @@
 
 #include "gdi/display.h"
 #include "machine/clock.h"
+#include "machine/code_page.h"
 #include "session/png_writer.h"
 #include "user/message_queue.h"
 #include "user/painting.h"
@@ -87,6 +88,19 @@ std::string class_of(HWND hwnd) {
     char name[64] = {};
     GetClassNameA(hwnd, name, sizeof name);
     return lower(name);
+}
+
+// A control's text as a person sees it. Buttons, and labels without SS_NOPREFIX, draw their
+// text with its mnemonic ampersands taken out ("&&" shows one); a field, a list, a label with
+// SS_NOPREFIX and a caption show theirs as it is.
+std::string shown_text(const Window* w) {
+    const std::string text = window_text(w->hwnd);
+    const std::string kind = class_of(w->hwnd);
+    const LONG style = GetWindowLongA(w->hwnd, GWL_STYLE);
+    const LONG type = style & SS_TYPEMASK;
+    const bool text_label = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
+    if (kind == "button" || (kind == "static" && text_label && !(style & SS_NOPREFIX))) return without_mnemonics(text);
+    return text;
 }
 
 bool usable(const Window* w) { return WindowTree::is_shown(w) && WindowTree::accepts_input(w); }
@@ -268,12 +282,21 @@ std::unique_ptr<ScriptedUser> ScriptedUser::parse(const std::filesystem::path& p
                                                   std::string& error) {
     auto user = std::unique_ptr<ScriptedUser>(new ScriptedUser());
     user->path_ = path;
-    std::istringstream lines(text);
+    // UTF-8, as the product description; the program's texts are Windows-1252.
+    std::istringstream lines(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
     std::string raw;
     int number = 0;
     while (std::getline(lines, raw)) {
         ++number;
-        std::string line = trim(without_comment(raw));
+        // A comment may hold any character; what the program is given must fit its code page.
+        const std::string command = without_comment(raw);
+        const std::string problem =
+            machine::is_utf8(raw) ? machine::ansi_conversion_problem(command) : "bytes that are not UTF-8";
+        if (!problem.empty()) {
+            error = path.string() + ":" + std::to_string(number) + ": the line holds " + problem + ": " + trim(raw);
+            return nullptr;
+        }
+        std::string line = trim(*machine::utf8_to_ansi(command));
         if (line.empty()) continue;
         Command c;
         c.line = number;
@@ -297,7 +320,7 @@ std::unique_ptr<ScriptedUser> ScriptedUser::parse(const std::filesystem::path& p
             c.name = before;
         }
         auto bad = [&](const std::string& why) {
-            error = path.string() + ":" + std::to_string(number) + ": " + why + ": " + line;
+            error = path.string() + ":" + std::to_string(number) + ": " + why + ": " + machine::ansi_to_utf8(line);
             return nullptr;
         };
         if (c.verb == "wait" || c.verb == "type" || c.verb == "shot" || c.verb == "close") {
@@ -415,10 +438,10 @@ ScriptedUser::Step ScriptedUser::run(const Command& c) {
     }
     if (c.verb == "shot") {
         user::painting::present_if_changed();
-        std::filesystem::path file = c.text;
+        std::filesystem::path file = machine::ansi_to_utf8(c.text);
         if (file.is_relative()) file = path_.parent_path() / file;
         std::string error;
-        if (!write_png(file.string(), gdi::display().screen(), error)) fail(&c, "cannot write " + file.string() + ": " + error);
+        if (!write_png(file.string(), gdi::display().screen(), error)) fail(&c, "cannot write " + c.text + ": " + error);
         return Step::Done;
     }
     if (c.verb == "drag") {
@@ -436,7 +459,7 @@ ScriptedUser::Step ScriptedUser::run(const Command& c) {
     }
     if (c.verb == "close") {
         for (Window* top : WindowTree::instance().top_levels()) {
-            if (WindowTree::is_shown(top) && without_mnemonics(top->text) == c.text) {
+            if (WindowTree::is_shown(top) && top->text == c.text) {
                 // A window behind an open modal page is disabled and takes no close either.
                 if (!WindowTree::accepts_input(top)) {
                     last_reason_ = "the window \"" + c.text + "\" is disabled";
@@ -451,7 +474,7 @@ ScriptedUser::Step ScriptedUser::run(const Command& c) {
     }
     Window* active = active_window();
     if (c.verb == "wait") {
-        if (active && without_mnemonics(active->text) == c.text) return Step::Done;
+        if (active && active->text == c.text) return Step::Done;
         last_reason_ = active ? "the active window is \"" + active->text + "\", not \"" + c.text + "\""
                               : "no window is active";
         return Step::NotYet;
@@ -490,7 +513,7 @@ ScriptedUser::Step ScriptedUser::run(const Command& c) {
         });
     } else {
         control = find_control(active, [&](Window* w) {
-            return WindowTree::is_shown(w) && without_mnemonics(window_text(w->hwnd)) == c.text;
+            return WindowTree::is_shown(w) && shown_text(w) == c.text;
         });
     }
     const std::string target = c.has_id ? c.name : "\"" + c.text + "\"";
@@ -499,8 +522,8 @@ ScriptedUser::Step ScriptedUser::run(const Command& c) {
         return Step::NotYet;
     }
     if (c.verb == "expect") {
-        std::string text = without_mnemonics(window_text(control->hwnd));
-        if (text == without_mnemonics(c.text)) return Step::Done;
+        std::string text = shown_text(control);
+        if (text == c.text) return Step::Done;
         last_reason_ = "control " + target + " reads \"" + text + "\"";
         return Step::NotYet;
     }
@@ -587,7 +610,7 @@ void ScriptedUser::fail(const Command* command, const std::string& why) {
     std::string where = path_.string();
     if (command) where += ":" + std::to_string(command->line) + ": " + command->verb;
     else where += ": end of script";
-    std::fprintf(stderr, "winsim: script failed at %s: %s\n", where.c_str(), why.c_str());
+    std::fprintf(stderr, "winsim: script failed at %s: %s\n", where.c_str(), machine::ansi_to_utf8(why).c_str());
     std::string shot = path_.string() + ".failed.png";
     std::string error;
     if (!write_png(shot, gdi::display().screen(), error)) std::fprintf(stderr, "winsim: cannot write %s: %s\n", shot.c_str(), error.c_str());

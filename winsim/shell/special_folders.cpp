@@ -9,6 +9,7 @@
 namespace {
 
 constexpr const char* default_programs = "C:\\Documents and Settings\\Owner\\Start Menu\\Programs";
+constexpr const char* default_program_files = "C:\\Program Files";
 
 }  // namespace
 
@@ -30,6 +31,20 @@ HRESULT WINAPI SHGetSpecialFolderLocation(HWND, int csidl, LPITEMIDLIST* ppidl) 
     default:
         return E_INVALIDARG;
     }
+}
+
+// The machine's Program Files folder is winsim.ini's `program_files`; nothing here moves it,
+// so the current path is the default one.
+HRESULT WINAPI SHGetFolderPathA(HWND, int csidl, HANDLE, DWORD, LPSTR pszPath) {
+    if (!pszPath) return E_INVALIDARG;
+    pszPath[0] = '\0';
+    if (csidl != CSIDL_PROGRAM_FILES) return E_INVALIDARG;
+    std::string folder = winsim::machine::prefix().setting("machine", "program_files", default_program_files);
+    DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (folder.size() >= MAX_PATH || attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return S_FALSE;
+    std::memcpy(pszPath, folder.c_str(), folder.size() + 1);
+    return S_OK;
 }
 
 BOOL WINAPI SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR pszPath) {

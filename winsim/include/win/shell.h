@@ -24,8 +24,13 @@ typedef const ITEMIDLIST* LPCITEMIDLIST;
 #define CSIDL_DESKTOP 0x0000
 #define CSIDL_PROGRAMS 0x0002
 #define CSIDL_DRIVES 0x0011
+#define CSIDL_PROGRAM_FILES 0x0026
 
 HRESULT WINAPI SHGetSpecialFolderLocation(HWND hwnd, int csidl, LPITEMIDLIST* ppidl);
+// The folder's path into MAX_PATH characters: S_OK; S_FALSE, with an empty text, when the
+// folder does not exist; E_INVALIDARG for a folder that has no path here.
+#define SHGFP_TYPE_CURRENT 0
+HRESULT WINAPI SHGetFolderPathA(HWND hwnd, int csidl, HANDLE hToken, DWORD dwFlags, LPSTR pszPath);
 // FALSE, with an empty text, for a list that names no file system folder (the computer).
 BOOL WINAPI SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR pszPath);
 // The shell's allocator, the task allocator: it frees item identifier lists.
