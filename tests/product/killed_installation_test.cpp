@@ -134,8 +134,9 @@ TEST(KilledInstallation, AtEveryWriteLosesNothingAndLeavesNothingOfTheProductBut
         writes = n;
         ASSERT_EQ(killed, 128 + 9) << "ended by the kill\n" << run.output();
         ExpectWholeFiles(run, false);
-        // The user saves a document into the program folder if the killed run made it.
-        const bool folder_made = fs::is_directory(run.host_path(PROGRAM_DIR));
+        // After every other kill the user saves a document into the program folder, if the
+        // killed run made it; after the others everything of the product's must go.
+        const bool folder_made = n % 2 == 0 && fs::is_directory(run.host_path(PROGRAM_DIR));
         if (folder_made) std::ofstream(run.host_path(std::string(PROGRAM_DIR) + "\\MyNotes.txt")) << USERS_NOTES;
 
         run.clear_environment();

@@ -314,20 +314,22 @@ TEST(Uninstaller, SaysPlainlyWhenTheProgramFolderIsGone) {
     EXPECT_FALSE(installed.has_key(UNINSTALL_ENTRY));
 }
 
-// A group the installation did not make (Startup, which the group page offers) keeps being
-// there; only the shortcuts the installation made in it go.
+// A group the installation did not make (Startup, which the group page offers, or another
+// that was there) keeps being there; only the shortcuts the installation made in it go.
 TEST(Uninstaller, RemovesOnlyTheShortcutsFromAGroupThatWasThereBefore) {
-    InstallerRun run("uninstall-startup");
-    WriteFile(run.host_path(std::string(PROGRAMS) + "\\Startup\\Mail.lnk"), "the user's own shortcut");
-    std::string script = INSTALL_SCRIPT;
-    script.replace(script.find("expect #500 \"Lumenwick\"\n"), std::string("expect #500 \"Lumenwick\"\n").size(),
-                   "select #500 \"Startup\"\n");
-    run.set_program(LUMENWICK_BUILD_DIR / "setup");
-    ASSERT_EQ(run.run(script), 1) << run.output();
-    ASSERT_TRUE(fs::exists(run.host_path(std::string(PROGRAMS) + "\\Startup\\Lumenwick.lnk")));
-    fs::remove(run.host_path(std::string(PROGRAMS) + "\\Startup\\Mail.lnk"));
-    run.set_program(LUMENWICK_BUILD_DIR / "uninstall");
-    ASSERT_EQ(run.run(std::string(ANSWER_YES) + "click \"OK\"\n"), 0) << run.output();
-    EXPECT_TRUE(fs::is_directory(run.host_path(std::string(PROGRAMS) + "\\Startup")));
-    EXPECT_TRUE(fs::is_empty(run.host_path(std::string(PROGRAMS) + "\\Startup")));
+    for (const char* group : {"Startup", "Accessories"}) {
+        SCOPED_TRACE(group);
+        InstallerRun run(std::string("uninstall-group-") + group);
+        std::string script = INSTALL_SCRIPT;
+        script.replace(script.find("expect #500 \"Lumenwick\"\n"), std::string("expect #500 \"Lumenwick\"\n").size(),
+                       "select #500 \"" + std::string(group) + "\"\n");
+        run.set_program(LUMENWICK_BUILD_DIR / "setup");
+        ASSERT_EQ(run.run(script), 1) << run.output();
+        const fs::path folder = run.host_path(std::string(PROGRAMS) + "\\" + group);
+        ASSERT_TRUE(fs::exists(folder / "Lumenwick.lnk"));
+        run.set_program(LUMENWICK_BUILD_DIR / "uninstall");
+        ASSERT_EQ(run.run(std::string(ANSWER_YES) + "click \"OK\"\n"), 0) << run.output();
+        ASSERT_TRUE(fs::is_directory(folder));
+        EXPECT_TRUE(fs::is_empty(folder)) << "the installation's shortcuts went";
+    }
 }
