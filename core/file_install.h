@@ -70,10 +70,9 @@ BOOL IsRecordedProgramFolder(LPCSTR folder);
 // Application Data), and reaches no link on its way.
 BOOL MayTouchFolder(LPCSTR folder);
 
-// True when the clean-out may empty the folder: it is the folder an earlier installation
-// recorded (PreviousProgramDir), that installation did not find it holding the user's files,
-// it is no drive root, holds neither the Windows folder, the system folder nor the Programs
-// folder, and reaches no link on its way.
+// True when the clean-out without a log may empty the folder: it is the folder an earlier
+// installation recorded (PreviousProgramDir), that installation recorded it as its own, not
+// the user's, and it passes the folder rules (MayTouchFolder).
 BOOL ShouldCleanOutFolder(LPCSTR folder);
 
 // Deletes every file beneath the folder except those on the keep list; folders stay. The
