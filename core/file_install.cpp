@@ -191,9 +191,9 @@ static int DecideEntries(HWND page, int fileCount)
 }
 
 // Decides whose the program folder is, clears the earlier installation out of it (by its
-// log, or without one by today's rules), decides which files are written and logs that,
-// then creates the folder if it is missing; 1 when the folder is there afterwards, else -1
-// after the error box, before any file is written.
+// log, or without one by emptying the folder it recorded), decides which files are written
+// and logs that, then creates the folder if it is missing; 1 when the folder is there
+// afterwards, else -1 after the error box, before any file is written.
 static int PrepareProgramFolder(HWND page, int fileCount)
 {
     DecideProgramDirOwner();

@@ -9,7 +9,8 @@ void ClearPreviousFiles(void)
     LogRecord record;
     while (NextLogRecord(&cursor, &record)) {
         char path[INSTALL_PATH_SIZE];
-        // Links wait for the shortcut page; files on the keep list stay, as without a log.
+        // Shortcuts stay for the uninstaller (the shortcut page replaces those it makes
+        // again); files on the keep list stay, as without a log.
         if (record.Kind == LOGGED_FOLDER || record.Base == IN_PROGRAMS_DIR || !MakeLoggedPath(path, &record)) {
             continue;
         }
