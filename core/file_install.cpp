@@ -4,11 +4,13 @@
 #include <string.h>
 
 #include "core/install_data.h"
+#include "core/install_log.h"
 #include "core/install_state.h"
 #include "core/manifest.h"
 #include "core/path_helpers.h"
 #include "core/payload_decoder.h"
 #include "core/product_texts.h"
+#include "core/run_log.h"
 
 static const char CREATE_FAILED_TEXT[] =
     "Unable to create destination file!\r\nInstallation will now be aborted.";
@@ -146,16 +148,75 @@ static int AbortInstallation(HWND page, LPCSTR text)
     return -1;
 }
 
-// Decides whose the program folder is, then empties an earlier installation out of it, or
-// creates it; 1 when the folder is there afterwards, else -1 after the error box, before
-// any file is written.
-static int PrepareProgramFolder(HWND page)
+// Decides whether entry i is written and, when it is not, whether its file is logged as the
+// installation's: only one that the earlier log recorded is; a file that was there before
+// stays the user's or another program's.
+static void DecideEntry(int index, LPCSTR destination)
+{
+    if (ShouldWriteFile(destination, index)) {
+        NoteEntryPending(index, destination);
+        return;
+    }
+    LogRecord previous;
+    if (!FindPreviousRecord(index, &previous)) {
+        return;
+    }
+    DWORD size;
+    DWORD crc;
+    // A run that was killed after it logged the file as pending, and that wrote it, wrote
+    // it whole: a file is only ever put in place whole. Without the file's earlier bytes
+    // known, another file there is not the installation's.
+    if (previous.Kind == LOGGED_PENDING && ReadFileCrc(destination, &size, &crc) &&
+        size == Manifest.Entries[index].UncompressedSize && !(size == previous.Size && crc == previous.Crc)) {
+        NoteEntryKept(index, size, crc);
+    } else if (previous.Size != LOGGED_SIZE_UNKNOWN) {
+        NoteEntryKept(index, previous.Size, previous.Crc);
+    }
+}
+
+// Decides for every entry before any is written, so that the log names the files the run
+// is about to write; 1, or -1 after the error box for a path that would not fit.
+static int DecideEntries(HWND page, int fileCount)
+{
+    for (int i = 0; i < fileCount; i++) {
+        LPCSTR folder = EntryFolder(i);
+        if (!JoinedPathFits(folder, Manifest.Entries[i].FileName)) {
+            return AbortInstallation(page, PATH_TOO_LONG_TEXT);
+        }
+        char destination[INSTALL_PATH_SIZE];
+        JoinPath(destination, folder, Manifest.Entries[i].FileName, 0);
+        DecideEntry(i, destination);
+    }
+    return 1;
+}
+
+// Decides whose the program folder is, clears the earlier installation out of it (by its
+// log, or without one by emptying the folder it recorded), decides which files are written
+// and logs that, then creates the folder if it is missing; 1 when the folder is there
+// afterwards, else -1 after the error box, before any file is written.
+static int PrepareProgramFolder(HWND page, int fileCount)
 {
     DecideProgramDirOwner();
-    if (!PathExists(InstallState.ProgramDir)) {
-        MakeDirectoryChain(InstallState.ProgramDir);
-    } else if (ShouldCleanOutFolder(InstallState.ProgramDir)) {
+    if (!BeginRunLog()) {
+        return AbortInstallation(page, NO_MEMORY_TEXT);
+    }
+    BOOL exists = PathExists(InstallState.ProgramDir);
+    if (!exists) {
+        NoteMadeFolderChain(InstallState.ProgramDir);
+    } else if (!HaveInstallLog() && ShouldCleanOutFolder(InstallState.ProgramDir)) {
         CleanOutFolder(InstallState.ProgramDir);
+    }
+    if (HaveInstallLog()) {
+        ClearPreviousFiles();
+    }
+    if (DecideEntries(page, fileCount) != 1) {
+        return -1;
+    }
+    // The folders are logged before they are made, so that a run killed right after makes
+    // none that no log names.
+    WriteRunLog();
+    if (!exists) {
+        MakeDirectoryChain(InstallState.ProgramDir);
     }
     DWORD attributes = GetFileAttributesA(InstallState.ProgramDir);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -204,9 +265,9 @@ static LPCSTR DecodeEntry(HWND page, const ManifestEntry* entry, const BYTE* str
 }
 
 // Decodes entry i beside the destination and stamps it, then puts it in place under its own
-// name in one step; 1, or -1 after the error box. Until then the destination keeps what it
-// held, so that a run that fails or is killed never leaves a part of a file there for a later
-// run to skip; a failure removes the part.
+// name in one step and logs the bytes it holds; 1, or -1 after the error box. Until then the
+// destination keeps what it held, so that a run that fails or is killed never leaves a part
+// of a file there for a later run to skip; a failure removes the part.
 static int WriteEntry(HWND page, int index, LPCSTR destination, const FILETIME* stamp)
 {
     const ManifestEntry* entry = &Manifest.Entries[index];
@@ -215,19 +276,32 @@ static int WriteEntry(HWND page, int index, LPCSTR destination, const FILETIME* 
         return AbortInstallation(page, PAYLOAD_UNREADABLE_TEXT);
     }
     char temporary[INSTALL_PATH_SIZE];
-    if (!MakeTemporaryPath(temporary, destination)) {
+    if (!MakeEntryTemporaryPath(temporary, index, destination)) {
         return AbortInstallation(page, PATH_TOO_LONG_TEXT);
     }
-    HANDLE file = CreateFileA(temporary, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS,
+    HANDLE file = CreateFileA(temporary, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, NULL);
     if (file == INVALID_HANDLE_VALUE) {
         return AbortInstallation(page, CREATE_FAILED_TEXT);
     }
     LPCSTR failure = DecodeEntry(page, entry, stream, file);
-    if (failure == NULL) {
-        SetFileTime(file, stamp, stamp, stamp);
-    }
     CloseHandle(file);
+    // The log holds the CRC of the bytes the disk gives back, not of those meant for it. The
+    // stamp comes after that reading, which may move the last-access time.
+    DWORD size = 0;
+    DWORD crc = 0;
+    if (failure == NULL && (!ReadFileCrc(temporary, &size, &crc) || size != entry->UncompressedSize)) {
+        failure = WRITE_FAILED_TEXT;
+    }
+    if (failure == NULL) {
+        file = CreateFileA(temporary, GENERIC_WRITE, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (file == INVALID_HANDLE_VALUE) {
+            failure = CREATE_FAILED_TEXT;
+        } else {
+            SetFileTime(file, stamp, stamp, stamp);
+            CloseHandle(file);
+        }
+    }
     if (failure == NULL && !MoveFileExA(temporary, destination, MOVEFILE_REPLACE_EXISTING)) {
         failure = CREATE_FAILED_TEXT;
     }
@@ -235,6 +309,7 @@ static int WriteEntry(HWND page, int index, LPCSTR destination, const FILETIME* 
         DeleteFileA(temporary);
         return AbortInstallation(page, failure);
     }
+    NoteEntryWritten(index, crc);
     return 1;
 }
 
@@ -263,18 +338,13 @@ static int InstallEntries(HWND page, int fileCount, const FILETIME* stamp)
 {
     for (int i = 0; i < fileCount; i++) {
         const ManifestEntry* entry = &Manifest.Entries[i];
-        LPCSTR folder = EntryFolder(i);
-        if (!JoinedPathFits(folder, entry->FileName)) {
-            return AbortInstallation(page, PATH_TOO_LONG_TEXT);
-        }
         char destination[INSTALL_PATH_SIZE];
-        JoinPath(destination, folder, entry->FileName, 0);
+        JoinPath(destination, EntryFolder(i), entry->FileName, 0);
         SetDlgItemTextA(page, IDC_DESTINATION, destination);
         FormatThousands(page, IDC_CURRENT_FILE, (DWORD)(i + 1));
         PumpMessagesFor(page, PauseBeforeFile(fileCount));
 
-        int written = ShouldWriteFile(destination, i) ? WriteEntry(page, i, destination, stamp)
-                                                      : PassOverEntry(page, i);
+        int written = IsEntryPending(i) ? WriteEntry(page, i, destination, stamp) : PassOverEntry(page, i);
         if (written != 1) {
             return -1;
         }
@@ -285,14 +355,13 @@ static int InstallEntries(HWND page, int fileCount, const FILETIME* stamp)
 
 int InstallFiles(HWND page)
 {
-    if (PrepareProgramFolder(page) != 1) {
+    int fileCount = Manifest.FileCount > 0 ? Manifest.FileCount : 0;
+    if (PrepareProgramFolder(page, fileCount) != 1) {
         return -1;
     }
-    RemoveLeftoverTemporaries();
     FILETIME stamp;
     MakeFileStamp(&stamp);
 
-    int fileCount = Manifest.FileCount > 0 ? Manifest.FileCount : 0;
     InstallState.TotalBytes = SumOfSizes(fileCount);
     FormatThousands(page, IDC_TOTAL_SIZE, InstallState.TotalBytes);
     FormatThousands(page, IDC_TOTAL_FILES, (DWORD)fileCount);
@@ -300,5 +369,7 @@ int InstallFiles(HWND page)
     BeginPayloads();
     int result = InstallEntries(page, fileCount, &stamp);
     EndPayloads();
+    // What was written, also when the run stopped part way.
+    WriteRunLog();
     return result;
 }

@@ -31,14 +31,13 @@ BOOL SameLettersIgnoringCase(LPCSTR a, LPCSTR b);
 LPCSTR EntryFolder(int index);
 
 // The file an entry is decoded into until it is whole: the destination with ".partial"
-// after it, in the same folder. False when that would not fit INSTALL_PATH_SIZE bytes.
-BOOL MakeTemporaryPath(LPSTR output, LPCSTR destination);
+// after it, in the same folder, or with ".N.partial" when number N is above 0 (the plain
+// name being taken by a file of someone else's). False when that would not fit
+// INSTALL_PATH_SIZE bytes.
+BOOL MakeTemporaryPath(LPSTR output, LPCSTR destination, int number);
 
 // True when the bare name is that of the temporary file of fileName.
 BOOL IsTemporaryOf(LPCSTR name, LPCSTR fileName);
-
-// Removes the temporary files that a failed or killed run left beside the destinations.
-void RemoveLeftoverTemporaries(void);
 
 // Decides before anything is written whether the program folder is the user's: the folder
 // recorded as the user's by an earlier installation, or one that already holds anything but
@@ -58,18 +57,32 @@ BOOL PassesThroughLink(LPCSTR folder);
 // Creates every missing level of an absolute path X:\..., from the top down.
 void MakeDirectoryChain(LPCSTR path);
 
+// True when the two paths name the same folder, compared in their plain forms.
+BOOL IsSameFolder(LPCSTR a, LPCSTR b);
+
 // True when the folder is the one an earlier installation recorded (PreviousProgramDir),
 // compared in their plain forms.
 BOOL IsRecordedProgramFolder(LPCSTR folder);
 
-// True when the clean-out may empty the folder: it is the folder an earlier installation
-// recorded (PreviousProgramDir), that installation did not find it holding the user's files,
-// it is no drive root, holds neither the Windows folder, the system folder nor the Programs
-// folder, and reaches no link on its way.
+// The folder rules of every removal: true for a plain X:\... folder that is no drive root,
+// holds neither the Windows folder, the system folder, the Programs folder nor another of
+// the shell's folders (Program Files, My Documents, Desktop, Start Menu, Startup,
+// Application Data), and reaches no link on its way.
+BOOL MayTouchFolder(LPCSTR folder);
+
+// True when the clean-out without a log may empty the folder: it is the folder an earlier
+// installation recorded (PreviousProgramDir), that installation recorded it as its own, not
+// the user's, and it passes the folder rules (MayTouchFolder).
 BOOL ShouldCleanOutFolder(LPCSTR folder);
 
-// Deletes every file beneath the folder except those on the keep list; folders stay.
+// Deletes every file beneath the folder except those on the keep list; folders stay. The
+// clean-out of a folder whose installation left no log.
 BOOL CleanOutFolder(LPCSTR folder);
+
+// The clean-out with a log: deletes the files the earlier log recorded that no entry of
+// this run takes over, when their bytes are still those installed and they are not on the
+// keep list; what the user changed or made stays.
+void ClearPreviousFiles(void);
 
 // True unless the name's extension is on the keep list.
 BOOL ShouldDeleteFile(LPCSTR name);

@@ -11,7 +11,8 @@ struct InstallStateRecord {
     // The folder an earlier installation recorded, made plain: the only folder the clean-out
     // may empty. Empty when there is none.
     char PreviousProgramDir[STATE_DIR_SIZE];
-    // The earlier installation found PreviousProgramDir holding files of the user's own.
+    // The earlier installation found PreviousProgramDir holding files of the user's own, or
+    // did not record, as it records a folder of its own, that it did not.
     BOOL PreviousDirBelongsToUser;
     // ProgramDir held files of the user's own before this product was first installed into
     // it: it is recorded so, and never emptied.

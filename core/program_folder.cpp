@@ -2,6 +2,8 @@
 // installation emptied out of it, and only that.
 #include <string.h>
 
+#include <shlobj.h>
+
 #include "core/file_install.h"
 #include "core/install_state.h"
 #include "core/path_helpers.h"
@@ -121,8 +123,30 @@ static BOOL HoldsFolder(LPCSTR folder, LPCSTR systemFolder)
     return IsAtOrAbove(folder, plain);
 }
 
-// True when the plain path folder is, or holds, the Windows folder, the system folder or
-// the Start Menu's Programs folder.
+// The shell's folders of the user's and the programs' own, besides the Programs folder.
+static const int SHELL_FOLDERS[] = {CSIDL_PROGRAM_FILES, CSIDL_PERSONAL, CSIDL_DESKTOPDIRECTORY,
+                                    CSIDL_STARTMENU,     CSIDL_STARTUP,  CSIDL_APPDATA};
+const int SHELL_FOLDER_COUNT = sizeof(SHELL_FOLDERS) / sizeof(SHELL_FOLDERS[0]);
+
+// True when the plain path folder is, or holds, one of the shell's folders. One that the
+// shell does not name (it does not exist) holds nothing to guard.
+static BOOL HoldsShellFolders(LPCSTR folder)
+{
+    BOOL holds = FALSE;
+    for (int i = 0; i < SHELL_FOLDER_COUNT && !holds; i++) {
+        LPITEMIDLIST list;
+        char shellFolder[MAX_PATH];
+        if (FAILED(SHGetSpecialFolderLocation(NULL, SHELL_FOLDERS[i], &list))) {
+            continue;
+        }
+        holds = SHGetPathFromIDListA(list, shellFolder) && HoldsFolder(folder, shellFolder);
+        CoTaskMemFree(list);
+    }
+    return holds;
+}
+
+// True when the plain path folder is, or holds, the Windows folder, the system folder, the
+// Start Menu's Programs folder or another of the shell's folders.
 static BOOL HoldsSystemFolders(LPCSTR folder)
 {
     char systemFolder[INSTALL_PATH_SIZE];
@@ -135,7 +159,10 @@ static BOOL HoldsSystemFolders(LPCSTR folder)
         return TRUE;
     }
     // ProgramsDir holds "." until the installing page has found the folder.
-    return IsDriveLetterPath(InstallState.ProgramsDir) && HoldsFolder(folder, InstallState.ProgramsDir);
+    if (IsDriveLetterPath(InstallState.ProgramsDir) && HoldsFolder(folder, InstallState.ProgramsDir)) {
+        return TRUE;
+    }
+    return HoldsShellFolders(folder);
 }
 
 BOOL PassesThroughLink(LPCSTR folder)
@@ -159,25 +186,29 @@ BOOL PassesThroughLink(LPCSTR folder)
     }
 }
 
+BOOL IsSameFolder(LPCSTR a, LPCSTR b)
+{
+    char plainA[INSTALL_PATH_SIZE];
+    char plainB[INSTALL_PATH_SIZE];
+    return a[0] != '\0' && b[0] != '\0' && MakePlainPath(plainA, INSTALL_PATH_SIZE, a) &&
+           MakePlainPath(plainB, INSTALL_PATH_SIZE, b) && IsAtOrAbove(plainA, plainB) && IsAtOrAbove(plainB, plainA);
+}
+
 BOOL IsRecordedProgramFolder(LPCSTR folder)
 {
+    return IsSameFolder(folder, InstallState.PreviousProgramDir);
+}
+
+BOOL MayTouchFolder(LPCSTR folder)
+{
     char plain[INSTALL_PATH_SIZE];
-    char recorded[INSTALL_PATH_SIZE];
-    return InstallState.PreviousProgramDir[0] != '\0' && MakePlainPath(plain, INSTALL_PATH_SIZE, folder) &&
-           MakePlainPath(recorded, INSTALL_PATH_SIZE, InstallState.PreviousProgramDir) &&
-           IsAtOrAbove(plain, recorded) && IsAtOrAbove(recorded, plain);
+    return IsDriveLetterPath(folder) && MakePlainPath(plain, INSTALL_PATH_SIZE, folder) && IsDriveLetterPath(plain) &&
+           !HoldsSystemFolders(plain) && !PassesThroughLink(plain);
 }
 
 BOOL ShouldCleanOutFolder(LPCSTR folder)
 {
-    char plain[INSTALL_PATH_SIZE];
-    if (!MakePlainPath(plain, INSTALL_PATH_SIZE, folder) || !IsDriveLetterPath(plain)) {
-        return FALSE;
-    }
-    if (!IsRecordedProgramFolder(plain) || InstallState.PreviousDirBelongsToUser) {
-        return FALSE;
-    }
-    return !HoldsSystemFolders(plain) && !PassesThroughLink(plain);
+    return IsRecordedProgramFolder(folder) && !InstallState.PreviousDirBelongsToUser && MayTouchFolder(folder);
 }
 
 BOOL ShouldDeleteFile(LPCSTR name)

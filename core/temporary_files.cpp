@@ -1,5 +1,7 @@
-// The files a payload is decoded into beside its destination until it is whole, and the
-// removal of those that a failed or killed run left behind.
+// The files a payload is decoded into beside its destination until it is whole. No entry
+// may take such a name (the build refuses one ending in ".partial"); the ones a killed run
+// left are removed by the run after it, as its log names them (core/run_log.cpp), and a
+// file of such a name that no log names is someone else's and stays.
 #include <string.h>
 
 #include "core/file_install.h"
@@ -8,7 +10,7 @@
 #include "core/path_helpers.h"
 
 // Added to the destination's name: "Sweeplux.exe.partial" beside "Sweeplux.exe". Named after
-// its file, so that a later run finds exactly the ones it may remove.
+// its file, so that a later run finds exactly the ones its log says it may remove.
 static const char TEMPORARY_SUFFIX[] = ".partial";
 const int TEMPORARY_SUFFIX_LENGTH = sizeof(TEMPORARY_SUFFIX) - 1;
 
@@ -18,14 +20,19 @@ LPCSTR EntryFolder(int index)
                                                                        : InstallState.ProgramDir;
 }
 
-BOOL MakeTemporaryPath(LPSTR output, LPCSTR destination)
+BOOL MakeTemporaryPath(LPSTR output, LPCSTR destination, int number)
 {
+    char numbered[8] = "";
+    if (number > 0) {
+        wsprintfA(numbered, ".%d", number);
+    }
     size_t length = strlen(destination);
-    if (length + TEMPORARY_SUFFIX_LENGTH >= (size_t)INSTALL_PATH_SIZE) {
+    if (length + strlen(numbered) + TEMPORARY_SUFFIX_LENGTH >= (size_t)INSTALL_PATH_SIZE) {
         return FALSE;
     }
-    memcpy(output, destination, length);
-    memcpy(output + length, TEMPORARY_SUFFIX, sizeof(TEMPORARY_SUFFIX));
+    strcpy(output, destination);
+    strcat(output, numbered);
+    strcat(output, TEMPORARY_SUFFIX);
     return TRUE;
 }
 
@@ -35,42 +42,4 @@ BOOL IsTemporaryOf(LPCSTR name, LPCSTR fileName)
     strcpy(temporary, fileName);
     strcat(temporary, TEMPORARY_SUFFIX);
     return SameLettersIgnoringCase(name, temporary);
-}
-
-// Removes from the folder the temporary files of the entries that are written into it,
-// found in one listing.
-static void RemoveLeftoversIn(LPCSTR folder, DWORD windowsFlag)
-{
-    char pattern[INSTALL_PATH_SIZE];
-    if (!JoinedPathFits(folder, "*.partial")) {
-        return;
-    }
-    JoinPath(pattern, folder, "*.partial", 0);
-    WIN32_FIND_DATAA found;
-    HANDLE listing = FindFirstFileA(pattern, &found);
-    if (listing == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !JoinedPathFits(folder, found.cFileName)) {
-            continue;
-        }
-        for (int i = 0; i < Manifest.FileCount; i++) {
-            const ManifestEntry* entry = &Manifest.Entries[i];
-            if ((entry->Flags & ENTRY_TO_WINDOWS_DIR) == windowsFlag && IsTemporaryOf(found.cFileName, entry->FileName)) {
-                char temporary[INSTALL_PATH_SIZE];
-                JoinPath(temporary, folder, found.cFileName, 0);
-                SetFileAttributesA(temporary, FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(temporary);
-                break;
-            }
-        }
-    } while (FindNextFileA(listing, &found));
-    FindClose(listing);
-}
-
-void RemoveLeftoverTemporaries(void)
-{
-    RemoveLeftoversIn(InstallState.ProgramDir, 0);
-    RemoveLeftoversIn(InstallState.WindowsDir, ENTRY_TO_WINDOWS_DIR);
 }

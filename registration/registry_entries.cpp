@@ -188,7 +188,7 @@ BOOL LookupPreviousDirBelongsToUser(void)
 {
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, PublisherKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return FALSE;
+        return TRUE;
     }
     char userFolderName[USER_FOLDER_VALUE_SIZE];
     MakeUserFolderValueName(userFolderName);
@@ -197,5 +197,7 @@ BOOL LookupPreviousDirBelongsToUser(void)
     DWORD type = REG_NONE;
     LONG status = RegQueryValueExA(key, userFolderName, NULL, &type, (LPBYTE)&belongsToUser, &size);
     RegCloseKey(key);
-    return status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof(belongsToUser) && belongsToUser != 0;
+    // Only the value the installer writes for its own folder makes the folder the product's:
+    // a damaged or missing one leaves it the user's, which is never emptied.
+    return status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof(belongsToUser) || belongsToUser != 0;
 }

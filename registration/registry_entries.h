@@ -35,7 +35,8 @@ static const char USER_FOLDER_SUFFIX[] = " User Folder";
 const int USER_FOLDER_VALUE_SIZE = PRODUCT_NAME_SIZE + sizeof(USER_FOLDER_SUFFIX) - 1;
 void MakeUserFolderValueName(LPSTR name);
 
-// True when the earlier installation recorded that its folder held files of the user's own
-// before the product was first installed into it. An installation that recorded nothing
-// about it (one made before this was recorded) answers false: its folder was the product's.
+// False only when the earlier installation recorded, exactly as RegisterProduct writes it,
+// that its folder held nothing of the user's before the product was first installed into
+// it. Anything else (the value missing, of another type or size, or not 0) answers true:
+// doubt leaves the folder the user's, and the user's folder is never emptied.
 BOOL LookupPreviousDirBelongsToUser(void);

@@ -48,5 +48,7 @@ void RemoveShortcuts(void)
         MakeLinkPath(linkFile, InstallState.ProgramsDir, InstallState.GroupName, Manifest.Entries[i].ShortcutName);
         DeleteInstalledFile(linkFile);
     }
-    RemoveDirectoryA(groupFolder);
+    if (MayTouchFolder(groupFolder)) {
+        RemoveDirectoryA(groupFolder);
+    }
 }

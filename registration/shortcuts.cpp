@@ -4,9 +4,12 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include "core/file_install.h"
+#include "core/install_log.h"
 #include "core/install_state.h"
 #include "core/manifest.h"
 #include "core/path_helpers.h"
+#include "core/run_log.h"
 #include "resources/resource.h"
 #include "wizard/page_frame.h"
 
@@ -33,6 +36,7 @@ void CreateShellLink(const char* target, const char* workingFolder, const char* 
     shellLink->Release();
 }
 
+// Makes the entry's link and logs the bytes it was saved with.
 static void CreateEntryShortcut(int entryIndex) {
     const ManifestEntry* entry = &Manifest.Entries[entryIndex];
     const char* folder = (entry->Flags & ENTRY_IN_PROGRAM_DIR) ? InstallState.ProgramDir
@@ -42,6 +46,9 @@ static void CreateEntryShortcut(int entryIndex) {
     JoinPath(target, folder, entry->FileName, 0);
     MakeLinkPath(linkFile, InstallState.ProgramsDir, InstallState.GroupName, entry->ShortcutName);
     CreateShellLink(target, folder, linkFile, entry->ShortcutName);
+    DWORD size;
+    DWORD crc;
+    if (ReadFileCrc(linkFile, &size, &crc)) NoteShortcut(entryIndex, size, crc);
 }
 
 BOOL CreateShortcuts(HWND page) {
@@ -57,6 +64,12 @@ BOOL CreateShortcuts(HWND page) {
 
     char groupFolder[GROUP_PATH_SIZE];
     JoinPath(groupFolder, InstallState.ProgramsDir, InstallState.GroupName, 0);
+    // A group folder that is there already is not the installation's: only one the log
+    // names as made is ever removed. It is logged before it is made.
+    if (!PathExists(groupFolder)) {
+        NoteMadeFolder(groupFolder);
+        WriteRunLog();
+    }
     CreateDirectoryA(groupFolder, NULL);
 
     for (SHORT i = 0; i < Manifest.ShortcutCount; i++) {
@@ -65,6 +78,7 @@ BOOL CreateShortcuts(HWND page) {
         SendMessageA(progress, PBM_STEPIT, 0, 0);
         PumpMessagesFor(page, 200);
     }
+    WriteRunLog();
     PumpMessagesFor(page, 500);
     CoUninitialize();
     return TRUE;

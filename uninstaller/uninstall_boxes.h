@@ -11,6 +11,10 @@ void ShowNotInstalled(void);
 void ShowDamaged(void);
 void ShowAdministratorNeeded(void);
 
-// The last word: the product was removed, and what became of the program folder (one of
-// the PROGRAM_FOLDER_ answers), which the box names when it stayed.
-void ShowRemoved(int programFolder);
+// The last word after a removal that took the uninstall entry away: the product was
+// removed, or its program folder was not found; what was kept, and where.
+void ShowRemoved(void);
+
+// The last word when files of the product stay and so does the uninstall entry: which
+// could not be removed, or the folder that was left alone, and why.
+void ShowNotRemoved(void);

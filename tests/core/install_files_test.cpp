@@ -184,16 +184,16 @@ TEST(ShouldWriteFile, WritesAlwaysWriteEntriesAndWhatCannotBeRead) {
     EXPECT_TRUE(ShouldWriteFile("C:\\Folder.dat", 3)) << "a folder cannot be opened as a file";
 }
 
-// Each file is decoded beside its destination and takes its name only when whole; what a
-// failed or killed run left beside the destinations is removed by the next, and nothing else.
-TEST_F(InstallFilesTest, LeftoverPartsAreRemovedAndNoPartOutlivesARun) {
-    const std::vector<std::string> ours = {
+// Each file is decoded beside its destination and takes its name only when whole. Without a
+// log naming them, files of such names are not the installation's: even those that look like
+// the parts of a killed run stay as they are, and the run decodes beside them under another
+// name, of which nothing outlives the run.
+TEST_F(InstallFilesTest, PartsNoLogNamesStayAndNoPartOfTheRunOutlivesIt) {
+    const std::vector<std::string> parts = {
         program_file("Sweeplux.exe.partial"), program_file("SETTINGS.DAT.PARTIAL"),
-        windows_file("Swxremov.exe.partial")};
-    const std::vector<std::string> others = {program_file("notes.partial"), program_file("Sweeplux.partial"),
-                                             windows_file("Sweeplux.exe.partial"), windows_file("Other.exe.partial")};
-    for (const std::string& file : ours) write_host_file(machine.host(file), "a part");
-    for (const std::string& file : others) write_host_file(machine.host(file), "not ours");
+        windows_file("Swxremov.exe.partial"), program_file("notes.partial"), program_file("Sweeplux.partial"),
+        windows_file("Sweeplux.exe.partial"), windows_file("Other.exe.partial")};
+    for (const std::string& file : parts) write_host_file(machine.host(file), "not the run's");
     write_host_file(machine.host(program_file("Settings.dat")), "kept: not always written");
     write_host_file(machine.host(windows_file("Swxhelp.txt")), "kept: not always written");
     fs::create_directories(machine.host(windows_file("Swxhelp.txt.partial")));
@@ -202,12 +202,15 @@ TEST_F(InstallFilesTest, LeftoverPartsAreRemovedAndNoPartOutlivesARun) {
 
     TestPage page;
     ASSERT_EQ(InstallFiles(page.window), 1);
-    for (const std::string& file : ours) EXPECT_FALSE(fs::exists(machine.host(file))) << file;
-    for (const std::string& file : others) EXPECT_EQ(read(file), "not ours") << file;
-    EXPECT_TRUE(fs::is_directory(machine.host(windows_file("Swxhelp.txt.partial")))) << "a folder is no part";
+    for (const std::string& file : parts) EXPECT_EQ(read(file), "not the run's") << file;
+    EXPECT_TRUE(fs::is_directory(machine.host(windows_file("Swxhelp.txt.partial"))));
     EXPECT_EQ(read(program_file("Settings.dat")), "kept: not always written");
     EXPECT_TRUE(read(program_file("Sweeplux.exe")) == Contents(1));
     EXPECT_TRUE(read(program_file("Serial.key")) == Contents(4));
+    EXPECT_TRUE(read(windows_file("Swxremov.exe")) == Contents(0));
+    for (const char* run_part : {"Sweeplux.exe.1.partial", "Serial.key.partial"})
+        EXPECT_FALSE(fs::exists(machine.host(program_file(run_part)))) << run_part;
+    EXPECT_FALSE(fs::exists(machine.host(windows_file("Swxremov.exe.1.partial"))));
 }
 
 // Whose the program folder is, decided before anything is written into it.

@@ -134,6 +134,9 @@ TEST(ShouldCleanOutFolder, OnlyTheRecordedFolderAndNeverASystemFolderOrALink) {
     fs::create_directories(machine.host("C:\\Link"));
     fs::create_directory_symlink(machine.host("C:\\Data"), machine.host("C:\\Link\\Sweeplux"));
     fs::create_directory_symlink(machine.host("C:\\Real"), machine.host("C:\\LinkedApps"));
+    const std::string profile = "C:\\Documents and Settings\\Owner";
+    for (const char* folder : {"My Documents", "Desktop", "Application Data"})
+        fs::create_directories(machine.host(profile + "\\" + folder));
     struct Case {
         const char* what;
         const char* recorded;
@@ -167,6 +170,21 @@ TEST(ShouldCleanOutFolder, OnlyTheRecordedFolderAndNeverASystemFolderOrALink) {
         {"a link", "C:\\Link\\Sweeplux", "C:\\Link\\Sweeplux", false},
         {"below a link", "C:\\LinkedApps\\Sweeplux", "C:\\LinkedApps\\Sweeplux", false},
         {"a network path", "\\\\server\\share\\Sweeplux", "\\\\server\\share\\Sweeplux", false},
+        // The shell's folders, of the user's and the programs' own.
+        {"Program Files", "C:\\Program Files", "C:\\PROGRAM FILES\\", false},
+        {"below Program Files", "C:\\Program Files\\Sweeplux", "C:\\Program Files\\Sweeplux", true},
+        {"My Documents", "C:\\Documents and Settings\\Owner\\My Documents",
+         "C:\\Documents and Settings\\Owner\\My Documents", false},
+        {"below My Documents", "C:\\Documents and Settings\\Owner\\My Documents\\Sweeplux",
+         "C:\\Documents and Settings\\Owner\\My Documents\\Sweeplux", true},
+        {"the Desktop", "C:\\Documents and Settings\\Owner\\Desktop", "C:\\Documents and Settings\\Owner\\Desktop",
+         false},
+        {"Application Data", "C:\\Documents and Settings\\Owner\\Application Data",
+         "C:\\Documents and Settings\\Owner\\Application Data", false},
+        {"the Start Menu", "C:\\Documents and Settings\\Owner\\Start Menu",
+         "C:\\Documents and Settings\\Owner\\Start Menu", false},
+        {"the Startup group", "C:\\Documents and Settings\\Owner\\Start Menu\\Programs\\Startup",
+         "C:\\Documents and Settings\\Owner\\Start Menu\\Programs\\Startup", false},
     };
     for (const Case& c : cases) {
         std::strcpy(InstallState.PreviousProgramDir, c.recorded);

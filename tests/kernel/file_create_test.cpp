@@ -208,3 +208,42 @@ TEST(WriteFile, RejectsHandlesThatAreNoFiles) {
     EXPECT_FALSE(CloseHandle(block));
     GlobalFree(block);
 }
+
+// ReadFile reads from the file position in the pieces asked for and says 0 at the end;
+// GetFileSize gives the size; FlushFileBuffers needs a handle that may write.
+TEST(ReadFile, ReadsAFileInPiecesAndTellsItsSizeAndEnd) {
+    ScratchMachine machine;
+    write_host_file(machine.host("C:\\data.bin"), "0123456789");
+    HANDLE file = CreateFileA("C:\\DATA.BIN", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD high = 7;
+    EXPECT_EQ(GetFileSize(file, &high), 10u);
+    EXPECT_EQ(high, 0u);
+    char piece[8] = {};
+    DWORD got = 99;
+    ASSERT_TRUE(ReadFile(file, piece, 4, &got, nullptr));
+    EXPECT_EQ(std::string(piece, got), "0123");
+    ASSERT_TRUE(ReadFile(file, piece, 8, &got, nullptr));
+    EXPECT_EQ(std::string(piece, got), "456789");
+    ASSERT_TRUE(ReadFile(file, piece, 8, &got, nullptr));
+    EXPECT_EQ(got, 0u) << "the end of the file";
+    EXPECT_FALSE(FlushFileBuffers(file));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << "a handle that may not write";
+    CloseHandle(file);
+
+    HANDLE written = CreateFileA("C:\\data.bin", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(written, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(FlushFileBuffers(written));
+    EXPECT_FALSE(ReadFile(written, piece, 1, &got, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << "a handle that may not read";
+    EXPECT_EQ(got, 0u);
+    CloseHandle(written);
+
+    EXPECT_FALSE(ReadFile(INVALID_HANDLE_VALUE, piece, 1, &got, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(GetFileSize(INVALID_HANDLE_VALUE, nullptr), INVALID_FILE_SIZE);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(FlushFileBuffers(INVALID_HANDLE_VALUE));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}

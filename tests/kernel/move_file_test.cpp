@@ -55,9 +55,20 @@ TEST(MoveFileEx, RenamesAFileAndReplacesAnExistingOneOnlyWhenAsked) {
     EXPECT_EQ(read_host_file(c / "WINDOWS" / "App.exe"), "whole");
     EXPECT_FALSE(fs::exists(c / "WINDOWS" / "new.partial"));
 
+    // Written through: the rename is on the disk when the call returns, and it is the same rename.
+    write_host_file(c / "WINDOWS" / "next.partial", "newer");
+    ASSERT_TRUE(MoveFileExA("C:\\WINDOWS\\next.partial", "C:\\WINDOWS\\App.exe",
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(read_host_file(c / "WINDOWS" / "App.exe"), "newer");
+    EXPECT_FALSE(fs::exists(c / "WINDOWS" / "next.partial"));
+    write_host_file(c / "WINDOWS" / "next.partial", "newest");
+    EXPECT_FALSE(MoveFileExA("C:\\WINDOWS\\next.partial", "C:\\WINDOWS\\App.exe", MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS) << "writing through replaces nothing by itself";
+    fs::remove(c / "WINDOWS" / "next.partial");
+
     // Into another folder of the drive, under the name as spelled.
     ASSERT_TRUE(MoveFileExA("C:\\WINDOWS\\App.exe", "C:\\Moved Here.exe", 0));
-    EXPECT_EQ(read_host_file(c / "Moved Here.exe"), "whole");
+    EXPECT_EQ(read_host_file(c / "Moved Here.exe"), "newer");
     EXPECT_FALSE(fs::exists(c / "WINDOWS" / "App.exe"));
 }
 

@@ -137,7 +137,8 @@ TEST(SecondProduct, TheUsersThemesSurviveAReinstallation) {
 
     ASSERT_EQ(run.run(INSTALL_SCRIPT), 1) << run.output();
     EXPECT_EQ(ReadBytes(run.host_path(themes)), themes_of_the_user);
-    EXPECT_FALSE(fs::exists(run.host_path(std::string(PROGRAM_DIR) + "\\scratch.txt")));
+    EXPECT_EQ(ReadBytes(run.host_path(std::string(PROGRAM_DIR) + "\\scratch.txt")), "left by the user")
+        << "the installation's log does not name it: it is the user's";
     EXPECT_TRUE(ReadBytes(run.host_path(std::string(PROGRAM_DIR) + "\\Lumenwick.exe")) ==
                 ReadBytes(PRODUCT / "files" / "Lumenwick.exe"));
 }

@@ -1,6 +1,8 @@
 // Tarrowin's uninstaller as tarrowin-build makes it for the second example: installed with
-// the product, run on winsim as OUTDIR/uninstall, it removes exactly what the installation
-// wrote and nothing of the user's, and leaves its own file for the system's next start.
+// the product, run on winsim as OUTDIR/uninstall, it removes what the installation's log
+// names as long as it is as installed, and nothing of the user's, never leaves the folders
+// that pass the folder rules, says plainly what it could not do, and leaves its own file for
+// the system's next start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,11 +74,26 @@ std::map<std::string, std::string> Snapshot(const Installed& installed) {
 
 const char* const PRODUCT_FILES[] = {"Lumenwick.exe", "Lumenwick.hlp", "Lwsync.exe",    "ReadMe.txt",
                                      "Lwcore.dll",    "Lwspell.dll",   "Shortcuts.txt", "Changes.txt"};
-const char* const KEPT_PRODUCT_FILES[] = {"Dictionary.dat", "Templates.dat", "Themes.dat"};
+// Data files: on the keep list, which an uninstallation without a log keeps.
+const char* const DATA_FILES[] = {"Dictionary.dat", "Templates.dat", "Themes.dat"};
+const char* const LOG = "C:\\WINDOWS\\Lwuninst.log";
+const char* const UNINSTALL_ENTRY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumenwick";
+const char* const LAST_BOX_OK = "wait \"Uninstall Lumenwick\"\nclick \"OK\"\n";
+
+// The uninstall entry's "Program Path" set to another folder, as REGEDIT4 writes the text.
+void RecordProgramPath(const Installed& installed, const std::string& folder) {
+    std::string registry = installed.run.read_file(installed.run.machine() / "system.reg");
+    const std::string value = "\"Program Path\"=\"";
+    const std::size_t start = registry.find(value) + value.size();
+    std::string escaped;
+    for (char c : folder) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    registry.replace(start, registry.find('"', start) - start, escaped);
+    WriteFile(installed.run.machine() / "system.reg", registry);
+}
 
 }  // namespace
 
-TEST(Uninstaller, RemovesExactlyWhatTheInstallationWroteAndNothingOfTheUsers) {
+TEST(Uninstaller, RemovesWhatTheLogNamesAsInstalledAndNothingOfTheUsers) {
     Installed installed("uninstall-user-files");
     // The user's own things beside the product's.
     WriteFile(installed.program_file("notes.txt"), "my notes");
@@ -97,8 +114,8 @@ TEST(Uninstaller, RemovesExactlyWhatTheInstallationWroteAndNothingOfTheUsers) {
 
     ASSERT_EQ(installed.run.run(std::string(ANSWER_YES) + READ_LAST_BOX), 70) << installed.run.output();
     EXPECT_EQ(WarningText(installed.run.output()),
-              "Lumenwick was removed from your computer.\r\n\r\nThe folder C:\\Program Files\\Hollowfen Labs\\Lumenwick holds other "
-              "files, so it was kept.");
+              "Lumenwick was removed from your computer.\r\n\r\nThe folder C:\\Program Files\\Hollowfen Labs\\Lumenwick was kept: it "
+              "holds 4 file(s) that the installation did not put there, or that changed since.");
     ASSERT_EQ(installed.run.run("wait \"Uninstall Lumenwick\"\nclick \"OK\"\n"), 2)
         << "the second run finds nothing installed: " << installed.run.output();
 
@@ -106,7 +123,7 @@ TEST(Uninstaller, RemovesExactlyWhatTheInstallationWroteAndNothingOfTheUsers) {
         if (std::string(file) == "Lwsync.exe") continue;
         EXPECT_FALSE(fs::exists(installed.program_file(file))) << file;
     }
-    for (const char* file : KEPT_PRODUCT_FILES) EXPECT_TRUE(fs::exists(installed.program_file(file))) << file;
+    for (const char* file : DATA_FILES) EXPECT_FALSE(fs::exists(installed.program_file(file))) << file << " as installed";
     EXPECT_EQ(ReadBytes(installed.program_file("notes.txt")), "my notes");
     EXPECT_EQ(ReadBytes(installed.program_file("Mine.DAT")), "my data");
     EXPECT_EQ(ReadBytes(installed.program_file("Backups\\old.txt")), "old");
@@ -116,6 +133,8 @@ TEST(Uninstaller, RemovesExactlyWhatTheInstallationWroteAndNothingOfTheUsers) {
     EXPECT_TRUE(fs::exists(installed.host(std::string(PROGRAMS) + "\\Accessories\\Calculator.lnk")));
     EXPECT_FALSE(fs::exists(installed.host(std::string(PROGRAMS) + "\\Lumenwick")))
         << "the group's four shortcuts went, and the group with them";
+    EXPECT_TRUE(fs::is_directory(installed.host("C:\\Program Files\\Hollowfen Labs"))) << "it holds the kept folder";
+    EXPECT_FALSE(fs::exists(installed.host(LOG))) << "the log goes with the installation";
 
     // The uninstaller, still running when it removes the product, waits for the next start.
     EXPECT_TRUE(fs::exists(installed.host("C:\\WINDOWS\\Lwuninst.exe")));
@@ -127,7 +146,7 @@ TEST(Uninstaller, RemovesExactlyWhatTheInstallationWroteAndNothingOfTheUsers) {
         << "\\??\\C:\\Windows\\Lwuninst.exe, to be deleted\n" << after;
 
     // The registry: this product's values and keys gone, the other product's kept.
-    EXPECT_FALSE(installed.has_key("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumenwick")) << after;
+    EXPECT_FALSE(installed.has_key(UNINSTALL_ENTRY)) << after;
     EXPECT_TRUE(installed.has_key("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"));
     EXPECT_FALSE(installed.has_key("Software\\Hollowfen Labs\\Programs\\Lumenwick\\Current Version"));
     EXPECT_FALSE(installed.has_key("Software\\Hollowfen Labs\\Programs\\Lumenwick"));
@@ -137,18 +156,68 @@ TEST(Uninstaller, RemovesExactlyWhatTheInstallationWroteAndNothingOfTheUsers) {
         << after;
 }
 
-TEST(Uninstaller, LeavesNoTraceOfTheProductWhenNothingElseIsLeft) {
-    Installed installed("uninstall-everything");
-    // The kept extensions are the user's data by the installer's rule; here the user had none.
-    for (const char* file : KEPT_PRODUCT_FILES) fs::remove(installed.program_file(file));
-    ASSERT_EQ(installed.run.run(std::string(ANSWER_YES) + "expect #65535 \"Lumenwick was removed from your "
-                                                          "computer.\"\nshot \"removed.png\"\nclick \"OK\"\n"),
-              0)
-        << installed.run.output();
-    EXPECT_FALSE(fs::exists(installed.host(PROGRAM_DIR)));
-    EXPECT_FALSE(fs::exists(installed.host(std::string(PROGRAMS) + "\\Lumenwick")));
-    EXPECT_FALSE(installed.has_key("Software\\Hollowfen Labs")) << "every level the installation made went";
-    EXPECT_TRUE(installed.has_key("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"));
+// Shipped data files go like the others, and so does every folder the installation made,
+// the publisher's above the program folder too; a file the user changed stays, and the last
+// box says how many and where.
+TEST(Uninstaller, RemovesTheShippedDataAndThePublishersFolderButKeepsAChangedFile) {
+    {
+        Installed installed("uninstall-everything");
+        ASSERT_EQ(installed.run.run(std::string(ANSWER_YES) + "expect #65535 \"Lumenwick was removed from your "
+                                                              "computer.\"\nshot \"removed.png\"\nclick \"OK\"\n"),
+                  0)
+            << installed.run.output();
+        EXPECT_FALSE(fs::exists(installed.host("C:\\Program Files\\Hollowfen Labs"))) << "made by the installation, and now empty";
+        EXPECT_FALSE(fs::exists(installed.host(std::string(PROGRAMS) + "\\Lumenwick")));
+        EXPECT_FALSE(fs::exists(installed.host(LOG)));
+        EXPECT_FALSE(installed.has_key("Software\\Hollowfen Labs")) << "every level the installation made went";
+        EXPECT_TRUE(installed.has_key("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"));
+    }
+    Installed installed("uninstall-changed");
+    WriteFile(installed.program_file("Templates.dat"), "templates the user made their own");
+    ASSERT_EQ(installed.run.run(std::string(ANSWER_YES) + READ_LAST_BOX), 70) << installed.run.output();
+    EXPECT_EQ(WarningText(installed.run.output()),
+              "Lumenwick was removed from your computer.\r\n\r\nThe folder C:\\Program Files\\Hollowfen Labs\\Lumenwick was kept: it "
+              "holds 1 file(s) that the installation did not put there, or that changed since.");
+    EXPECT_EQ(ReadBytes(installed.program_file("Templates.dat")), "templates the user made their own");
+    for (const char* file : {"Dictionary.dat", "Themes.dat", "Lumenwick.exe"})
+        EXPECT_FALSE(fs::exists(installed.program_file(file))) << file;
+}
+
+// A file the installer did not write because it was there (an entry written only when
+// absent) is not the installation's: it stays, and so does the folder that held it before.
+TEST(Uninstaller, LeavesTheFilesTheInstallerSkipped) {
+    InstallerRun run("uninstall-skipped");
+    WriteFile(run.host_path(std::string(PROGRAM_DIR) + "\\Themes.dat"), "the user's themes, there before");
+    run.set_program(LUMENWICK_BUILD_DIR / "setup");
+    ASSERT_EQ(run.run(INSTALL_SCRIPT), 1) << run.output();
+    run.set_program(LUMENWICK_BUILD_DIR / "uninstall");
+    ASSERT_EQ(run.run(std::string(ANSWER_YES) + "click \"OK\"\n"), 0) << run.output();
+    EXPECT_EQ(run.read_file(run.host_path(std::string(PROGRAM_DIR) + "\\Themes.dat")), "the user's themes, there before");
+    EXPECT_FALSE(fs::exists(run.host_path(std::string(PROGRAM_DIR) + "\\Dictionary.dat")));
+}
+
+// Without a log to go by (an installation from before there was one, or a log that is
+// damaged) the uninstaller removes by the record's names, as it did then: the data files on
+// the keep list stay, and so does the folder that holds them.
+TEST(Uninstaller, WithoutATrustworthyLogRemovesByNameAndKeepsTheDataFiles) {
+    for (const char* how : {"none", "damaged"}) {
+        SCOPED_TRACE(how);
+        Installed installed(std::string("uninstall-log-") + how);
+        if (std::string(how) == "none") {
+            fs::remove(installed.host(LOG));
+        } else {
+            std::string log = ReadBytes(installed.host(LOG));
+            log[log.size() / 2] = static_cast<char>(log[log.size() / 2] ^ 0x10);
+            WriteFile(installed.host(LOG), log);
+        }
+        ASSERT_EQ(installed.run.run(std::string(ANSWER_YES) + READ_LAST_BOX), 70) << installed.run.output();
+        EXPECT_EQ(WarningText(installed.run.output()),
+                  "Lumenwick was removed from your computer.\r\n\r\nThe folder C:\\Program Files\\Hollowfen Labs\\Lumenwick holds "
+                  "other files, so it was kept.");
+        for (const char* file : PRODUCT_FILES) EXPECT_FALSE(fs::exists(installed.program_file(file))) << file;
+        for (const char* file : DATA_FILES) EXPECT_TRUE(fs::exists(installed.program_file(file))) << file;
+        EXPECT_FALSE(fs::exists(installed.host(std::string(PROGRAMS) + "\\Lumenwick")));
+    }
 }
 
 TEST(Uninstaller, TouchesNothingWhenTheUserSaysNoOrNothingIsInstalledOrTheUserIsNoAdministrator) {
@@ -178,6 +247,8 @@ TEST(Uninstaller, TouchesNothingWhenTheUserSaysNoOrNothingIsInstalledOrTheUserIs
     EXPECT_EQ(fresh.read_file(fresh.machine() / "system.reg").find("Session Manager"), std::string::npos);
 }
 
+// A program folder reached through a link is left alone, and so is whatever it leads to;
+// files of the product stay, so the product stays listed as installed.
 TEST(Uninstaller, LeavesAProgramFolderThatLiesBeyondALinkAlone) {
     Installed installed("uninstall-linked-folder");
     // The folder above the program folder is now a link to where the files really are.
@@ -185,8 +256,80 @@ TEST(Uninstaller, LeavesAProgramFolderThatLiesBeyondALinkAlone) {
     fs::create_directory_symlink(installed.host("C:\\Real"), installed.host("C:\\Program Files\\Hollowfen Labs"));
     ASSERT_EQ(installed.run.run(std::string(ANSWER_YES) + READ_LAST_BOX), 70) << installed.run.output();
     EXPECT_EQ(WarningText(installed.run.output()),
-              "Lumenwick was removed from your computer, except its files in the folder C:\\Program Files\\Hollowfen Labs\\"
-              "Lumenwick:\r\nthat folder is reached through a link, so nothing in it was touched.");
+              "Lumenwick could not be removed completely: nothing in its folder C:\\Program Files\\Hollowfen Labs\\Lumenwick was "
+              "touched, since that folder is reached through a link or is a drive's root or a folder of the "
+              "system.\r\n\r\nLumenwick stays in the list of installed programs.");
+    ASSERT_EQ(installed.run.run(std::string(ANSWER_YES) + LAST_BOX_OK), 5) << installed.run.output();
     for (const char* file : PRODUCT_FILES) EXPECT_TRUE(fs::exists(installed.host("C:\\Real\\Lumenwick\\" + std::string(file)))) << file;
     EXPECT_FALSE(fs::exists(installed.host(std::string(PROGRAMS) + "\\Lumenwick"))) << "the shortcuts still went";
+    EXPECT_TRUE(installed.has_key(UNINSTALL_ENTRY));
+    EXPECT_TRUE(fs::exists(installed.host(LOG)));
+    EXPECT_EQ(installed.registry().find("PendingFileRenameOperations"), std::string::npos)
+        << "the uninstaller stays with the entry that starts it";
+}
+
+// The recorded folder passes the installer's folder rules before anything in it is touched,
+// its dots and doubled backslashes resolved: files named like the product's in a drive's root,
+// the Windows or system folder, Program Files, My Documents or the Programs folder stay.
+TEST(Uninstaller, NeverRemovesAnythingFromAFolderTheRulesRefuse) {
+    Installed installed("uninstall-refused-folders");
+    const std::string documents = "C:\\Documents and Settings\\Owner\\My Documents";
+    const char* const refused[] = {"C:\\.",
+                                   "C:\\..",
+                                   "C:\\\\",
+                                   "C:\\WINDOWS",
+                                   "c:\\windows\\system32\\",
+                                   "C:\\Program Files",
+                                   "C:\\Documents and Settings\\Owner\\My Documents",
+                                   PROGRAMS,
+                                   "C:\\Program Files\\Hollowfen Labs\\Lumenwick\\..\\..\\..\\WINDOWS"};
+    for (const char* folder : refused) {
+        SCOPED_TRACE(folder);
+        fs::create_directories(installed.host(folder));
+        for (const char* file : {"ReadMe.txt", "Lumenwick.exe"}) WriteFile(installed.host(std::string(folder) + "\\" + file), "bait");
+        RecordProgramPath(installed, folder);
+        ASSERT_EQ(installed.run.run(std::string(ANSWER_YES) + LAST_BOX_OK), 5) << installed.run.output();
+        for (const char* file : {"ReadMe.txt", "Lumenwick.exe"})
+            EXPECT_EQ(ReadBytes(installed.host(std::string(folder) + "\\" + file)), "bait") << file;
+        EXPECT_TRUE(installed.has_key(UNINSTALL_ENTRY));
+    }
+    for (const char* file : PRODUCT_FILES) EXPECT_TRUE(fs::exists(installed.program_file(file))) << file;
+}
+
+// A program folder that is gone (moved or deleted) is said to be gone, with an exit code of
+// its own; what lies elsewhere is removed, and the folders the installation made above it.
+TEST(Uninstaller, SaysPlainlyWhenTheProgramFolderIsGone) {
+    Installed installed("uninstall-moved");
+    fs::create_directories(installed.host("C:\\Elsewhere"));
+    fs::rename(installed.host(PROGRAM_DIR), installed.host("C:\\Elsewhere\\Lumenwick"));
+    ASSERT_EQ(installed.run.run(std::string(ANSWER_YES) +
+                                "expect #65535 \"Lumenwick was removed from the list of installed programs, but its "
+                                "folder C:\\Program Files\\Hollowfen Labs\\Lumenwick was not found, so nothing in it was removed. If you "
+                                "moved that folder, its files are still where you moved them.\"\nclick \"OK\"\n"),
+              4)
+        << installed.run.output();
+    for (const char* file : PRODUCT_FILES) EXPECT_TRUE(fs::exists(installed.host("C:\\Elsewhere\\Lumenwick\\" + std::string(file)))) << file;
+    EXPECT_FALSE(fs::exists(installed.host("C:\\Program Files\\Hollowfen Labs"))) << "made by the installation, and empty";
+    EXPECT_FALSE(fs::exists(installed.host(std::string(PROGRAMS) + "\\Lumenwick")));
+    EXPECT_FALSE(installed.has_key(UNINSTALL_ENTRY));
+}
+
+// A group the installation did not make (Startup, which the group page offers, or another
+// that was there) keeps being there; only the shortcuts the installation made in it go.
+TEST(Uninstaller, RemovesOnlyTheShortcutsFromAGroupThatWasThereBefore) {
+    for (const char* group : {"Startup", "Accessories"}) {
+        SCOPED_TRACE(group);
+        InstallerRun run(std::string("uninstall-group-") + group);
+        std::string script = INSTALL_SCRIPT;
+        script.replace(script.find("expect #500 \"Lumenwick\"\n"), std::string("expect #500 \"Lumenwick\"\n").size(),
+                       "select #500 \"" + std::string(group) + "\"\n");
+        run.set_program(LUMENWICK_BUILD_DIR / "setup");
+        ASSERT_EQ(run.run(script), 1) << run.output();
+        const fs::path folder = run.host_path(std::string(PROGRAMS) + "\\" + group);
+        ASSERT_TRUE(fs::exists(folder / "Lumenwick.lnk"));
+        run.set_program(LUMENWICK_BUILD_DIR / "uninstall");
+        ASSERT_EQ(run.run(std::string(ANSWER_YES) + "click \"OK\"\n"), 0) << run.output();
+        ASSERT_TRUE(fs::is_directory(folder));
+        EXPECT_TRUE(fs::is_empty(folder)) << "the installation's shortcuts went";
+    }
 }

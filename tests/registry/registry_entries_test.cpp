@@ -200,12 +200,13 @@ TEST(RegisterProduct, PlainUserOnlyLosesTheOwnAutoStartValue) {
     EXPECT_FALSE(LookupPreviousProgramDir(folder)) << "the look-up asks for write access too";
 }
 
-// Beside the folder, whether it held the user's files before the product came into it; an
-// earlier installation that recorded nothing of it, or something else, made its folder.
+// Beside the folder, whether it held the user's files before the product came into it. Only
+// the value the installer writes for a folder of the product's own makes it the product's:
+// nothing recorded, or anything else, leaves it the user's.
 TEST(RegisterProduct, RecordsWhetherTheFolderIsTheUsersBesideIt) {
     ScratchMachine machine;
     SetState("C:\\My Sweeplux Reports", "C:\\Windows", "Sweeplux");
-    EXPECT_FALSE(LookupPreviousDirBelongsToUser()) << "nothing recorded";
+    EXPECT_TRUE(LookupPreviousDirBelongsToUser()) << "nothing recorded";
     for (BOOL users : {TRUE, FALSE, TRUE}) {
         InstallState.ProgramDirBelongsToUser = users;
         RegisterProduct();
@@ -216,9 +217,21 @@ TEST(RegisterProduct, RecordsWhetherTheFolderIsTheUsersBesideIt) {
                   .find("\"Sweeplux\"=\"C:\\\\My Sweeplux Reports\"\r\n\"Sweeplux User Folder\"=dword:00000001\r\n"),
               std::string::npos);
     InstallState.ProgramDirBelongsToUser = FALSE;
-
-    SetText(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "Sweeplux User Folder", "1");
-    EXPECT_FALSE(LookupPreviousDirBelongsToUser()) << "a text is not the value";
+    RegisterProduct();
+    StartNextRun();
+    EXPECT_FALSE(LookupPreviousDirBelongsToUser()) << "the product's, as recorded";
+    SetText(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "Sweeplux User Folder", "0");
+    EXPECT_TRUE(LookupPreviousDirBelongsToUser()) << "a text is not the value";
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, PRODUCT_KEY, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    const BYTE eight_zeros[8] = {};
+    ASSERT_EQ(RegSetValueExA(key, "Sweeplux User Folder", 0, REG_BINARY, eight_zeros, sizeof eight_zeros), ERROR_SUCCESS);
+    EXPECT_TRUE(LookupPreviousDirBelongsToUser()) << "binary data is not the value";
+    ASSERT_EQ(RegSetValueExA(key, "Sweeplux User Folder", 0, REG_DWORD, eight_zeros, 2), ERROR_SUCCESS);
+    EXPECT_TRUE(LookupPreviousDirBelongsToUser()) << "two bytes are not the value";
+    ASSERT_EQ(RegDeleteValueA(key, "Sweeplux User Folder"), ERROR_SUCCESS);
+    EXPECT_TRUE(LookupPreviousDirBelongsToUser()) << "deleted";
+    RegCloseKey(key);
 }
 
 TEST(LookupPreviousProgramDir, ReadsTheFolderTheLastRunRecorded) {

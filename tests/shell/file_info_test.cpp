@@ -86,6 +86,43 @@ TEST_F(ShellFolders, ProgramsFolderComesFromTheMachineSettings) {
     EXPECT_EQ(other, nullptr);
 }
 
+// The user's folders lie around the Programs folder as in the classic layout: the profile
+// holds the Start Menu, which holds Programs, which holds Startup. Each must exist.
+TEST(ShellFoldersElsewhere, TheUsersFoldersLieAroundTheProgramsFolder) {
+    std::string ini = kShellMachineIni;
+    ini.replace(ini.find("programs = "), std::string("programs = C:\\Documents and Settings\\Owner\\Start Menu\\Programs").size(),
+                "programs = C:\\Users\\Ann\\Menu\\Progs");
+    ScratchMachine machine(ini);
+    struct Case {
+        int csidl;
+        const char* path;
+    };
+    const Case cases[] = {
+        {CSIDL_PROGRAMS, "C:\\Users\\Ann\\Menu\\Progs"},
+        {CSIDL_STARTUP, "C:\\Users\\Ann\\Menu\\Progs\\Startup"},
+        {CSIDL_STARTMENU, "C:\\Users\\Ann\\Menu"},
+        {CSIDL_PERSONAL, "C:\\Users\\Ann\\My Documents"},
+        {CSIDL_DESKTOPDIRECTORY, "C:\\Users\\Ann\\Desktop"},
+        {CSIDL_APPDATA, "C:\\Users\\Ann\\Application Data"},
+        {CSIDL_PROGRAM_FILES, "C:\\Program Files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LPITEMIDLIST list = reinterpret_cast<LPITEMIDLIST>(0x1);
+        if (c.csidl != CSIDL_PROGRAMS && c.csidl != CSIDL_PROGRAM_FILES && c.csidl != CSIDL_STARTMENU) {
+            EXPECT_EQ(SHGetSpecialFolderLocation(nullptr, c.csidl, &list), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
+                << "not there yet";
+            EXPECT_EQ(list, nullptr);
+            ASSERT_TRUE(CreateDirectoryA(c.path, nullptr));
+        }
+        ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, c.csidl, &list), S_OK);
+        char path[MAX_PATH] = {};
+        EXPECT_TRUE(SHGetPathFromIDListA(list, path));
+        EXPECT_STREQ(path, c.path);
+        CoTaskMemFree(list);
+    }
+}
+
 TEST(ShellFoldersElsewhere, ProgramsFolderFollowsTheSettingAndMustExist) {
     std::string ini = kShellMachineIni;
     ini.replace(ini.find("programs = "), std::string("programs = C:\\Documents and Settings\\Owner\\Start Menu\\Programs").size(),

@@ -255,6 +255,16 @@ TEST(PackConstraints, EachBrokenConstraintStopsThePackWithItsNameAtTheKeysLine) 
              d.entries[5].file = "CAF\xc3\x89.TXT";
          },
          "file = CAF\xc3\x89.TXT", "file name used twice in one folder: entry 5 .* and entry 3 .*"},
+        // Each file is decoded into its name with ".partial" added, so "Prog.exe.partial" would
+        // be replaced by Prog.exe's part.
+        {"a file named as another's part", [](Description& d) { d.entries[5].file = "Prog.exe.PARTIAL"; },
+         "file = Prog.exe.PARTIAL",
+         "file name taken by the installer: entry 5 \\(Prog.exe.PARTIAL\\): a name ending in \".partial\" is "
+         "that of a file the installer is still writing; choose another"},
+        {"a file named as the log", [](Description& d) { d.entries[5].file = "remove.LOG"; d.entries[5].flags = "0x02"; },
+         "file = remove.LOG",
+         "file name taken by the installer: entry 5 \\(remove.LOG\\): the installation's log has this name in the "
+         "Windows folder, beside the uninstaller Remove.exe; choose another"},
         {"publisher that makes no folder", [](Description& d) { d.product["publisher"] = "Gad:Soft"; },
          "publisher = Gad:Soft",
          "folder name not a file name: folder_base \\(made from the publisher; give folder_base to choose "

@@ -18,8 +18,13 @@
 #   users-folder  a typed folder that holds the user's files is filled, recorded as the
 #             user's, and on the next run, every proposal accepted, not emptied
 #   uninstall that product's uninstaller, C:\windows\Lwuninst.exe, run as Windows runs it,
-#             beside the user's own files: exactly the product's things gone, its own file
-#             pending removal, and gone after a restart of the prefix
+#             beside the user's own files elsewhere: every file of the product gone, the data
+#             files and the publisher's folder too, its own file pending removal, and gone after
+#             a restart of the prefix
+#   log       the installation log with the second product (EXE) and its version 2.5 (built
+#             beside it): a run killed part way, the run after it, the user's document and
+#             edited themes, the upgrade that drops a file, the uninstaller that keeps the
+#             user's two files and nothing else of the product
 #   bench     (make bench, not a test) NAME FOLDER RUNS TOTAL after WORK_DIR: RUNS whole
 #             installations of the product NAME (TOTAL bytes) into C:\FOLDER, each proposal
 #             accepted, each timed
@@ -456,12 +461,10 @@ users_folder_step() {
   echo "wine: the user's folder filled, recorded as the user's, and not emptied by the next run"
 }
 
-# The second product's uninstaller with the user's files beside the product's.
+# The second product's uninstaller with the user's files elsewhere.
 run_uninstaller() {
   local folder="$c/Program Files/Hollowfen Labs/Lumenwick" f
-  [ -f "$windows_dir/Lwuninst.exe" ] || fail "no C:\windows\Lwuninst.exe: the step wine.second must run first"
-  echo "my notes" >"$folder/notes.txt"
-  echo "my data" >"$folder/Mine.DAT"
+  [ -f "$windows_dir/Lwuninst.exe" ] || fail "no C:\\windows\\Lwuninst.exe: the step wine.second must run first"
   echo "shared" >"$windows_dir/Shared.dll"
   mkdir -p "$programs_dir/Accessories" && echo "another group's" >"$programs_dir/Accessories/Calculator.lnk"
 
@@ -470,7 +473,7 @@ run_uninstaller() {
   start_program 'C:\windows\Lwdamaged.exe'
   wait_for "Uninstall"
   press Return
-  expect_exit_code 4
+  expect_exit_code 6
   rm -f "$windows_dir/Lwdamaged.exe"
   [ -e "$folder/Lumenwick.exe" ] || fail "the damaged uninstaller removed Lumenwick.exe"
 
@@ -485,12 +488,11 @@ run_uninstaller() {
   expect_exit_code 0
 
   for f in Lumenwick.exe Lumenwick.hlp Lwsync.exe ReadMe.txt Lwcore.dll Lwspell.dll Shortcuts.txt \
-           Changes.txt; do
+           Changes.txt Dictionary.dat Templates.dat Themes.dat; do
     [ ! -e "$folder/$f" ] || fail "the uninstaller left $f"
   done
-  for f in Dictionary.dat Templates.dat Themes.dat Mine.DAT notes.txt; do
-    [ -e "$folder/$f" ] || fail "the uninstaller removed $f, which the keep list or the user owns"
-  done
+  [ ! -e "$c/Program Files/Hollowfen Labs" ] || fail "the uninstaller left the publisher's folder: $(ls -R "$c/Program Files/Hollowfen Labs")"
+  [ ! -e "$windows_dir/Lwuninst.log" ] || fail "the uninstaller left the installation's log"
   [ -e "$windows_dir/Shared.dll" ] || fail "the uninstaller removed C:\windows\Shared.dll, which it did not write"
   [ -e "$programs_dir/Accessories/Calculator.lnk" ] || fail "the uninstaller removed another group's shortcut"
   [ ! -e "$programs_dir/Lumenwick" ] || fail "the uninstaller left the group Lumenwick: $(ls "$programs_dir/Lumenwick")"
@@ -498,6 +500,96 @@ run_uninstaller() {
     fail "the uninstall entry is still there"
   ! registry_key_exists 'Software\Hollowfen Labs' || fail "HKEY_LOCAL_MACHINE\Software\Hollowfen Labs is still there"
 }
+# Lumenwick's installation from EXE, every proposal accepted, to its end.
+install_lumenwick() {
+  start_program "$1"
+  wait_for "Tarrowin" not-backdrop
+  press Return
+  wait_for "Lumenwick License Agreement"
+  press Return
+  wait_for "Lumenwick Program Location"
+  press Return
+  wait_until 60 "the installing page" find_window "Installing Lumenwick Program Files"
+  wait_for "Lumenwick Program Group"
+  leave_from_group_page
+  expect_exit_code 1
+}
+# FOLDER FILE...: each file in the folder with the bytes of the second example's.
+expect_lumenwick_files() {
+  local folder=$1 f
+  shift
+  for f in "$@"; do
+    cmp -s "$source_dir/examples/lumenwick/files/$f" "$folder/$f" || fail "$folder/$f differs from its source or is missing"
+  done
+}
+no_parts_left() {
+  local parts
+  parts=$(find "$c/Program Files/Hollowfen Labs" "$windows_dir" -maxdepth 2 -name '*.partial' 2>/dev/null)
+  [ -z "$parts" ] || fail "parts left behind: $parts"
+}
+
+# The installation log on Wine: a run killed part way (the Wine server ended under it), the
+# run after it, the user's document and edited themes kept through an upgrade that drops
+# Changes.txt, and the uninstaller that keeps those two files and nothing else of the
+# product's.
+log_step() {
+  local folder="$c/Program Files/Hollowfen Labs/Lumenwick" upgrade="$work/lumenwick-upgrade/setup.exe" f
+  [ -f "$upgrade" ] || fail "no $upgrade: the upgrade's build is missing"
+  shot_prefix=log-
+  rm -rf "$c/Program Files/Hollowfen Labs"
+  rm -f "$windows_dir/Lwuninst.exe" "$windows_dir/Lwuninst.log"
+
+  start_program "$exe"
+  wait_for "Tarrowin" not-backdrop
+  press Return
+  wait_for "Lumenwick License Agreement"
+  press Return
+  wait_for "Lumenwick Program Location"
+  press Return
+  wait_until 60 "Lumenwick.exe written" test -s "$folder/Lumenwick.exe"
+  wineserver -k
+  wait_until 30 "the killed installer to end" installer_ended
+  wait "$app_pid" 2>/dev/null
+  app_pid=""
+  for f in Lumenwick.exe Lumenwick.hlp Lwsync.exe ReadMe.txt; do
+    [ ! -e "$folder/$f" ] || expect_lumenwick_files "$folder" "$f"
+  done
+  echo "wine: killed part way: $(ls "$folder" | tr '\n' ' ')"
+  echo "Dear reader" >"$folder/MyLetter.qmt"
+
+  install_lumenwick "$exe"
+  expect_lumenwick_files "$folder" Lumenwick.exe Lumenwick.hlp Lwsync.exe ReadMe.txt Lwcore.dll Lwspell.dll \
+    Dictionary.dat Templates.dat Themes.dat Shortcuts.txt Changes.txt
+  no_parts_left
+  [ "$(cat "$folder/MyLetter.qmt")" = "Dear reader" ] || fail "the run after the killed one took the user's document"
+  echo "my themes" >"$folder/Themes.dat"
+
+  install_lumenwick "$upgrade"
+  expect_value 'Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumenwick' DisplayVersion v2.5
+  [ ! -e "$folder/Changes.txt" ] || fail "the upgrade left Changes.txt, which version 2.5 no longer ships"
+  expect_lumenwick_files "$folder" Lumenwick.exe Dictionary.dat Templates.dat Shortcuts.txt
+  no_parts_left
+  [ "$(cat "$folder/MyLetter.qmt")" = "Dear reader" ] || fail "the upgrade took the user's document"
+  [ "$(cat "$folder/Themes.dat")" = "my themes" ] || fail "the upgrade replaced the themes the user edited"
+
+  start_program 'C:\windows\Lwuninst.exe'
+  wait_for "Uninstall Lumenwick"
+  press y
+  wait_until 30 "the uninstaller's last word" find_next_box "Uninstall Lumenwick"
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the uninstaller's last word"
+  shot 15-uninstalled-kept "the uninstaller's last word"
+  press Return
+  expect_exit_code 0
+  [ "$(ls "$folder" | sort | tr '\n' ' ')" = "MyLetter.qmt Themes.dat " ] ||
+    fail "the uninstaller left in the program folder: $(ls "$folder" | tr '\n' ' ') (the user's two files only)"
+  [ "$(cat "$folder/Themes.dat")" = "my themes" ] || fail "the uninstaller took the themes the user edited"
+  [ ! -e "$windows_dir/Lwuninst.log" ] || fail "the uninstaller left the installation's log"
+  [ ! -e "$programs_dir/Lumenwick" ] || fail "the uninstaller left the group Lumenwick"
+  ! registry_key_exists 'Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumenwick' ||
+    fail "the uninstall entry is still there"
+  echo "wine: killed, completed, upgraded and uninstalled: the user's document and edited themes kept, nothing else"
+}
+
 # The next box of this caption after the one that was answered.
 find_next_box() {
   local previous=$window
@@ -557,6 +649,9 @@ damaged)
   ;;
 users-folder)
   users_folder_step
+  ;;
+log)
+  log_step
   ;;
 install)
   start_installer

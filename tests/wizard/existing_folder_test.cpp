@@ -1,6 +1,6 @@
-// A run into a program folder that already exists: only the folder an earlier installation
-// recorded, and made, is emptied, and nothing outside it; a folder typed or recorded with
-// dots is the folder the dots lead to.
+// A run into a program folder that already exists: only what an earlier installation logged
+// is cleared, or without a log only the folder it recorded, and made, is emptied, and nothing
+// outside it; a folder typed or recorded with dots is the folder the dots lead to.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -99,15 +99,21 @@ TEST(ExistingFolder, ARecordedFolderIsProposedWithItsDotsResolvedAndReachesNoFur
     }
 }
 
-TEST(ExistingFolder, AReinstallationEmptiesTheRecordedFolderButKeepsItsDataFiles) {
+// A reinstallation into the recorded folder clears what the installation's log names and
+// leaves the user's files. Without the log (an installation from before there was one) it
+// empties the folder, as it did then, but for the data files on the keep list.
+TEST(ExistingFolder, AReinstallationClearsByTheLogOrWithoutOneEmptiesTheFolderButItsDataFiles) {
     struct Case {
         const char* name;
         std::string choice;
+        bool log;
     };
     const Case cases[] = {
-        {"as proposed", ""},
+        {"as proposed", "", true},
         // The same folder, compared without regard to case or a trailing backslash.
-        {"typed in other letters", Retype("c:\\orvane tinkerware\\SWEEPLUX\\")},
+        {"typed in other letters", Retype("c:\\orvane tinkerware\\SWEEPLUX\\"), true},
+        {"as proposed, without a log", "", false},
+        {"typed in other letters, without a log", Retype("c:\\orvane tinkerware\\SWEEPLUX\\"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,6 +122,8 @@ TEST(ExistingFolder, AReinstallationEmptiesTheRecordedFolderButKeepsItsDataFiles
         EXPECT_NE(run.read_file(run.machine() / "system.reg").find("\"Sweeplux User Folder\"=dword:00000000"),
                   std::string::npos)
             << "the folder the installation made is the product's";
+        ASSERT_TRUE(fs::exists(run.host_path("C:\\WINDOWS\\Swxremov.log")));
+        if (!c.log) fs::remove(run.host_path("C:\\WINDOWS\\Swxremov.log"));
         const std::string folder = DEFAULT_FOLDER;
         for (const char* name : {"notes.txt", "Sub\\x.txt", "my.key", "Sub\\y.DAT", ".cache\\z.txt"})
             WriteUserFile(run, folder + "\\" + name);
@@ -125,10 +133,14 @@ TEST(ExistingFolder, AReinstallationEmptiesTheRecordedFolderButKeepsItsDataFiles
                   1)
             << run.output();
         EXPECT_TRUE(InstalledInto(run, folder));
-        EXPECT_FALSE(fs::exists(run.host_path(folder + "\\notes.txt")));
-        EXPECT_FALSE(fs::exists(run.host_path(folder + "\\Sub\\x.txt")));
-        EXPECT_TRUE(fs::is_directory(run.host_path(folder + "\\Sub"))) << "folders stay, emptied";
         ExpectUserFilesKept(run, {folder + "\\my.key", folder + "\\Sub\\y.DAT", folder + "\\.cache\\z.txt"});
+        if (c.log) {
+            ExpectUserFilesKept(run, {folder + "\\notes.txt", folder + "\\Sub\\x.txt"});
+        } else {
+            EXPECT_FALSE(fs::exists(run.host_path(folder + "\\notes.txt")));
+            EXPECT_FALSE(fs::exists(run.host_path(folder + "\\Sub\\x.txt")));
+            EXPECT_TRUE(fs::is_directory(run.host_path(folder + "\\Sub"))) << "folders stay, emptied";
+        }
     }
 }
 

@@ -135,6 +135,28 @@ void check_unique_file_names(const ProductDescription& product) {
     }
 }
 
+// The installer decodes each file into its name with ".partial" added until it is whole,
+// and keeps its log beside the uninstaller, named after it with ".log": no entry may take
+// such a name, or writing one file would replace another, and a run would take a file of
+// the product for its own leftover.
+void check_reserved_names(const ProductDescription& product) {
+    const std::string temporary = ".PARTIAL";
+    std::string log = upper(product.entries[0].file_name.text);
+    log = log.substr(0, std::min(log.size(), log.rfind('.'))) + ".LOG";
+    for (std::size_t i = 0; i < product.entries.size(); ++i) {
+        const EntryDescription& e = product.entries[i];
+        const std::string name = upper(e.file_name.text);
+        if (name.size() >= temporary.size() && name.compare(name.size() - temporary.size(), temporary.size(), temporary) == 0)
+            broken(product, e.file_name.line, "file name taken by the installer",
+                   entry_label(i, e) + ": a name ending in \".partial\" is that of a file the installer is "
+                                       "still writing; choose another");
+        if ((e.flags.value & ENTRY_TO_WINDOWS_DIR) && (name == log || name == log + temporary))
+            broken(product, e.file_name.line, "file name taken by the installer",
+                   entry_label(i, e) + ": the installation's log has this name in the Windows folder, beside the "
+                                       "uninstaller " + product.entries[0].file_name.text + "; choose another");
+    }
+}
+
 void check_fixed_roles(const ProductDescription& product) {
     const EntryDescription& uninstaller = product.entries[0];
     if (!(uninstaller.flags.value & ENTRY_TO_WINDOWS_DIR))
@@ -323,6 +345,7 @@ void check_description(const ProductDescription& product) {
     check_destinations(product);
     check_display_icon(product);
     check_unique_file_names(product);
+    check_reserved_names(product);
     check_resource_names(product);
     check_names_as_paths(product);
     check_timestamp(product);

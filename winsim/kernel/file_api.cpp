@@ -1,4 +1,4 @@
-// CreateFileA, WriteFile and SetFileTime over the drives of the machine.
+// CreateFileA, WriteFile, ReadFile and the other calls on open files of the drives.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,6 +156,64 @@ BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime, const FILE
         return FALSE;
     }
     DWORD error = stream->set_times(lpCreationTime, lpLastAccessTime, lpLastWriteTime);
+    if (error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+                     LPOVERLAPPED lpOverlapped) {
+    if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
+    std::shared_ptr<FileObject> file = HandleTable::instance().find_as<FileObject>(hFile);
+    if (!file) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (lpOverlapped || (!lpBuffer && nNumberOfBytesToRead > 0) || !lpNumberOfBytesRead) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    DWORD got = 0;
+    DWORD error = file->read(static_cast<unsigned char*>(lpBuffer), nNumberOfBytesToRead, got);
+    *lpNumberOfBytesRead = got;
+    if (error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
+    std::shared_ptr<FileObject> file = HandleTable::instance().find_as<FileObject>(hFile);
+    if (!file) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_FILE_SIZE;
+    }
+    std::optional<std::uint64_t> size = file->size();
+    if (!size) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_FILE_SIZE;
+    }
+    if (lpFileSizeHigh) {
+        *lpFileSizeHigh = DWORD(*size >> 32);
+    } else if (*size > 0xFFFFFFFFu) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_FILE_SIZE;
+    }
+    // A low part that happens to read INVALID_FILE_SIZE is told apart by GetLastError.
+    SetLastError(ERROR_SUCCESS);
+    return DWORD(*size);
+}
+
+BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
+    std::shared_ptr<FileObject> file = HandleTable::instance().find_as<FileObject>(hFile);
+    if (!file) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    DWORD error = file->flush();
     if (error != ERROR_SUCCESS) {
         SetLastError(error);
         return FALSE;

@@ -82,6 +82,30 @@ DWORD FileObject::write(const unsigned char* data, DWORD size, DWORD& stored, co
     return error;
 }
 
+DWORD FileObject::read(unsigned char* data, DWORD size, DWORD& got) {
+    got = 0;
+    if (!(access_ & kAccessRead)) return ERROR_ACCESS_DENIED;
+    while (got < size) {
+        ssize_t n = ::read(fd_, data + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return ERROR_READ_FAULT;
+        if (n == 0) break;
+        got += DWORD(n);
+    }
+    return ERROR_SUCCESS;
+}
+
+std::optional<std::uint64_t> FileObject::size() const {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return std::nullopt;
+    return std::uint64_t(st.st_size);
+}
+
+DWORD FileObject::flush() {
+    if (!(access_ & kAccessWrite)) return ERROR_ACCESS_DENIED;
+    return ::fsync(fd_) == 0 ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+}
+
 DWORD FileObject::set_times(const FILETIME* creation, const FILETIME* access, const FILETIME* write) {
     if (!(access_ & kAccessWrite)) return ERROR_ACCESS_DENIED;
     timespec times[2];

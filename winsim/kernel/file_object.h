@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "kernel/output_stream.h"
 #include "kernel/share_table.h"
@@ -21,6 +22,13 @@ public:
 
     DWORD write(const unsigned char* data, DWORD size, DWORD& stored, const OVERLAPPED* at) override;
     DWORD set_times(const FILETIME* creation, const FILETIME* access, const FILETIME* write) override;
+    // Reads up to `size` bytes at the file position into `data`; `got` says how many (0 at
+    // the end of the file). Answers ERROR_SUCCESS or the failure.
+    DWORD read(unsigned char* data, DWORD size, DWORD& got);
+    // The file's size in bytes, or nothing when the host cannot tell.
+    std::optional<std::uint64_t> size() const;
+    // Puts the file's bytes on the disk; answers ERROR_SUCCESS or the failure.
+    DWORD flush();
 
 private:
     // How many of `size` bytes written at `position` still fit on the drive.

@@ -1,9 +1,12 @@
 // MoveFileExA: renaming a file or folder within its drive, replacing an existing file when
 // asked to; the moves at the system's next start are recorded by restart_moves.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "kernel/api_path.h"
@@ -19,7 +22,7 @@ namespace {
 
 // Every flag MoveFileExA takes; a flag that changes when the move happens, rather than how,
 // is decided before move_now.
-constexpr DWORD kKnownFlags = MOVEFILE_REPLACE_EXISTING;
+constexpr DWORD kKnownFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
 
 BOOL fail(DWORD error) {
     SetLastError(error);
@@ -40,7 +43,16 @@ DWORD refusal_to_replace(const struct stat& source, const struct stat& target, b
     return ERROR_SUCCESS;
 }
 
-BOOL move_now(const winsim::machine::HostPath& from, const winsim::machine::HostPath& to, bool replace) {
+// A rename is on the disk once the folders that hold the old and the new name are flushed.
+void flush_folder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+BOOL move_now(const winsim::machine::HostPath& from, const winsim::machine::HostPath& to, bool replace,
+              bool write_through) {
     struct stat source;
     if (!from.exists || ::lstat(from.host.c_str(), &source) != 0) return fail(missing_error(from));
     if (from.drive != to.drive) return fail(ERROR_NOT_SAME_DEVICE);
@@ -59,6 +71,10 @@ BOOL move_now(const winsim::machine::HostPath& from, const winsim::machine::Host
     // The host's rename replaces the target in one step: no moment without either file.
     if (std::rename(from.host.c_str(), to.host.c_str()) != 0)
         return fail(errno == EINVAL ? ERROR_ACCESS_DENIED : error_from_errno(errno));
+    if (write_through) {
+        flush_folder(to.host.parent_path());
+        if (from.host.parent_path() != to.host.parent_path()) flush_folder(from.host.parent_path());
+    }
     return TRUE;
 }
 
@@ -73,5 +89,5 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
     std::optional<winsim::machine::HostPath> to = resolve_api_path(lpNewFileName);
     if (!to) return FALSE;
     if (from->is_root || to->is_root) return fail(ERROR_ACCESS_DENIED);
-    return move_now(*from, *to, (dwFlags & MOVEFILE_REPLACE_EXISTING) != 0);
+    return move_now(*from, *to, (dwFlags & MOVEFILE_REPLACE_EXISTING) != 0, (dwFlags & MOVEFILE_WRITE_THROUGH) != 0);
 }

@@ -321,15 +321,16 @@ TEST_F(InstallPageTest, MissingPayloadIsAFailureAndNothingIsCreated) {
     EXPECT_TRUE(read(in_program("Serial.key")) == Contents(5)) << "the entries before stay";
 }
 
+// Every destination is composed before the first file is written: one that would not fit
+// stops the run before anything is written or made.
 TEST_F(InstallPageTest, DestinationThatWouldNotFitIsRefusedNotShortened) {
     make_machine();
     program_dir = "C:\\" + std::string(120, 'a') + "\\" + std::string(120, 'b') + "\\Sweeplux";
     ASSERT_EQ(program_dir.size(), 253u);
     ASSERT_EQ(run(kErrorBoxScript), 0) << "the error box appeared and was closed";
     EXPECT_EQ(shown["result"], "-1");
-    EXPECT_TRUE(read(in_windows("Swxremov.exe")) == Contents(0));
-    EXPECT_TRUE(fs::is_directory(host(program_dir)));
-    EXPECT_TRUE(fs::is_empty(host(program_dir)));
+    EXPECT_FALSE(fs::exists(host(in_windows("Swxremov.exe"))));
+    EXPECT_FALSE(fs::exists(host(program_dir)));
 }
 
 }  // namespace

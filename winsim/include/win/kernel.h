@@ -88,6 +88,17 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
                       LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
 BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime,
                         const FILETIME* lpLastAccessTime, const FILETIME* lpLastWriteTime);
+// Reads up to the count from the file position of a handle opened with GENERIC_READ; at the
+// end of the file it succeeds with 0 bytes read. No overlapped reads: lpOverlapped is NULL.
+BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+                     LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped);
+#define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
+// The low 32 bits of the size, the high ones into lpFileSizeHigh when given; without it a
+// size of 4 GiB or more answers INVALID_FILE_SIZE with ERROR_INVALID_PARAMETER.
+DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
+// Writes what the system holds of the file out to the disk; the handle must have been
+// opened with GENERIC_WRITE (else ERROR_ACCESS_DENIED).
+BOOL WINAPI FlushFileBuffers(HANDLE hFile);
 
 DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
 BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
@@ -101,9 +112,12 @@ BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName);
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 #define MOVEFILE_COPY_ALLOWED 0x00000002
 #define MOVEFILE_DELAY_UNTIL_REBOOT 0x00000004
+#define MOVEFILE_WRITE_THROUGH 0x00000008
 
 // Renames a file or folder within its drive. An existing file of the new name is replaced
-// only with MOVEFILE_REPLACE_EXISTING, and never when it is read-only or a folder.
+// only with MOVEFILE_REPLACE_EXISTING, and never when it is read-only or a folder. With
+// MOVEFILE_WRITE_THROUGH it returns only when the rename is on the disk (the folders that
+// hold both names are flushed).
 // With MOVEFILE_DELAY_UNTIL_REBOOT: records the file in PendingFileRenameOperations under
 // HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Control\Session Manager, to be deleted (no new
 // name) or renamed when Windows next starts; that needs write access to the key, which only

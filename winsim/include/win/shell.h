@@ -23,9 +23,16 @@ typedef const ITEMIDLIST* LPCITEMIDLIST;
 // Special folders.
 #define CSIDL_DESKTOP 0x0000
 #define CSIDL_PROGRAMS 0x0002
+#define CSIDL_PERSONAL 0x0005
+#define CSIDL_STARTUP 0x0007
+#define CSIDL_STARTMENU 0x000b
+#define CSIDL_DESKTOPDIRECTORY 0x0010
 #define CSIDL_DRIVES 0x0011
+#define CSIDL_APPDATA 0x001a
 #define CSIDL_PROGRAM_FILES 0x0026
 
+// The file system folders fail with ERROR_FILE_NOT_FOUND (as an HRESULT) while they do not
+// exist; CSIDL_DESKTOP and the others not listed above are refused with E_INVALIDARG.
 HRESULT WINAPI SHGetSpecialFolderLocation(HWND hwnd, int csidl, LPITEMIDLIST* ppidl);
 // The folder's path into MAX_PATH characters: S_OK; S_FALSE, with an empty text, when the
 // folder does not exist; E_INVALIDARG for a folder that has no path here.
