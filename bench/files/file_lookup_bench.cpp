@@ -60,13 +60,12 @@ BENCHMARK(create_files_in_one_folder)->Arg(1000)->Arg(10000)->Arg(32767)->Unit(b
 void open_in_other_case(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     ScratchMachine machine;
-    const std::string folder = "C:\\Program Files\\Crowded";
-    CreateDirectoryA(folder.c_str(), nullptr);
+    // Made on the host: how long winsim takes to make them is the other benchmark's business.
+    const std::filesystem::path crowded = machine.host("C:\\Program Files") / "Crowded";
     for (int i = 0; i < count; ++i) {
-        if (!write_file(file_name(folder, i))) {
-            state.SkipWithError("CreateFileA or WriteFile failed");
-            return;
-        }
+        char name[32];
+        std::snprintf(name, sizeof name, "File%05d.dat", i);
+        write_host_file(crowded / name, "data");
     }
     int i = 0;
     for (auto _ : state) {
