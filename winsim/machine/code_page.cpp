@@ -139,4 +139,10 @@ bool ansi_iequal(std::string_view a, std::string_view b) {
     return a.size() == b.size() && ansi_icompare(a, b) == 0;
 }
 
+std::string ansi_fold(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) c = char(ansi_upper(static_cast<unsigned char>(c)));
+    return folded;
+}
+
 }  // namespace winsim::machine

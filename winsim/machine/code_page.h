@@ -31,6 +31,9 @@ std::string utf8_to_ansi_lossy(std::string_view utf8);
 // Case folding of file names: ASCII and the Latin letters of the code page.
 unsigned char ansi_upper(unsigned char c);
 bool ansi_iequal(std::string_view a, std::string_view b);
+// `text` with every letter folded by ansi_upper: two names are equal without regard to case
+// exactly when their folds are equal.
+std::string ansi_fold(std::string_view text);
 int ansi_icompare(std::string_view a, std::string_view b);
 
 }  // namespace winsim::machine

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "machine/code_page.h"
+#include "machine/folder_names.h"
 
 namespace fs = std::filesystem;
 
@@ -153,22 +154,6 @@ bool exists_no_follow(const fs::path& p) {
     return ::lstat(p.c_str(), &st) == 0;
 }
 
-// The host name in `folder` that spells `ansi_name` without regard to case: the exact
-// spelling when present, else the first match in name order, so the choice is stable.
-std::optional<std::string> find_entry(const fs::path& folder, std::string_view ansi_name) {
-    std::string exact = machine::ansi_to_utf8(ansi_name);
-    if (exists_no_follow(folder / exact)) return exact;
-    std::error_code ec;
-    std::optional<std::string> best;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        std::optional<std::string> ansi = machine::utf8_to_ansi(name);
-        if (!ansi || !machine::ansi_iequal(*ansi, ansi_name)) continue;
-        if (!best || name < *best) best = name;
-    }
-    return best;
-}
-
 }  // namespace
 
 std::string_view default_ini_text() { return kDefaultIni; }
@@ -227,7 +212,7 @@ std::optional<HostPath> Prefix::resolve(std::string_view path, PathProblem* prob
         bool last = i + 1 == parts.size();
         if (last) result.parent_exists = found && is_folder(result.host);
         std::optional<std::string> host_name;
-        if (found && is_folder(result.host)) host_name = find_entry(result.host, parts[i]);
+        if (found && is_folder(result.host)) host_name = FolderNames::instance().find(result.host, parts[i]);
         if (host_name) {
             result.host /= *host_name;
             result.windows += machine::utf8_to_ansi(*host_name).value_or(std::string(parts[i]));
