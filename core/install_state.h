@@ -26,3 +26,6 @@ struct InstallStateRecord {
 };
 
 extern InstallStateRecord InstallState;
+
+// Sets the record as a run starts: the texts "." (the recorded folder empty), the rest zeros.
+void StartInstallState(void);

@@ -53,6 +53,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     (void)previousInstance;
     (void)commandLine;
     (void)showCommand;
+    StartInstallState();
     // What to remove comes from the record: a damaged one must not choose the files.
     if (!LoadProductRecord()) {
         ShowDamaged();

@@ -3,6 +3,7 @@
 #include "wizard/wizard_main.h"
 
 #include "core/install_data.h"
+#include "core/install_state.h"
 #include "core/product_record.h"
 #include "core/product_texts.h"
 #include "wizard/backdrop_window.h"
@@ -78,6 +79,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     (void)previousInstance;
     (void)commandLine;
     AppInstance = instance;
+    StartInstallState();
     // Nothing is shown or written from data the program cannot vouch for.
     if (!LoadProductRecord() || !VerifyInstallData()) {
         MessageBoxA(NULL, DAMAGED_DATA_TEXT, InstallerName, MB_OK | MB_ICONERROR);
