@@ -2,7 +2,9 @@
 # beside it (lib/tarrowin, from bin/tarrowin-build), as `make install` lays it out too:
 #   installer-lzhuf.exe, installer-lzma.exe, uninstaller.exe   the Windows programs
 #   preview-setup-<codec>, preview-uninstall-<codec>          the previews for winsim
-#   resources/   the resource scripts of both programs, their headers and the default art
+#   resources/   the resource scripts of both programs, their headers and the default art, and
+#                banner-font.bin, the default banner's letters that tools/banner-font draws with
+#                the machine's fonts
 # A product's build compiles and links nothing: it writes the product's resources into a copy
 # of a Windows program and copies the previews beside it.
 #
@@ -21,6 +23,13 @@ foreach(file ${kit_resource_files} ${kit_art_files})
     VERBATIM)
   list(APPEND kit_files ${copy})
 endforeach()
+set(banner_font ${TARROWIN_KIT_DIR}/resources/banner-font.bin)
+add_custom_command(OUTPUT ${banner_font}
+  COMMAND banner-font ${banner_font}
+  DEPENDS banner-font
+  COMMENT "Drawing the default banner's letters"
+  VERBATIM)
+list(APPEND kit_files ${banner_font})
 set(TARROWIN_KIT_RESOURCES ${kit_files})
 
 add_custom_target(tarrowin-kit DEPENDS ${kit_files})

@@ -156,12 +156,18 @@ ProgramLayout lay_out(const Image& image, std::span<const std::uint8_t> program,
     return layout;
 }
 
+// A path of the callers' UTF-8 text as std::filesystem takes it: on Windows it would read a char
+// string in another code page.
+std::filesystem::path file_path(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 // The resource files hold what their inputs say, checked before anything is written.
 void check_sources(const std::vector<ResourceInput>& inputs) {
     for (const ResourceInput& r : inputs) {
         if (!r.from_file()) continue;
         std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(r.file, error);
+        const std::uintmax_t size = std::filesystem::file_size(file_path(r.file), error);
         if (error) throw WriteError{"cannot read " + r.file + ": " + error.message()};
         if (size != r.file_size)
             throw WriteError{r.file + " holds " + std::to_string(size) + " bytes, not the " +
@@ -304,7 +310,7 @@ std::string write_with_resources(std::span<const std::uint8_t> program, const st
         if (out) {
             out.reset();
             std::error_code ignored;
-            std::filesystem::remove(output, ignored);
+            std::filesystem::remove(file_path(output), ignored);
         }
         return e.why;
     }

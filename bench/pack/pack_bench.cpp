@@ -74,6 +74,7 @@ void pack_large_product(benchmark::State& state) {
     const Product& product = large_product();
     pack::PackOptions options;
     options.art_dir = TARROWIN_SOURCE_DIR "/resources/art";
+    options.banner_font = TARROWIN_BINARY_DIR "/lib/tarrowin/resources/banner-font.bin";
     options.threads = static_cast<unsigned>(state.range(0));
     const pack::FileReader reader = [&](const std::string& path) -> std::optional<std::string> {
         if (auto found = product.files.find(path); found != product.files.end()) return found->second;

@@ -79,6 +79,13 @@ const std::string sources_b(3000, 'x');
 
 const std::string licence = "Use it kindly.\r\n";
 const std::string art_dir = TARROWIN_SOURCE_DIR "/resources/art";
+// The default banner's letters, as the build draws them into the kit.
+const std::string banner_font = TARROWIN_BINARY_DIR "/lib/tarrowin/resources/banner-font.bin";
+
+// The banner the build draws for `publisher` with the kit's letters.
+std::string default_banner(const std::string& band, const std::string& publisher) {
+    return pack::draw_default_banner(band, pack::read_banner_font(*pack::read_host_file(banner_font)), publisher);
+}
 
 // The description and its files in memory; the default pictures from the tree.
 pack::FileReader memory_reader(const std::string& ini, std::map<std::string, std::string> more = {}) {
@@ -88,7 +95,7 @@ pack::FileReader memory_reader(const std::string& ini, std::map<std::string, std
         if (path == "dir/b.bin") return sources_b;
         if (path == "dir/LICENSE.txt") return licence;
         if (auto found = more.find(path); found != more.end()) return found->second;
-        if (path.rfind(art_dir, 0) == 0) return pack::read_host_file(path);
+        if (path.rfind(art_dir, 0) == 0 || path == banner_font) return pack::read_host_file(path);
         return std::nullopt;
     };
 }
@@ -96,6 +103,7 @@ pack::FileReader memory_reader(const std::string& ini, std::map<std::string, std
 pack::PackOptions options(unsigned threads = 0) {
     pack::PackOptions o;
     o.art_dir = art_dir;
+    o.banner_font = banner_font;
     o.threads = threads;
     return o;
 }
@@ -849,7 +857,7 @@ TEST(PackPictures, AProductsOwnPicturesReplaceTheDefaultsWhenTheyKeepTheirRules)
     Description d;
     const std::string ini = d.text() + "\n[art]\nbanner = own/banner.bmp\nicon = own/icon.ico\n";
     const std::string band = *pack::read_host_file(art_dir + "/band.bmp");
-    const std::string banner = pack::draw_default_banner(band, "Someone Else");
+    const std::string banner = default_banner(band, "Someone Else");
     const std::string icon = *pack::read_host_file(art_dir + "/setup.ico");
     const pack::PackOutput out = pack_memory(ini, {{"dir/own/banner.bmp", banner}, {"dir/own/icon.ico", icon}});
     const std::string& header = out.files.at(pack::PRODUCT_HEADER);
@@ -991,7 +999,7 @@ TEST(PackPictures, TheDefaultSetKeepsEveryRuleAndTheBannerNamesThePublisher) {
         std::optional<std::string> file = pack::read_host_file(art_dir + "/" + rule.default_file);
         if (id == pack::ART_BANNER) {
             EXPECT_FALSE(file) << "the default banner is drawn for each product, not shipped";
-            file = pack::draw_default_banner(*pack::read_host_file(art_dir + "/band.bmp"), "Example Works");
+            file = default_banner(*pack::read_host_file(art_dir + "/band.bmp"), "Example Works");
         }
         ASSERT_TRUE(file);
         std::string why;
@@ -1000,8 +1008,8 @@ TEST(PackPictures, TheDefaultSetKeepsEveryRuleAndTheBannerNamesThePublisher) {
     // The name is drawn in the letters' colours over the band's stripes, whose rows keep
     // the panel colour at both ends.
     const std::string band = *pack::read_host_file(art_dir + "/band.bmp");
-    const pack::IndexedPicture first = pack::read_indexed_bmp(pack::draw_default_banner(band, "Example Works"));
-    const pack::IndexedPicture second = pack::read_indexed_bmp(pack::draw_default_banner(band, "Other Maker"));
+    const pack::IndexedPicture first = pack::read_indexed_bmp(default_banner(band, "Example Works"));
+    const pack::IndexedPicture second = pack::read_indexed_bmp(default_banner(band, "Other Maker"));
     EXPECT_NE(first.pixels, second.pixels);
     int letters = 0;
     for (std::uint8_t index : first.pixels) letters += index >= 5 && index < 29;

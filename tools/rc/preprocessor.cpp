@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "common/host_path.h"
+
 namespace rc {
 
 namespace {
@@ -176,17 +178,16 @@ private:
 
 }  // namespace
 
+// By the system's rules for paths: on Windows a backslash parts names too, and a drive
+// letter begins an absolute path.
 std::string join_host_path(const std::string& folder, const std::string& name) {
-    if (name.empty() || name[0] == '/' || folder.empty() || folder == ".") return name;
-    if (folder.back() == '/') return folder + name;
-    return folder + "/" + name;
+    if (name.empty() || folder.empty() || folder == ".") return name;
+    return tools::path_text(tools::host_path(folder) / tools::host_path(name));
 }
 
 std::string host_folder_of(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+    const std::string folder = tools::path_text(tools::host_path(path).parent_path());
+    return folder.empty() ? "." : folder;
 }
 
 Preprocessor::Preprocessor(FileReader reader, std::vector<std::string> include_dirs)
@@ -197,7 +198,7 @@ void Preprocessor::define(const std::string& name, const std::string& value) {
 }
 
 std::string Preprocessor::resolve(const std::string& name, const std::string& beside) const {
-    if (!name.empty() && name[0] == '/') return reader_(name) ? name : "";
+    if (tools::host_path(name).is_absolute()) return reader_(name) ? name : "";
     std::string candidate = join_host_path(host_folder_of(beside), name);
     if (reader_(candidate)) return candidate;
     for (const std::string& dir : include_dirs_) {

@@ -1,9 +1,10 @@
 #include "build_kit.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
 
 #include "build_error.h"
+#include "common/host_path.h"
+#include "platform/program_location.h"
 #include "product_description.h"
 
 namespace build {
@@ -12,24 +13,32 @@ namespace {
 
 // lib/tarrowin beside the folder of this program's own executable.
 std::string kit_beside_program() {
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    const std::string program = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string("./tarrowin-build");
-    return program.substr(0, program.find_last_of('/')) + "/../lib/tarrowin";
+    const std::filesystem::path program = tools::host_path(platform::this_program());
+    return tools::path_text(program.parent_path() / ".." / "lib" / "tarrowin");
 }
 
 bool is_file(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    std::error_code error;
+    return std::filesystem::is_regular_file(tools::host_path(path), error);
 }
 
 }  // namespace
 
+BuildKit::BuildKit(std::string folder) : folder_(std::move(folder)), previews_(platform::previews_run_here()) {}
+
+// In the separators of the system, as a message names the file.
+std::string BuildKit::path(const std::string& name) const {
+    return tools::path_text((tools::host_path(folder_) / tools::host_path(name)).make_preferred());
+}
+
 std::vector<std::string> BuildKit::files() const {
-    std::vector<std::string> all{uninstaller(), script(), uninstaller_script()};
-    for (const char* codec : {pack::CODEC_LZHUF, pack::CODEC_LZMA})
-        for (const std::string& file : {installer(codec), setup_preview(codec), uninstall_preview(codec)})
-            all.push_back(file);
+    std::vector<std::string> all{uninstaller(), script(), uninstaller_script(), banner_font()};
+    for (const char* codec : {pack::CODEC_LZHUF, pack::CODEC_LZMA}) {
+        all.push_back(installer(codec));
+        if (!previews_) continue;
+        all.push_back(setup_preview(codec));
+        all.push_back(uninstall_preview(codec));
+    }
     return all;
 }
 

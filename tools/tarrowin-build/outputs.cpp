@@ -1,13 +1,13 @@
 #include "outputs.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "build_error.h"
+#include "common/host_path.h"
+#include "platform/staging_lock.h"
 #include "preview/preview_mark.h"
 
 namespace fs = std::filesystem;
@@ -36,15 +36,16 @@ void put_back(const std::vector<std::pair<fs::path, fs::path>>& moved, const std
 
 void check_replaceable(const std::string& out_dir, const std::vector<std::string>& names) {
     std::error_code error;
-    if (fs::exists(out_dir, error) && !fs::is_directory(out_dir, error))
+    const fs::path out = tools::host_path(out_dir);
+    if (fs::exists(out, error) && !fs::is_directory(out, error))
         throw BuildError(out_dir + ": the output folder is a file");
     for (const std::string& name : names) {
-        const fs::path target = fs::path(out_dir) / name;
+        const fs::path target = out / name;
         const fs::file_status status = fs::symlink_status(target, error);
         if (fs::is_directory(status))
-            throw BuildError(target.string() + ": a folder stands where the build writes a program; move it away");
+            throw BuildError(tools::path_text(target) + ": a folder stands where the build writes a program; move it away");
     }
-    if (fs::exists(out_dir, error) && access(out_dir.c_str(), W_OK) != 0)
+    if (fs::exists(out, error) && !platform::can_write_into(out_dir))
         throw BuildError(out_dir + ": cannot write into the output folder");
 }
 
@@ -54,28 +55,29 @@ void move_into_place(StagingFolder& staging, const std::string& out_dir, const s
     std::error_code error;
     // The earlier programs go into the staging folder first: a failure can then restore them,
     // and a success removes them with the folder.
+    const fs::path out = tools::host_path(out_dir);
     std::vector<std::string> replaced = made;
     for (const std::string& name : retired)
-        if (written_by_this_tool(fs::path(out_dir) / name)) replaced.push_back(name);
+        if (written_by_this_tool(out / name)) replaced.push_back(name);
     for (const std::string& name : replaced) {
-        const fs::path earlier = fs::path(out_dir) / name;
+        const fs::path earlier = out / name;
         if (!fs::exists(fs::symlink_status(earlier, error))) continue;
-        const fs::path kept = staging.path("earlier-" + name);
+        const fs::path kept = tools::host_path(staging.path("earlier-" + name));
         fs::rename(earlier, kept, error);
         if (error) {
             put_back(moved, saved);
-            throw BuildError(earlier.string() + ": cannot replace it: " + error.message());
+            throw BuildError(tools::path_text(earlier) + ": cannot replace it: " + error.message());
         }
         saved.push_back({earlier, kept});
     }
     for (const std::string& name : made) {
-        const fs::path target = fs::path(out_dir) / name;
-        fs::rename(staging.path(name), target, error);
+        const fs::path target = out / name, made_file = tools::host_path(staging.path(name));
+        fs::rename(made_file, target, error);
         if (error) {
             put_back(moved, saved);
-            throw BuildError(target.string() + ": cannot move the program into place: " + error.message());
+            throw BuildError(tools::path_text(target) + ": cannot move the program into place: " + error.message());
         }
-        moved.push_back({staging.path(name), target});
+        moved.push_back({made_file, target});
     }
     staging.keep();
 }

@@ -1,7 +1,5 @@
 #include "product_build.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -9,9 +7,11 @@
 #include "build_error.h"
 #include "build_kit.h"
 #include "common/depfile.h"
+#include "common/host_path.h"
 #include "outputs.h"
 #include "pack_command.h"
 #include "pack_error.h"
+#include "platform/terminal.h"
 #include "product_ini.h"
 #include "program_resources.h"
 #include "progress_report.h"
@@ -59,7 +59,7 @@ pack::PackWritten pack_record_into(const std::string& ini, const std::string& fo
     options.output_dir = folder;
     try {
         pack::PackOutput output = pack::pack_record(ini, options);
-        fs::create_directories(folder);
+        fs::create_directories(tools::host_path(folder));
         for (const auto& [name, bytes] : output.files)
             if (!pack::write_if_changed(folder + "/" + name, bytes)) throw BuildError("cannot write " + folder + "/" + name);
         return {output.inputs, {}, output.record, output.codec};
@@ -71,7 +71,7 @@ pack::PackWritten pack_record_into(const std::string& ini, const std::string& fo
 // A copy of the kit's file, executable as the kit's is.
 void copy_program(const std::string& from, const std::string& to) {
     std::error_code error;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    fs::copy_file(tools::host_path(from), tools::host_path(to), fs::copy_options::overwrite_existing, error);
     if (error) throw BuildError(to + ": cannot copy " + from + ": " + error.message());
 }
 
@@ -91,7 +91,7 @@ std::vector<std::uint8_t> make_program(const std::string& prebuilt, const std::s
     }
     // Runnable where the file system lets Windows programs run (Wine's binfmt), whoever wrote it.
     std::error_code error;
-    fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+    fs::permissions(tools::host_path(path), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                     fs::perm_options::add, error);
     return resources.record;
 }
@@ -112,8 +112,8 @@ std::string summary(const std::string& out_dir, const std::vector<std::string>& 
     line << "tarrowin-build: wrote";
     for (std::size_t i = 0; i < made.size(); ++i) {
         std::error_code error;
-        const std::string path = (fs::path(out_dir) / made[i]).string();
-        line << (i ? ", " : " ") << path << " (" << thousands(fs::file_size(path, error)) << " bytes)";
+        const fs::path path = tools::host_path(out_dir) / made[i];
+        line << (i ? ", " : " ") << tools::path_text(path) << " (" << thousands(fs::file_size(path, error)) << " bytes)";
     }
     line.setf(std::ios::fixed);
     line.precision(1);
@@ -129,13 +129,21 @@ void build_product(const std::string& ini, const std::string& out_dir, const Bui
     const BuildKit kit = find_build_kit(options.kit_dir);
     if (!options.sign_command.empty()) check_sign_command(options.sign_command);
     const bool uninstaller = read_description(ini).uninstaller.given();
-    std::vector<std::string> made{SETUP_EXE, SETUP_PREVIEW};
-    if (uninstaller) made.push_back(UNINSTALL_PREVIEW);
-    check_replaceable(out_dir, {SETUP_EXE, SETUP_PREVIEW, UNINSTALL_PREVIEW});
+    // The previews join setup.exe where they run; an uninstaller's preview from an earlier
+    // build goes when the product no longer has an uninstaller.
+    std::vector<std::string> made{SETUP_EXE}, written{SETUP_EXE}, retired;
+    if (kit.previews()) {
+        made.push_back(SETUP_PREVIEW);
+        if (uninstaller) made.push_back(UNINSTALL_PREVIEW);
+        else retired.push_back(UNINSTALL_PREVIEW);
+        written.insert(written.end(), {SETUP_PREVIEW, UNINSTALL_PREVIEW});
+    }
+    check_replaceable(out_dir, written);
     StagingFolder staging(out_dir);
 
     pack::PackOptions pack_options;
     pack_options.art_dir = kit.art_dir();
+    pack_options.banner_font = kit.banner_font();
     pack_options.threads = options.threads;
     if (options.best) pack_options.encoding.setting = lzhuf::Setting::best;
     pack_options.progress = pack::terminal_progress(stderr);
@@ -155,20 +163,25 @@ void build_product(const std::string& ini, const std::string& out_dir, const Bui
     const std::vector<std::uint8_t> record = make_program(kit.installer(packed.codec), kit.script(), generated, packed,
                                                           staging.path("unsigned-setup.exe"), staging.path(SETUP_EXE),
                                                           options, inputs);
-    copy_program(kit.setup_preview(packed.codec), staging.path(SETUP_PREVIEW));
-    if (uninstaller) copy_program(kit.uninstall_preview(packed.codec), staging.path(UNINSTALL_PREVIEW));
+    if (kit.previews()) {
+        copy_program(kit.setup_preview(packed.codec), staging.path(SETUP_PREVIEW));
+        if (uninstaller) copy_program(kit.uninstall_preview(packed.codec), staging.path(UNINSTALL_PREVIEW));
+    }
 
     if (!options.keep_dir.empty()) {
-        fs::create_directories(options.keep_dir);
+        fs::create_directories(tools::host_path(options.keep_dir));
         if (!pack::write_if_changed(options.keep_dir + "/" + KEPT_RECORD, std::string(record.begin(), record.end())) ||
             (uninstaller && !pack::copy_if_changed(staging.path(KEPT_UNINSTALLER), options.keep_dir + "/" + KEPT_UNINSTALLER)))
             throw BuildError("cannot write into " + options.keep_dir);
     }
+    // Named after the first output of the build tree's rule (cmake/BuildKit.cmake), which Ninja
+    // holds a dependency file to: the preview, or setup.exe where there is none.
+    const std::string depfile_target = out_dir + "/" + (kit.previews() ? SETUP_PREVIEW : SETUP_EXE);
     if (!options.depfile.empty() &&
-        !pack::write_if_changed(options.depfile, tools::depfile_text(out_dir + "/" + SETUP_PREVIEW, inputs)))
+        !pack::write_if_changed(options.depfile, tools::depfile_text(depfile_target, inputs)))
         throw BuildError("cannot write " + options.depfile);
-    move_into_place(staging, out_dir, made, uninstaller ? std::vector<std::string>{} : std::vector<std::string>{UNINSTALL_PREVIEW});
-    if (isatty(STDERR_FILENO))
+    move_into_place(staging, out_dir, made, retired);
+    if (platform::is_terminal(stderr))
         messages << summary(out_dir, made,
                             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count())
                  << "\n";

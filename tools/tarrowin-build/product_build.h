@@ -1,7 +1,7 @@
 // One product's installer from its description, compiling nothing: make the uninstaller when
 // it asks for one, pack the product, write the product's resources (record, texts, pages,
 // pictures, licence, payloads) into a copy of the prebuilt installer of its codec, sign the
-// programs when asked, and put the previews for winsim beside them. Everything is made in a
+// programs when asked, and put the previews for winsim beside them (where they run: on Linux). Everything is made in a
 // staging folder inside OUTDIR and moved into place only when all of it succeeded.
 #pragma once
 
@@ -20,9 +20,9 @@ struct BuildOptions {
     std::string sign_command;  // the publisher's signing command with {in} and {out}; empty: unsigned
 };
 
-// Writes OUTDIR/setup.exe and OUTDIR/setup, its preview on winsim; with [uninstaller] also
-// OUTDIR/uninstall, the preview of the uninstaller setup.exe carries as entry 0. Throws
-// BuildError; then OUTDIR holds nothing new.
+// Writes OUTDIR/setup.exe and, on Linux, OUTDIR/setup, its preview on winsim; with
+// [uninstaller] also OUTDIR/uninstall, the preview of the uninstaller setup.exe carries as
+// entry 0. Throws BuildError; then OUTDIR holds nothing new.
 void build_product(const std::string& ini, const std::string& out_dir, const BuildOptions& options,
                    std::ostream& messages);
 

@@ -1,10 +1,5 @@
 #include "signature_check.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <span>
 
@@ -13,6 +8,7 @@
 #include "pe/header_fields.h"
 #include "pe/image.h"
 #include "pe/little_endian.h"
+#include "platform/mapped_file.h"
 
 namespace build {
 
@@ -22,32 +18,6 @@ namespace {
 const std::uint32_t CERTIFICATE_HEADER_SIZE = 8;  // dwLength, wRevision, wCertificateType
 const std::uint16_t CERTIFICATE_REVISION_1 = 0x0100, CERTIFICATE_REVISION_2 = 0x0200;
 const std::uint16_t CERTIFICATE_PKCS_SIGNED_DATA = 0x0002;
-
-// A file mapped for reading; empty when it cannot be.
-class MappedFile {
-public:
-    explicit MappedFile(const std::string& path) {
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat info {};
-        if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
-            if (fd >= 0) close(fd);
-            return;
-        }
-        void* mapped = mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        close(fd);
-        if (mapped != MAP_FAILED) bytes_ = {static_cast<const std::uint8_t*>(mapped), std::size_t(info.st_size)};
-    }
-    ~MappedFile() {
-        if (!bytes_.empty()) munmap(const_cast<std::uint8_t*>(bytes_.data()), bytes_.size());
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    std::span<const std::uint8_t> bytes() const { return bytes_; }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-};
 
 // Why the certificate table of `size` bytes at `at` is not a sequence of 8-byte aligned
 // WIN_CERTIFICATE entries of signed data filling it; empty when it is.
@@ -99,7 +69,7 @@ std::string signing_fault(std::span<const std::uint8_t> program, std::span<const
 }  // namespace
 
 void check_signed_program(const std::string& program, const std::string& signed_program, const std::string& command) {
-    const MappedFile before(program), after(signed_program);
+    const platform::MappedFile before(program), after(signed_program);
     const std::string fault = after.bytes().empty() ? std::string("it is empty") : signing_fault(before.bytes(), after.bytes());
     if (!fault.empty())
         throw BuildError("--sign \"" + command + "\" wrote " + signed_program + ", which is not the program signed: " +

@@ -5,50 +5,17 @@
 #include <sstream>
 
 #include "build_error.h"
-#include "child_process.h"
+#include "common/host_path.h"
 #include "common/quoted_value.h"
+#include "platform/command_interpreter.h"
+#include "platform/interruption.h"
 
 namespace build {
 
 namespace {
 
-// The shell's parameters that carry the paths: the command runs as `sh -c COMMAND sh IN OUT`.
-const char* const IN_PARAMETER = "\"$1\"";
-const char* const OUT_PARAMETER = "\"$2\"";
-
-// The command with {in} and {out} replaced by references to the parameters that carry the
-// paths, so that no path is ever shell text, however the publisher quoted it. Each reference
-// suits the quotes it stands in: between single quotes, which nothing expands inside, they
-// are closed around it; between double quotes it expands as it is, as one word.
-std::string with_parameters(const std::string& command) {
-    std::string line;
-    char quote = 0;  // the quote the scan is inside, if any
-    for (std::size_t at = 0; at < command.size();) {
-        const bool in = command.compare(at, 4, "{in}") == 0, out = command.compare(at, 5, "{out}") == 0;
-        if (in || out) {
-            const std::string parameter = in ? IN_PARAMETER : OUT_PARAMETER;
-            if (quote == '\'') line += "'" + parameter + "'";
-            else if (quote == '"') line += parameter.substr(1, 2);
-            else line += parameter;
-            at += in ? 4 : 5;
-            continue;
-        }
-        const char c = command[at];
-        if (c == '\\' && quote != '\'' && at + 1 < command.size()) {
-            // An escaped character quotes nothing: it and the backslash go as they are.
-            line += command.substr(at, 2);
-            at += 2;
-            continue;
-        }
-        if ((c == '\'' || c == '"') && (quote == 0 || quote == c)) quote = quote ? 0 : c;
-        line += c;
-        ++at;
-    }
-    return line;
-}
-
 std::string log_text(const std::string& log) {
-    std::ifstream in(log);
+    std::ifstream in(tools::host_path(log));
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -63,10 +30,15 @@ void check_sign_command(const std::string& command) {
 }
 
 void sign_program(const std::string& command, const std::string& in, const std::string& out, const std::string& log) {
-    const int status = run_together({{"/bin/sh", "-c", with_parameters(command), "sh", in, out}}, {log}, {""}).front();
+    const std::string name = tools::path_text(tools::host_path(in).filename());
+    const platform::InterpreterCommand run = platform::interpreter_command(command, in, out);
+    if (!run.refusal.empty())
+        throw BuildError("signing " + name + ": " + tools::quoted_value(command) + " cannot be given its paths: " +
+                         run.refusal);
+    const int status = platform::run_child(run.command, log);
     std::error_code error;
-    if (status != 0 || std::filesystem::file_size(out, error) == 0 || error)
-        throw BuildError("signing " + std::filesystem::path(in).filename().string() + " failed (" +
+    if (status != 0 || std::filesystem::file_size(tools::host_path(out), error) == 0 || error)
+        throw BuildError("signing " + name + " failed (" +
                          (status == 0 ? std::string("it wrote no signed program") : "exit status " + std::to_string(status)) +
                          "): " + tools::quoted_value(command) + " with {in} " + tools::quoted_path(in) +
                          " and {out} " + tools::quoted_path(out) + "\n" + log_text(log));

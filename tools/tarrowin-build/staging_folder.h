@@ -5,7 +5,10 @@
 // the remains of a build that was killed, and removes it.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "platform/staging_lock.h"
 
 namespace build {
 
@@ -26,7 +29,7 @@ private:
     std::string folder_, out_dir_;
     bool created_out_dir_ = false;
     bool kept_ = false;
-    int lock_ = -1;
+    std::unique_ptr<platform::FileLock> lock_;
 };
 
 // The name every staging folder's name begins with.

@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "banner_font.h"
+
 namespace pack {
 
-// `band` is the default band picture, a BMP file of 8 bits per pixel; `publisher` is in
-// Windows-1252. Answers the banner as a BMP file, or throws PackError when no font or
-// no band can be had.
-std::string draw_default_banner(const std::string& band, const std::string& publisher);
+// `band` is the default band picture, a BMP file of 8 bits per pixel; `font` the kit's
+// letters (banner_font.h); `publisher` is in Windows-1252. Answers the banner as a BMP file,
+// or throws PackError when the band is not the default band's shape or the font lacks a size.
+std::string draw_default_banner(const std::string& band, const BannerFont& font, const std::string& publisher);
 
 }  // namespace pack

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/host_path.h"
 #include "common/quoted_value.h"
 
 namespace fs = std::filesystem;
@@ -13,14 +14,14 @@ namespace {
 // The path with its links resolved, or as written made absolute when the host lacks it.
 fs::path resolved(const std::string& path) {
     std::error_code error;
-    fs::path real = fs::canonical(path, error);
-    if (error) return fs::absolute(path, error).lexically_normal();
+    fs::path real = fs::canonical(tools::host_path(path), error);
+    if (error) return fs::absolute(tools::host_path(path), error).lexically_normal();
     return real;
 }
 
 bool is_link(const std::string& path) {
     std::error_code error;
-    return fs::is_symlink(fs::symlink_status(path, error));
+    return fs::is_symlink(fs::symlink_status(tools::host_path(path), error));
 }
 
 bool lies_inside(const fs::path& file, const fs::path& folder) {
@@ -28,7 +29,7 @@ bool lies_inside(const fs::path& file, const fs::path& folder) {
     return !relative.empty() && *relative.begin() != "..";
 }
 
-std::string shown(const fs::path& path) { return tools::quoted_path(path.string()); }
+std::string shown(const fs::path& path) { return tools::quoted_path(tools::path_text(path)); }
 
 }  // namespace
 

@@ -3,10 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/depfile.h"
+#include "common/host_path.h"
 #include "pack_error.h"
 
 namespace pack {
@@ -15,12 +14,15 @@ bool write_if_changed(const std::string& path, const std::string& bytes) {
     if (std::optional<std::string> old = read_host_file(path); old && *old == bytes) return true;
     const std::string temporary = path + ".tmp";
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        std::ofstream out(tools::host_path(temporary), std::ios::binary | std::ios::trunc);
         if (!out) return false;
         out << bytes;
         if (!out.flush()) return false;
     }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    // std::filesystem's rename replaces the file on Windows too, where the C library's does not.
+    std::error_code error;
+    std::filesystem::rename(tools::host_path(temporary), tools::host_path(path), error);
+    return !error;
 }
 
 std::optional<unsigned> thread_count(const std::string& text) {
@@ -34,14 +36,17 @@ bool copy_if_changed(const std::string& from, const std::string& to) {
     if (same_file_bytes(from, to)) return true;
     std::error_code error;
     const std::string temporary = to + ".tmp";
-    std::filesystem::copy_file(from, temporary, std::filesystem::copy_options::overwrite_existing, error);
-    return !error && std::rename(temporary.c_str(), to.c_str()) == 0;
+    std::filesystem::copy_file(tools::host_path(from), tools::host_path(temporary),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (!error) std::filesystem::rename(tools::host_path(temporary), tools::host_path(to), error);
+    return !error;
 }
 
 PackWritten write_pack(const std::string& ini, const std::string& out_dir, const std::string& depfile,
                        PackOptions options, std::ostream& messages) {
     options.output_dir = absolute_path(out_dir);
-    mkdir(out_dir.c_str(), 0777);
+    std::error_code error;
+    std::filesystem::create_directory(tools::host_path(out_dir), error);
     options.streams = streams_into_folder(out_dir);
     PackOutput output = pack_product(ini, options, read_product_file, open_host_source);
     for (const std::string& warning : output.warnings) messages << warning << "\n";

@@ -1,15 +1,13 @@
 #include "payload_stream.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
+#include <filesystem>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
+#include "common/host_path.h"
 #include "common/quoted_value.h"
 #include "host_file.h"
 #include "pack_error.h"
@@ -20,20 +18,14 @@ namespace {
 
 class HostSource : public PayloadSource {
 public:
-    explicit HostSource(std::unique_ptr<HostFile> file) : file_(std::move(file)) {}
+    explicit HostSource(std::unique_ptr<platform::HostFile> file) : file_(std::move(file)) {}
 
     std::uint64_t size() const override { return file_->size(); }
-    std::optional<std::size_t> read(std::span<std::uint8_t> room) override {
-        for (;;) {
-            const ssize_t n = ::read(file_->descriptor(), room.data(), room.size());
-            if (n >= 0) return static_cast<std::size_t>(n);
-            if (errno != EINTR) return std::nullopt;
-        }
-    }
+    std::optional<std::size_t> read(std::span<std::uint8_t> room) override { return file_->read(room); }
     bool changed() const override { return file_->changed(); }
 
 private:
-    std::unique_ptr<HostFile> file_;
+    std::unique_ptr<platform::HostFile> file_;
 };
 
 class WholeSource : public PayloadSource {
@@ -95,7 +87,9 @@ public:
         if (!ok_) return false;
         finished_ = true;
         if (same_file_bytes(temporary_, path_)) return std::remove(temporary_.c_str()) == 0;
-        return std::rename(temporary_.c_str(), path_.c_str()) == 0;
+        std::error_code error;
+        std::filesystem::rename(tools::host_path(temporary_), tools::host_path(path_), error);
+        return !error;
     }
 
 private:
@@ -125,10 +119,9 @@ private:
 }  // namespace
 
 std::unique_ptr<PayloadSource> open_host_source(const std::string& path) {
-    auto file = std::make_unique<HostFile>(path);
+    auto file = std::make_unique<platform::HostFile>(path);
     if (!file->refusal().empty()) throw NotRegularFile(tools::quoted_path(path), file->refusal());
     if (!file->is_open()) return nullptr;
-    posix_fadvise(file->descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
     return std::make_unique<HostSource>(std::move(file));
 }
 

@@ -9,9 +9,9 @@
 #include <span>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 #include "build_texts.h"
+#include "common/host_path.h"
 #include "common/quoted_value.h"
 #include "common/utf8.h"
 #include "core/crc32.h"
@@ -40,14 +40,16 @@ std::string shown(const std::string& path) { return tools::quoted_path(path); }
 // What a message adds to a file that is there but no regular file.
 const char* const REGULAR_FILES_ONLY = "; a product's files are regular files, or symbolic links to them";
 
+// By the system's rules for paths: on Windows a backslash parts names too, and a drive
+// letter begins an absolute path.
 std::string folder_of(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string folder = tools::path_text(tools::host_path(path).parent_path());
+    return folder.empty() ? "." : folder;
 }
 
 std::string join(const std::string& folder, const std::string& name) {
-    if (name.empty() || name[0] == '/' || folder == ".") return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
+    if (name.empty() || folder == ".") return name;
+    return tools::path_text(tools::host_path(folder) / tools::host_path(name));
 }
 
 // A byte as a three-digit octal escape, which no following digit can run into.
@@ -412,10 +414,9 @@ std::vector<StreamFacts> compress_solid(const ProductDescription& p, const std::
 }  // namespace
 
 std::string absolute_path(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
-    char here[4096];
-    if (!getcwd(here, sizeof here)) return path;
-    return std::string(here) + "/" + path;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(tools::host_path(path), error);
+    return error ? path : tools::path_text(absolute);
 }
 
 namespace {
@@ -497,8 +498,19 @@ PreparedProduct prepare_product(const std::string& ini_path, const PackOptions& 
             const std::string band = join(options.art_dir, ART_RULES[ART_BANNER_BAND].default_file);
             std::optional<std::string> band_bytes = reader(band);
             if (!band_bytes) throw PackError("the default pictures are missing: cannot read " + shown(band));
+            std::optional<std::string> font_bytes = reader(options.banner_font);
+            if (!font_bytes)
+                throw PackError("the default banner's letters are missing: cannot read " + shown(options.banner_font));
+            BannerFont font;
+            try {
+                font = read_banner_font(*font_bytes);
+            } catch (const PackError& e) {
+                throw PackError("the default banner's letters are damaged: " + shown(options.banner_font) + ": " +
+                                e.what());
+            }
             out.inputs.push_back(band);
-            out.files[BANNER_FILE] = draw_default_banner(*band_bytes, product.publisher.text);
+            out.inputs.push_back(options.banner_font);
+            out.files[BANNER_FILE] = draw_default_banner(*band_bytes, font, product.publisher.text);
             art_files[id] = output_path(options, BANNER_FILE);
         } else {
             const std::string path = join(options.art_dir, rule.default_file);

@@ -26,6 +26,7 @@ struct PackProgress {
 
 struct PackOptions {
     std::string art_dir;     // the default pictures and icons
+    std::string banner_font; // the letters of the default banner (banner_font.h)
     std::string output_dir;  // where the files will be written; the resource header names them there
     unsigned threads = 0;    // 0: one for each core
     lzhuf::Options encoding;  // release packing takes the encoder's best setting

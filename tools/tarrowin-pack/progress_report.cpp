@@ -1,11 +1,11 @@
 #include "progress_report.h"
 
-#include <unistd.h>
+#include "platform/terminal.h"
 
 namespace pack {
 
 std::function<void(const PackProgress&)> terminal_progress(std::FILE* out) {
-    if (!isatty(fileno(out))) return {};
+    if (!platform::is_terminal(out)) return {};
     return [out](const PackProgress& p) {
         const double megabytes = static_cast<double>(p.bytes_done) / 1e6;
         const double speed = p.seconds > 0 ? megabytes / p.seconds : 0;

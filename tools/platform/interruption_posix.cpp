@@ -1,4 +1,4 @@
-#include "interruption.h"
+#include "platform/interruption.h"
 
 #include <csignal>
 #include <filesystem>
@@ -9,11 +9,14 @@
 #include <thread>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+
+#include "platform/staging_lock.h"
 
 extern char** environ;
 
-namespace build {
+namespace platform {
 
 namespace {
 
@@ -53,6 +56,7 @@ void clean_up() {
         if (all) break;
         usleep(10000);
     }
+    release_file_locks();
     for (const std::string& folder : folders) {
         std::error_code error;
         for (int attempt = 0; attempt < 3 && std::filesystem::exists(folder, error); ++attempt)
@@ -83,6 +87,31 @@ void watch() {
     end_by(signal);
 }
 
+// Starts a child with posix_spawnp unless the build is being interrupted, and makes it known,
+// so that an interruption ends it; answers its process id, or -1.
+pid_t start_child(char* const* argv, const posix_spawn_file_actions_t* actions) {
+    std::lock_guard<std::mutex> lock(watch_mutex);
+    if (interrupted) return -1;
+    // The child takes the signals as any program does, not as this one's threads do.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults = watched_signals();
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t child = -1;
+    if (posix_spawnp(&child, argv[0], actions, &attributes, argv, environ) != 0) child = -1;
+    posix_spawnattr_destroy(&attributes);
+    if (child > 0) children.insert(child);
+    return child;
+}
+
+void forget_child(pid_t child) {
+    std::lock_guard<std::mutex> lock(watch_mutex);
+    children.erase(child);
+}
+
 }  // namespace
 
 void watch_interruptions() {
@@ -101,29 +130,32 @@ void keep_on_interruption(const std::string& folder) {
     folders.erase(folder);
 }
 
-pid_t start_child(const ChildStart& start) {
-    std::lock_guard<std::mutex> lock(watch_mutex);
-    if (interrupted) return -1;
-    // The child takes the signals as any program does, not as this one's threads do.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, defaults = watched_signals();
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t child = -1;
-    if (posix_spawnp(&child, start.program, static_cast<const posix_spawn_file_actions_t*>(start.file_actions),
-                     &attributes, start.argv, environ) != 0)
-        child = -1;
-    posix_spawnattr_destroy(&attributes);
-    if (child > 0) children.insert(child);
-    return child;
+void hold_if_interrupted() {
+    bool now = false;
+    {
+        std::lock_guard<std::mutex> lock(watch_mutex);
+        now = interrupted;
+    }
+    while (now) pause();
 }
 
-void forget_child(pid_t child) {
-    std::lock_guard<std::mutex> lock(watch_mutex);
-    children.erase(child);
+int run_child(const ChildCommand& command, const std::string& log) {
+    std::vector<std::string> words{command.program};
+    words.insert(words.end(), command.arguments.begin(), command.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const pid_t child = start_child(argv.data(), &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    if (child < 0) return -1;
+    int status = 0;
+    const bool waited = waitpid(child, &status, 0) == child;
+    forget_child(child);
+    return waited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace build
+}  // namespace platform
