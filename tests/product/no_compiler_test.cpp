@@ -46,7 +46,8 @@ TEST(NoCompiler, ABuildStartsNoProcessButTheSigningCommand) {
         SCOPED_TRACE(c.what);
         const fs::path trace = folder / "trace.txt";
         const BuildCommand build =
-            RunCommandIn(folder, "strace -f -qq -e trace=execve -o '" + trace.string() + "' '" TARROWIN_BINARY_DIR
+            // The leak checker of a sanitizing build cannot work under a tracer, and is not what this test is about.
+            RunCommandIn(folder, "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=execve -o '" + trace.string() + "' '" TARROWIN_BINARY_DIR
                                  "/bin/tarrowin-build' " + c.options + product + "out");
         ASSERT_EQ(build.status, 0) << build.output << "\n(strace is installed by scripts/install-deps)";
         EXPECT_EQ(ProgramsStarted(trace), c.expected) << ReadBytes(trace);
