@@ -343,7 +343,8 @@ TEST(LzmaEncoder, StartsAgainPlainWhenTheTrialOverturnsTheGuess) {
     const lzma_pack::SolidResult result = lzma_pack::encode_solid(
         sizes, [&](std::size_t i) { return gated.open(i); },
         [&](std::size_t i, std::span<const std::uint8_t> bytes) { parts[i].insert(parts[i].end(), bytes.begin(), bytes.end()); });
-    EXPECT_EQ(gated.opens(0), 3) << "the trial, the encoding on the guess, the encoding again";
+    EXPECT_EQ(gated.opens(0), 4) << "the look at what the product holds, the trial, the encoding on the guess, the "
+                                    "encoding again";
     EXPECT_FALSE(result.programs_filtered);
     EXPECT_EQ(parts, pack_on(files, false).parts) << "only the second encoding's bytes were written";
     LzmaHeader header;
@@ -372,9 +373,10 @@ TEST(LzmaEncoder, EndsWithAFaultOfEitherThread) {
         };
     };
     auto ignore = [](std::size_t, std::span<const std::uint8_t>) {};
-    for (int failing_open : {1, 2}) {
+    for (int failing_open : {2, 3}) {
         SCOPED_TRACE(failing_open);
-        // The program is opened by the trial and by the encoding, in either order.
+        // After a look at its first bytes, the program is opened by the trial and by the
+        // encoding, in either order.
         std::atomic<int> opens{0};
         EXPECT_THROW(lzma_pack::encode_solid(sizes,
                                              [&](std::size_t i) { return reader(i, i == 0 && ++opens == failing_open); },
@@ -387,4 +389,42 @@ TEST(LzmaEncoder, EndsWithAFaultOfEitherThread) {
                      sizes, [&](std::size_t i) { return reader(i, false); },
                      [](std::size_t, std::span<const std::uint8_t>) { throw ReadFault(); }),
                  ReadFault);
+}
+
+// The stream's options follow what the product mostly holds, by bytes: programs, or anything
+// else; the header tells the installer which model the stream uses, and liblzma decodes it so.
+TEST(LzmaEncoder, ChoosesItsOptionsByWhatTheProductMostlyHolds) {
+    const Bytes calls = program_calling(4000);
+    const struct {
+        const char* name;
+        std::vector<Bytes> files;
+        unsigned literal_context_bits;
+    } cases[] = {
+        {"programs", {calls, english_text(calls.size() / 2, 20)}, lzma_pack::programs_options.literal_context_bits},
+        {"text", {calls, english_text(calls.size() * 2, 21)}, lzma_pack::documents_options.literal_context_bits},
+        {"no program", {english_text(5000, 22)}, lzma_pack::documents_options.literal_context_bits},
+    };
+    static_assert(lzma_pack::programs_options.literal_context_bits != lzma_pack::documents_options.literal_context_bits);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const lzma_pack::SolidStream solid = lzma_pack::encode_solid(spans_of(c.files));
+        LzmaHeader header;
+        ASSERT_TRUE(ReadLzmaHeader(solid.parts[0].data(), DWORD(solid.parts[0].size()), &header));
+        EXPECT_EQ(header.LiteralContextBits, c.literal_context_bits);
+        LzmaSettings s;
+        s.lc = header.LiteralContextBits;
+        s.lp = header.LiteralPositionBits;
+        s.pb = header.PositionBits;
+        s.dictionary = header.DictionarySize;
+        Bytes expected;
+        for (Bytes file : c.files) {
+            if (solid.programs_filtered && lzma_pack::is_program(file)) lzma_pack::apply_branch_filter(file);
+            expected.insert(expected.end(), file.begin(), file.end());
+        }
+        const Bytes stream = joined(solid.parts);
+        const LiblzmaDecoding decoded =
+            liblzma_decode(std::span(stream).subspan(LZMA_HEADER_SIZE), s, expected.size());
+        ASSERT_TRUE(decoded.ok);
+        EXPECT_TRUE(decoded.bytes == expected);
+    }
 }

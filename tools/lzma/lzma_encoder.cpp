@@ -31,9 +31,9 @@ std::string liblzma_error(const char* what, lzma_ret ret) {
     return std::string("liblzma ") + what + " failed (lzma_ret " + std::to_string(int(ret)) + ")";
 }
 
-std::vector<std::uint8_t> header_bytes(const Settings& settings, std::uint32_t dictionary_size, bool programs_filtered) {
+std::vector<std::uint8_t> header_bytes(const StreamOptions& stream, std::uint32_t dictionary_size, bool programs_filtered) {
     const unsigned properties =
-        (settings.position_bits * 5 + settings.literal_position_bits) * 9 + settings.literal_context_bits;
+        (stream.position_bits * 5 + stream.literal_position_bits) * 9 + stream.literal_context_bits;
     return {std::uint8_t(properties),          std::uint8_t(dictionary_size),
             std::uint8_t(dictionary_size >> 8), std::uint8_t(dictionary_size >> 16),
             std::uint8_t(dictionary_size >> 24), std::uint8_t(programs_filtered ? 1 : 0)};
@@ -45,39 +45,43 @@ using Output = std::function<void(std::span<const std::uint8_t>)>;
 // guess the encoding went on.
 struct EncodingStopped {};
 
-// liblzma's options for the stream and for the trial.
-struct EncoderOptions {
+// How liblzma searches: the stream's search, with its nice length and depth from the stream's
+// options, and the trial's.
+struct Search {
     lzma_mode mode;
     lzma_match_finder match_finder;
-    std::uint32_t nice_length;  // a match this long is taken without looking for a longer one
-    std::uint32_t depth;        // match finder steps a position at most; 0: liblzma's own choice
+    std::uint32_t nice_length;
+    std::uint32_t depth;
 };
 
-// The stream's options. A binary-tree match finder on four-byte hashes finds the longest
-// matches at every position, which the normal mode's cheapest-path parse needs; a hash chain
-// (hc4) loses ... (measured below).
-constexpr EncoderOptions stream_options = {LZMA_MODE_NORMAL, LZMA_MF_BT4, 273, 512};
+// The stream: liblzma's normal mode (its cheapest-path parse) over a binary-tree match finder
+// on four-byte hashes, which finds the longest matches at every position. A hash chain (hc4)
+// came out larger and slower on the programs: 4,822,723 bytes in 15.0 s against 4,759,133 in
+// 10.4 s at nice length 64.
+Search stream_search(const StreamOptions& stream) {
+    return {LZMA_MODE_NORMAL, LZMA_MF_BT4, stream.nice_length, stream.depth};
+}
 // The branch filter's trial: liblzma's preset 1 (its fast mode, a hash chain, 128-byte nice
-// length, 8 steps), which ranks filtered and plain as the stream's options do on these inputs.
-constexpr EncoderOptions trial_options = {LZMA_MODE_FAST, LZMA_MF_HC4, 128, 8};
+// length, 8 steps), which ranks filtered and plain as the stream's search does on these inputs.
+constexpr Search trial_search = {LZMA_MODE_FAST, LZMA_MF_HC4, 128, 8};
 constexpr std::uint32_t trial_window = 1u << 20;  // the preset's own
 
 // liblzma's raw LZMA1 encoder with the window and properties given and no end mark (the
 // installer knows each file's size).
 class StreamWriter {
 public:
-    StreamWriter(const EncoderOptions& encoder, const Settings& settings, std::uint32_t dictionary_size, Output out)
+    StreamWriter(const Search& search, const StreamOptions& stream, std::uint32_t dictionary_size, Output out)
         : out_(std::move(out)) {
         lzma_options_lzma options;
         if (lzma_lzma_preset(&options, 6)) throw EncodeError("liblzma has no preset 6");
-        options.mode = encoder.mode;
-        options.mf = encoder.match_finder;
-        options.nice_len = encoder.nice_length;
-        options.depth = encoder.depth;
+        options.mode = search.mode;
+        options.mf = search.match_finder;
+        options.nice_len = search.nice_length;
+        options.depth = search.depth;
         options.dict_size = dictionary_size;
-        options.lc = settings.literal_context_bits;
-        options.lp = settings.literal_position_bits;
-        options.pb = settings.position_bits;
+        options.lc = stream.literal_context_bits;
+        options.lp = stream.literal_position_bits;
+        options.pb = stream.position_bits;
         options.ext_flags = 0;
         lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
         const lzma_ret ret = lzma_raw_encoder(&stream_, filters);
@@ -177,9 +181,9 @@ private:
 bool branch_filter_pays(const std::vector<std::uint64_t>& sizes, const OpenFile& open, const Settings& settings,
                         const std::atomic<bool>& stop) {
     std::uint64_t plain = 0, filtered = 0;
-    StreamWriter plain_writer(trial_options, settings, trial_window,
+    StreamWriter plain_writer(trial_search, *settings.stream, trial_window,
                               [&](std::span<const std::uint8_t> bytes) { plain += bytes.size(); });
-    StreamWriter filtered_writer(trial_options, settings, trial_window,
+    StreamWriter filtered_writer(trial_search, *settings.stream, trial_window,
                                  [&](std::span<const std::uint8_t> bytes) { filtered += bytes.size(); });
     bool any_program = false;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
@@ -239,7 +243,7 @@ std::vector<std::uint64_t> compress_files(const std::vector<std::uint64_t>& size
                                           const Settings& settings, std::uint32_t dictionary_size,
                                           FilterChoice& choice, const Output& out, const Progress& progress,
                                           const std::atomic<bool>& stop) {
-    StreamWriter writer(stream_options, settings, dictionary_size, out);
+    StreamWriter writer(stream_search(*settings.stream), *settings.stream, dictionary_size, out);
     std::vector<std::uint64_t> checks;
     std::uint64_t total_read = 0;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
@@ -428,7 +432,7 @@ std::optional<Attempt> encode_beside_check(const std::vector<std::uint64_t>& siz
             if (!choice.settle(filter)) {
                 overturned = true;
             } else {
-                StreamCheck stream(header_bytes(settings, dictionary_size, filter), sizes, write);
+                StreamCheck stream(header_bytes(*settings.stream, dictionary_size, filter), sizes, write);
                 for (std::vector<std::uint8_t> bytes; queue.pop(bytes);) stream.add(bytes);
                 if (queue.whole()) {
                     stream.finish();
@@ -469,13 +473,28 @@ std::optional<Attempt> encode_beside_check(const std::vector<std::uint64_t>& siz
     return attempt;
 }
 
+// Whether programs (files that begin with "MZ") make up at least half of the files' bytes.
+bool mostly_programs(const std::vector<std::uint64_t>& sizes, const OpenFile& open) {
+    std::uint64_t programs = 0, total = 0;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        total += sizes[i];
+        if (sizes[i] < 2) continue;
+        FileReader read = open(i);
+        std::uint8_t start[2];
+        std::size_t got = 0;
+        for (std::size_t n = 1; got < 2 && n != 0; got += n) n = std::min(read(std::span(start + got, 2 - got)), 2 - got);
+        if (is_program(std::span(start, got))) programs += sizes[i];
+    }
+    return programs * 2 >= total && programs != 0;
+}
+
 // The same in turns on this thread, the trial's answer known.
 Attempt encode_then_check(const std::vector<std::uint64_t>& sizes, const OpenFile& open, const WritePart& write,
                           const Settings& settings, std::uint32_t dictionary_size, bool filter,
                           const Progress& progress) {
     static const std::atomic<bool> never{false};
     FilterChoice choice(filter);
-    StreamCheck stream(header_bytes(settings, dictionary_size, filter), sizes, write);
+    StreamCheck stream(header_bytes(*settings.stream, dictionary_size, filter), sizes, write);
     Attempt attempt;
     attempt.programs_filtered = filter;
     attempt.checks = compress_files(sizes, open, settings, dictionary_size, choice,
@@ -495,18 +514,20 @@ SolidResult encode_solid(const std::vector<std::uint64_t>& sizes, const OpenFile
     SolidResult result;
     result.dictionary_size =
         std::uint32_t(std::clamp<std::uint64_t>(total, dictionary_minimum, settings.dictionary_limit));
+    Settings chosen = settings;
+    if (!chosen.stream) chosen.stream = mostly_programs(sizes, open) ? programs_options : documents_options;
     std::optional<bool> known;
     if (settings.branch_filter != BranchFilter::when_it_pays) known = settings.branch_filter == BranchFilter::always;
     std::optional<Attempt> attempt;
     if (settings.second_thread) {
-        attempt = encode_beside_check(sizes, open, write, settings, result.dictionary_size, known, progress);
+        attempt = encode_beside_check(sizes, open, write, chosen, result.dictionary_size, known, progress);
         // The trial found that the filter does not pay after the encoding had filtered a
         // program on the guess that it does: again, plain.
-        if (!attempt) attempt = encode_beside_check(sizes, open, write, settings, result.dictionary_size, false, progress);
+        if (!attempt) attempt = encode_beside_check(sizes, open, write, chosen, result.dictionary_size, false, progress);
     } else {
         static const std::atomic<bool> never{false};
-        const bool filter = known ? *known : branch_filter_pays(sizes, open, settings, never);
-        attempt = encode_then_check(sizes, open, write, settings, result.dictionary_size, filter, progress);
+        const bool filter = known ? *known : branch_filter_pays(sizes, open, chosen, never);
+        attempt = encode_then_check(sizes, open, write, chosen, result.dictionary_size, filter, progress);
     }
     for (std::size_t i = 0; i < sizes.size(); ++i)
         if (attempt->decoded_checks.at(i) != attempt->checks.at(i))

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -20,12 +21,30 @@ enum class BranchFilter {
     never,
 };
 
+// liblzma's search and the model's properties.
+struct StreamOptions {
+    unsigned literal_context_bits;   // lc
+    unsigned literal_position_bits;  // lp
+    unsigned position_bits;          // pb
+    std::uint32_t nice_length;       // a match this long is taken without looking for a longer one
+    std::uint32_t depth;             // match finder steps at a position at most; 0: liblzma's choice
+};
+
+// Measured on the bench products (54 Windows programs and libraries, 25.6 MB; 757 text, HTML
+// and BMP files, 14.2 MB), liblzma's CPU time and the stream's size. In programs few repeats
+// run past 64 bytes: a nice length of 64 (the depth liblzma's, 48) takes 10.4 s against 13.5 s
+// at 273 with 512 steps, for 4,759,133 bytes against 4,749,537; at 32 the stream grows by 1%
+// for little more speed. Three bits of the previous byte and no position bits suit code.
+inline constexpr StreamOptions programs_options = {3, 0, 0, 64, 0};
+// Text repeats at length: 273 and 512 steps give 1,442,808 bytes, 64 gives 2.6% more, 128
+// 0.9%, 192 0.3%; four bits of the previous byte save 1,082 bytes more (on programs they cost
+// 4,668). Fewer steps save little time here: 100 steps took 6% less and 442 bytes more.
+inline constexpr StreamOptions documents_options = {4, 0, 0, 273, 512};
+
 struct Settings {
-    // The model's properties. Measured on programs and documents alike: no position bits,
-    // three bits of the previous byte.
-    unsigned literal_context_bits = 3;
-    unsigned literal_position_bits = 0;
-    unsigned position_bits = 0;
+    // None given: programs_options for a product whose programs (files that begin with "MZ")
+    // make up at least half of its bytes, documents_options for any other.
+    std::optional<StreamOptions> stream;
     // The window is the whole product, up to this; a larger product is compressed with a
     // window of this size, and the installer allocates that much. The encoder's match finder
     // takes some 11.5 times the window (387 MB at 32 MiB, 706 MB at 64 MiB), which keeps a
