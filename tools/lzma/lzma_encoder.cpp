@@ -65,6 +65,10 @@ Search stream_search(const StreamOptions& stream) {
 // length, 8 steps), which ranks filtered and plain as the stream's search does on these inputs.
 constexpr Search trial_search = {LZMA_MODE_FAST, LZMA_MF_HC4, 128, 8};
 constexpr std::uint32_t trial_window = 1u << 20;  // the preset's own
+// The trial judges by the programs' first 8 MiB. On the bench programs that ranks the two as
+// all 25.6 MB do (2,351,379 bytes filtered against 2,372,580 plain; 5,949,042 against
+// 5,975,677), in 2.3 s of CPU instead of 5.3 s.
+constexpr std::uint64_t trial_budget = 8u << 20;
 
 // liblzma's raw LZMA1 encoder with the window and properties given and no end mark (the
 // installer knows each file's size).
@@ -177,7 +181,8 @@ private:
 };
 
 // Whether the programs among the files come out smaller through the branch filter, in a fast
-// trial compression of the programs alone, each way. Gives up when `stop` is set.
+// trial compression of the programs alone (up to the budget), each way. Gives up when `stop`
+// is set.
 bool branch_filter_pays(const std::vector<std::uint64_t>& sizes, const OpenFile& open, const Settings& settings,
                         const std::atomic<bool>& stop) {
     std::uint64_t plain = 0, filtered = 0;
@@ -186,16 +191,18 @@ bool branch_filter_pays(const std::vector<std::uint64_t>& sizes, const OpenFile&
     StreamWriter filtered_writer(trial_search, *settings.stream, trial_window,
                                  [&](std::span<const std::uint8_t> bytes) { filtered += bytes.size(); });
     bool any_program = false;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
+    std::uint64_t left = trial_budget;
+    for (std::size_t i = 0; i < sizes.size() && left > 0; ++i) {
         if (sizes[i] < 2) continue;
         FileReader read = open(i);
         FilterPass filter([] { return true; }, false);
         for (bool end = false, first = true; !end; first = false) {
             if (stop) throw EncodingStopped();
             // Two bytes first: they say whether the file is a program at all.
-            std::span<std::uint8_t> room = filter.room(first ? 2 : piece);
+            std::span<std::uint8_t> room = filter.room(std::size_t(std::min<std::uint64_t>(first ? 2 : piece, left)));
             const std::size_t got = std::min(read(room), room.size());
-            end = got == 0;
+            left -= got;
+            end = got == 0 || left == 0;
             if (first && !is_program(room.subspan(0, got))) break;
             any_program = true;
             plain_writer.write(room.subspan(0, got));
