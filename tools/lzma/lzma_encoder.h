@@ -31,14 +31,16 @@ struct StreamOptions {
 };
 
 // Measured on the bench products (54 Windows programs and libraries, 25.6 MB; 757 text, HTML
-// and BMP files, 14.2 MB), liblzma's CPU time and the stream's size. In programs few repeats
-// run past 64 bytes: a nice length of 64 (the depth liblzma's, 48) takes 10.4 s against 13.5 s
-// at 273 with 512 steps, for 4,759,133 bytes against 4,749,537; at 32 the stream grows by 1%
-// for little more speed. Three bits of the previous byte and no position bits suit code.
+// and BMP files, 14.2 MB): the stream's size and liblzma's CPU time, the better of two or
+// three runs on the shared machine. In programs few repeats run past 64 bytes: a nice length
+// of 64 (the depth liblzma's, 48) takes 10.4 s against 13.5 s at 273 with 512 steps, for
+// 4,759,133 bytes against 4,749,537; at 32 the stream grows by 1% for little more speed.
+// Three bits of the previous byte and no position bits suit code.
 inline constexpr StreamOptions programs_options = {3, 0, 0, 64, 0};
 // Text repeats at length: 273 and 512 steps give 1,442,808 bytes, 64 gives 2.6% more, 128
 // 0.9%, 192 0.3%; four bits of the previous byte save 1,082 bytes more (on programs they cost
-// 4,668). Fewer steps save little time here: 100 steps took 6% less and 442 bytes more.
+// 4,668). Fewer steps save little time here: 100 took 2% less, within the runs' spread, for
+// 705 bytes more.
 inline constexpr StreamOptions documents_options = {4, 0, 0, 273, 512};
 
 struct Settings {
