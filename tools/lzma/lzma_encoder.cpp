@@ -61,13 +61,13 @@ struct Search {
 Search stream_search(const StreamOptions& stream) {
     return {LZMA_MODE_NORMAL, LZMA_MF_BT4, stream.nice_length, stream.depth};
 }
-// The branch filter's trial: liblzma's preset 1 (its fast mode, a hash chain, 128-byte nice
-// length, 8 steps), which ranks filtered and plain as the stream's search does on these inputs.
-constexpr Search trial_search = {LZMA_MODE_FAST, LZMA_MF_HC4, 128, 8};
-constexpr std::uint32_t trial_window = 1u << 20;  // the preset's own
-// The trial judges by the programs' first 8 MiB. On the bench programs that ranks the two as
-// all 25.6 MB do (2,351,379 bytes filtered against 2,372,580 plain; 5,949,042 against
-// 5,975,677), in 2.3 s of CPU instead of 5.3 s.
+// The branch filter's trial: the search of liblzma's preset 0 (its fast mode, a hash chain on
+// three-byte hashes, 128-byte nice length, 4 steps) in a 1 MiB window, on the programs' first
+// 8 MiB. On the bench programs that ranks the two as preset 1 on all 25.6 MB does (2,407,280
+// bytes filtered against 2,429,392 plain; 5,949,042 against 5,975,677), in 1.3 s of CPU
+// instead of 5.3 s.
+constexpr Search trial_search = {LZMA_MODE_FAST, LZMA_MF_HC3, 128, 4};
+constexpr std::uint32_t trial_window = 1u << 20;
 constexpr std::uint64_t trial_budget = 8u << 20;
 
 // liblzma's raw LZMA1 encoder with the window and properties given and no end mark (the
