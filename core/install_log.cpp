@@ -64,29 +64,6 @@ BOOL MakeLogPath(LPSTR path, BOOL temporary)
     return TRUE;
 }
 
-BOOL IsPlainRelativePath(LPCSTR path)
-{
-    int levelLength = 0;
-    int dots = 0;
-    for (LPCSTR p = path;; p++) {
-        if (*p == '\\' || *p == '\0') {
-            if (levelLength == 0 || levelLength == dots) {
-                return FALSE;
-            }
-            if (*p == '\0') {
-                return TRUE;
-            }
-            levelLength = 0;
-            dots = 0;
-        } else if (*p == ':' || *p == '/') {
-            return FALSE;
-        } else {
-            levelLength++;
-            dots += *p == '.';
-        }
-    }
-}
-
 // Copies a counted text of the log into a terminated one; false when it is empty, too long
 // or holds a NUL.
 static BOOL CopyLoggedText(LPSTR output, const BYTE* text, WORD length)

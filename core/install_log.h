@@ -75,6 +75,3 @@ BOOL ReadFileCrc(LPCSTR path, DWORD* size, DWORD* crc);
 // record logged.
 BOOL IsAsLogged(LPCSTR path, const LogRecord* record);
 
-// True when the relative path is one an entry can be written to: no drive, no leading
-// backslash, no level that is empty or only full stops, no forward slash.
-BOOL IsPlainRelativePath(LPCSTR path);

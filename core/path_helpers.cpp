@@ -101,3 +101,26 @@ LPCSTR FindExtension(LPCSTR name)
     }
     return lastStop;
 }
+
+BOOL IsPlainRelativePath(LPCSTR path)
+{
+    int levelLength = 0;
+    int dots = 0;
+    for (LPCSTR p = path;; p++) {
+        if (*p == '\\' || *p == '\0') {
+            if (levelLength == 0 || levelLength == dots) {
+                return FALSE;
+            }
+            if (*p == '\0') {
+                return TRUE;
+            }
+            levelLength = 0;
+            dots = 0;
+        } else if (*p == ':' || *p == '/') {
+            return FALSE;
+        } else {
+            levelLength++;
+            dots += *p == '.';
+        }
+    }
+}

@@ -38,3 +38,8 @@ void FormatThousands(HWND dialog, int controlId, DWORD value);
 // Handles the messages of the window and its children, one per pass, until the duration
 // in milliseconds has passed; between them the thread sleeps.
 void PumpMessagesFor(HWND window, DWORD duration);
+
+// True when the relative path names a place strictly below a folder, as an entry's file or a
+// Start Menu group: no drive, no leading backslash, no level that is empty or only full stops,
+// no forward slash.
+BOOL IsPlainRelativePath(LPCSTR path);

@@ -10,32 +10,9 @@
 #include "core/path_helpers.h"
 #include "registration/shortcuts.h"
 
-// True when the group names a folder strictly below ProgramsDir: not empty, and no level
-// of it empty, "." or "..".
-static BOOL IsGroupBelowPrograms(LPCSTR group)
-{
-    int levelLength = 0;
-    int dots = 0;
-    for (LPCSTR p = group;; p++) {
-        if (*p == '\\' || *p == '\0') {
-            if (levelLength == 0 || levelLength == dots) {
-                return FALSE;
-            }
-            if (*p == '\0') {
-                return TRUE;
-            }
-            levelLength = 0;
-            dots = 0;
-        } else {
-            levelLength++;
-            dots += *p == '.';
-        }
-    }
-}
-
 void RemoveShortcuts(void)
 {
-    if (!IsDriveLetterPath(InstallState.ProgramsDir) || !IsGroupBelowPrograms(InstallState.GroupName)) {
+    if (!IsDriveLetterPath(InstallState.ProgramsDir) || !IsPlainRelativePath(InstallState.GroupName)) {
         return;
     }
     char groupFolder[GROUP_PATH_SIZE];

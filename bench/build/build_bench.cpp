@@ -1,8 +1,9 @@
 // Building an installer as a publisher does, beside NSIS: the two products that
 // assemble-products makes from real Windows programs and documents, each built with
 // tarrowin-build (with the LZHUF codec and with the LZMA one) and with makensis (zlib, lzma,
-// and lzma solid) in the same run, with the size of each setup.exe; then a product with one
-// file of a gigabyte, built and installed on winsim. Every build is measured as a whole process
+// and lzma solid) in the same run, with the size of each setup.exe; then an LZMA product of
+// 200 MB in 40 generated files, built; then a product with one file of a gigabyte, built and
+// installed on winsim. Every build is measured as a whole process
 // tree: wall time, CPU time (user and system, the children's included) and peak memory (the
 // sum of the tree's resident sizes, sampled every 10 ms), besides the largest single process.
 // tarrowin-build runs without the compiler cache, as a product's first build does.
@@ -262,6 +263,89 @@ void BM_LargeFile(benchmark::State& state) {
     }
 }
 
+// --- An LZMA product of 200 MB in 40 files: program-like bytes, text and noise in turn. -----
+
+const int kMixedFiles = 40;
+const std::size_t kMixedFileSize = 5'000'000;
+
+// Program-like bytes: "MZ", then a few hundred short instruction sequences repeated in any
+// order, with calls (E8 and a relative operand) to a few hundred functions between them.
+std::string program_like(std::mt19937_64& random) {
+    std::vector<std::string> sequences(300);
+    for (std::string& sequence : sequences)
+        for (std::size_t k = 2 + random() % 10; k > 0; --k) sequence.push_back(static_cast<char>(random() % 256));
+    std::string bytes = "MZ";
+    while (bytes.size() < kMixedFileSize) {
+        for (std::size_t k = 1 + random() % 4; k > 0; --k) bytes += sequences[random() % sequences.size()];
+        const std::uint32_t target = 0x1000 + static_cast<std::uint32_t>(random() % 400) * 0x40;
+        const std::uint32_t relative = target - static_cast<std::uint32_t>(bytes.size() + 5);
+        bytes.push_back(static_cast<char>(0xE8));
+        for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<char>(relative >> (8 * k)));
+    }
+    return bytes;
+}
+
+std::string text_like(std::mt19937_64& random) {
+    static const char* const words[] = {"amber", "ledger", "window", "signal", "copper", "harbour", "lantern",
+                                        "meadow", "quartz", "ribbon", "saddle", "thimble", "the", "of", "and"};
+    std::string text;
+    while (text.size() < kMixedFileSize) {
+        text += words[random() % 15];
+        text += random() % 11 ? " " : ".\r\n";
+    }
+    return text;
+}
+
+std::string noise(std::mt19937_64& random) {
+    std::string bytes(kMixedFileSize, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    return bytes;
+}
+
+fs::path make_mixed_lzma_product() {
+    const fs::path folder = kProducts / "lzma-200MB";
+    fs::create_directories(folder / "files");
+    std::ofstream(folder / "LICENSE.txt") << "Benchmark product.\r\n";
+    std::ofstream ini(folder / "product.ini");
+    ini << "[product]\nname = Mixed\nversion = 1.0\ntagline = Two Hundred Megabytes\npublisher = Tarrowin Bench\n"
+           "web_page = http://bench.example/\nsupport_email = bench@bench.example\n"
+           "file_timestamp = 2020-01-01 00:00:00\ncodec = lzma\n";
+    for (int i = 0; i < kMixedFiles; ++i) {
+        static const char* const extensions[] = {"exe", "txt", "dat"};
+        const std::string name = "file" + std::to_string(i) + "." + extensions[i % 3];
+        const fs::path path = folder / "files" / name;
+        if (!fs::exists(path) || fs::file_size(path) != kMixedFileSize) {
+            std::mt19937_64 random(100 + static_cast<unsigned>(i));
+            std::string bytes = i % 3 == 0 ? program_like(random) : i % 3 == 1 ? text_like(random) : noise(random);
+            bytes.resize(kMixedFileSize);
+            std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        ini << "\n[entry]\nfile = " << name << "\nflags = " << (i == 0 ? "ENTRY_TO_WINDOWS_DIR" : "ENTRY_IN_PROGRAM_DIR")
+            << " | ENTRY_ALWAYS_WRITE\nsource = files/" << name << "\n";
+    }
+    return folder;
+}
+
+void BM_MixedLzmaProduct(benchmark::State& state) {
+    const fs::path folder = make_mixed_lzma_product();
+    const fs::path out = kWork / "lzma-200MB";
+    for (auto _ : state) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        const Measured build = run_measured({TARROWIN_BUILD, (folder / "product.ini").string(), (out / "setup").string()},
+                                            {"CCACHE_DISABLE=1"}, out / "build-log.txt");
+        if (build.status != 0) {
+            state.SkipWithError("tarrowin-build failed for the 200 MB LZMA product; see bench-work/lzma-200MB/build-log.txt");
+            return;
+        }
+        const std::uint64_t size = fs::exists(out / "setup" / "setup.exe") ? fs::file_size(out / "setup" / "setup.exe") : 0;
+        report(state, build, size);
+        std::printf("200 MB LZMA product: built in %.1f s (%.1f s of CPU), the build's process tree at most %.0f MB "
+                    "(its largest process %.0f MB); setup.exe %llu bytes\n",
+                    build.wall, build.cpu, build.tree_peak_mb, build.largest_mb, static_cast<unsigned long long>(size));
+    }
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -313,6 +397,10 @@ void register_benchmarks() {
                 ->Repetitions(3)
                 ->Unit(benchmark::kSecond);
         }
+    benchmark::RegisterBenchmark("build/lzma_200MB_40_files", BM_MixedLzmaProduct)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("build/large_file_1GiB", BM_LargeFile)
         ->UseManualTime()
         ->Iterations(1)

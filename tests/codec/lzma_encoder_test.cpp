@@ -2,6 +2,9 @@
 // one stream across the files, and that the programs in it went through the branch filter.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 
 #include "core/lzma_stream.h"
@@ -248,4 +251,180 @@ TEST(LzmaEncoder, FiltersProgramsWhenItPays) {
     EXPECT_TRUE(lzma_pack::encode_solid(spans_of({program_calling(4000), text})).programs_filtered);
     EXPECT_FALSE(lzma_pack::encode_solid(spans_of({program_repeating_one_call(4000), text})).programs_filtered);
     EXPECT_FALSE(lzma_pack::encode_solid(spans_of({text})).programs_filtered) << "no program, no filter";
+}
+
+namespace {
+
+lzma_pack::SolidStream pack_on(const std::vector<Bytes>& files, bool second_thread) {
+    lzma_pack::Settings settings;
+    settings.second_thread = second_thread;
+    return lzma_pack::encode_solid(spans_of(files), settings);
+}
+
+}  // namespace
+
+// The trial and the check beside the encoding change no byte: a product whose programs gain by
+// the filter, one whose program loses by it (the encoding goes on the guess that it gains and
+// starts again plain), one without programs and one of empty files.
+TEST(LzmaEncoder, GivesTheSameStreamOnOneThreadAndOnTwo) {
+    const struct {
+        const char* name;
+        std::vector<Bytes> files;
+        bool filtered;
+    } cases[] = {
+        {"programs that gain", {program_calling(4000), english_text(20000, 14), program_calling(3000)}, true},
+        {"a program that loses", {program_repeating_one_call(4000), english_text(20000, 15)}, false},
+        {"no program", {english_text(20000, 16), binary_records(500, 17)}, false},
+        {"empty files", {{}, {}, Bytes{'M', 'Z'}, {}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const lzma_pack::SolidStream one = pack_on(c.files, false);
+        const lzma_pack::SolidStream two = pack_on(c.files, true);
+        EXPECT_EQ(one.programs_filtered, c.filtered);
+        EXPECT_EQ(two.programs_filtered, c.filtered);
+        EXPECT_EQ(two.parts, one.parts);
+    }
+}
+
+namespace {
+
+// Opens in-memory files, and counts the opens of each. The end of file 0 is held back from
+// every reader until two readers have asked for more after their first piece: the trial
+// cannot finish before the encoding has filtered file 0 on its guess.
+class GatedFiles {
+public:
+    explicit GatedFiles(std::vector<Bytes> files) : files_(std::move(files)), opens_(files_.size(), 0) {}
+
+    lzma_pack::FileReader open(std::size_t index) {
+        std::lock_guard lock(mutex_);
+        ++opens_[index];
+        return [this, index, done = std::size_t(0), reads = 0](std::span<std::uint8_t> room) mutable {
+            const Bytes& file = files_[index];
+            if (index == 0 && ++reads == 2) {
+                std::lock_guard lock(mutex_);
+                ++second_reads_;
+                past_first_piece_.notify_all();
+            }
+            const std::size_t count = std::min({room.size(), std::size_t(4096), file.size() - done});
+            if (index == 0 && count != 0 && done + count == file.size()) {
+                std::unique_lock lock(mutex_);
+                past_first_piece_.wait(lock, [this] { return second_reads_ >= 2; });
+            }
+            std::copy_n(file.begin() + std::ptrdiff_t(done), count, room.begin());
+            done += count;
+            return count;
+        };
+    }
+
+    int opens(std::size_t index) {
+        std::lock_guard lock(mutex_);
+        return opens_[index];
+    }
+
+private:
+    std::vector<Bytes> files_;
+    std::mutex mutex_;
+    std::condition_variable past_first_piece_;
+    std::vector<int> opens_;
+    int second_reads_ = 0;
+};
+
+}  // namespace
+
+// The trial overturns the guess after the encoding filtered a program on it: the encoding
+// starts again, and the stream is the plain one, its header saying so.
+TEST(LzmaEncoder, StartsAgainPlainWhenTheTrialOverturnsTheGuess) {
+    const std::vector<Bytes> files = {program_repeating_one_call(4000), english_text(20000, 18)};
+    GatedFiles gated(files);
+    std::vector<std::uint64_t> sizes;
+    for (const Bytes& f : files) sizes.push_back(f.size());
+    std::vector<Bytes> parts(files.size());
+    const lzma_pack::SolidResult result = lzma_pack::encode_solid(
+        sizes, [&](std::size_t i) { return gated.open(i); },
+        [&](std::size_t i, std::span<const std::uint8_t> bytes) { parts[i].insert(parts[i].end(), bytes.begin(), bytes.end()); });
+    EXPECT_EQ(gated.opens(0), 4) << "the look at what the product holds, the trial, the encoding on the guess, the "
+                                    "encoding again";
+    EXPECT_FALSE(result.programs_filtered);
+    EXPECT_EQ(parts, pack_on(files, false).parts) << "only the second encoding's bytes were written";
+    LzmaHeader header;
+    ASSERT_TRUE(ReadLzmaHeader(parts[0].data(), DWORD(parts[0].size()), &header));
+    EXPECT_FALSE(header.ProgramsFiltered);
+}
+
+namespace {
+
+struct ReadFault {};
+
+}  // namespace
+
+// A fault on either thread (a file that cannot be read by the trial or the encoding, parts
+// that cannot be written) ends the packing with that fault, on the calling thread.
+TEST(LzmaEncoder, EndsWithAFaultOfEitherThread) {
+    const std::vector<Bytes> files = {program_calling(20000), english_text(300000, 19)};
+    std::vector<std::uint64_t> sizes = {files[0].size(), files[1].size()};
+    auto reader = [&](std::size_t i, bool fails) -> lzma_pack::FileReader {
+        return [&files, i, fails, done = std::size_t(0)](std::span<std::uint8_t> room) mutable {
+            if (fails && done > 0) throw ReadFault();
+            const std::size_t count = std::min(room.size(), files[i].size() - done);
+            std::copy_n(files[i].begin() + std::ptrdiff_t(done), count, room.begin());
+            done += count;
+            return count;
+        };
+    };
+    auto ignore = [](std::size_t, std::span<const std::uint8_t>) {};
+    for (int failing_open : {2, 3}) {
+        SCOPED_TRACE(failing_open);
+        // After a look at its first bytes, the program is opened by the trial and by the
+        // encoding, in either order.
+        std::atomic<int> opens{0};
+        EXPECT_THROW(lzma_pack::encode_solid(sizes,
+                                             [&](std::size_t i) { return reader(i, i == 0 && ++opens == failing_open); },
+                                             ignore),
+                     ReadFault);
+    }
+    // The text, which only the encoding reads, late in the stream.
+    EXPECT_THROW(lzma_pack::encode_solid(sizes, [&](std::size_t i) { return reader(i, i == 1); }, ignore), ReadFault);
+    EXPECT_THROW(lzma_pack::encode_solid(
+                     sizes, [&](std::size_t i) { return reader(i, false); },
+                     [](std::size_t, std::span<const std::uint8_t>) { throw ReadFault(); }),
+                 ReadFault);
+}
+
+// The stream's options follow what the product mostly holds, by bytes: programs, or anything
+// else; the header tells the installer which model the stream uses, and liblzma decodes it so.
+TEST(LzmaEncoder, ChoosesItsOptionsByWhatTheProductMostlyHolds) {
+    const Bytes calls = program_calling(4000);
+    const struct {
+        const char* name;
+        std::vector<Bytes> files;
+        unsigned literal_context_bits;
+    } cases[] = {
+        {"programs", {calls, english_text(calls.size() / 2, 20)}, lzma_pack::programs_options.literal_context_bits},
+        {"text", {calls, english_text(calls.size() * 2, 21)}, lzma_pack::documents_options.literal_context_bits},
+        {"no program", {english_text(5000, 22)}, lzma_pack::documents_options.literal_context_bits},
+    };
+    static_assert(lzma_pack::programs_options.literal_context_bits != lzma_pack::documents_options.literal_context_bits);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const lzma_pack::SolidStream solid = lzma_pack::encode_solid(spans_of(c.files));
+        LzmaHeader header;
+        ASSERT_TRUE(ReadLzmaHeader(solid.parts[0].data(), DWORD(solid.parts[0].size()), &header));
+        EXPECT_EQ(header.LiteralContextBits, c.literal_context_bits);
+        LzmaSettings s;
+        s.lc = header.LiteralContextBits;
+        s.lp = header.LiteralPositionBits;
+        s.pb = header.PositionBits;
+        s.dictionary = header.DictionarySize;
+        Bytes expected;
+        for (Bytes file : c.files) {
+            if (solid.programs_filtered && lzma_pack::is_program(file)) lzma_pack::apply_branch_filter(file);
+            expected.insert(expected.end(), file.begin(), file.end());
+        }
+        const Bytes stream = joined(solid.parts);
+        const LiblzmaDecoding decoded =
+            liblzma_decode(std::span(stream).subspan(LZMA_HEADER_SIZE), s, expected.size());
+        ASSERT_TRUE(decoded.ok);
+        EXPECT_TRUE(decoded.bytes == expected);
+    }
 }

@@ -158,4 +158,9 @@ TEST(BuildOptions, AnyThreadCountGivesTheSameOutputAndATerminalSeesThePacking) {
         EXPECT_EQ(last_megabytes, megabytes) << three.output;
     }
     EXPECT_EQ(three.output.substr(after_last, 2), "\r\n") << "the line is not ended: " << three.output;
+    // Then one line of what it wrote, how large, and in what time; in a log, no such line.
+    const std::regex summary("tarrowin-build: wrote .*/three/setup\\.exe \\([0-9,]+ bytes\\), .*/three/setup \\([0-9,]+ "
+                             "bytes\\), .*/three/uninstall \\([0-9,]+ bytes\\) in [0-9]+\\.[0-9] s\r\n$");
+    EXPECT_TRUE(std::regex_search(three.output.substr(after_last + 2), summary)) << three.output.substr(after_last);
+    EXPECT_EQ(one.output.find("tarrowin-build: wrote"), std::string::npos) << one.output;
 }

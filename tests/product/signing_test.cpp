@@ -42,6 +42,8 @@ TEST(Signing, BothWindowsProgramsCarryThePublishersSignature) {
     const BuildCommand build = RunTarrowinBuild("--sign \"" + sign + "\" '" +
                                                 (PRODUCT / "product.ini").string() + "' '" + out.string() + "'");
     ASSERT_EQ(build.status, 0) << build.output;
+    // Whatever mode the signing command gave its file, what ships may be run.
+    EXPECT_NE(fs::status(out / "setup.exe").permissions() & fs::perms::owner_exec, fs::perms::none);
 
     // The uninstaller as the signed setup installs it.
     InstallerRun run("signing-install");

@@ -359,15 +359,14 @@ std::vector<StreamFacts> compress_sources(const ProductDescription& p, const std
 }
 
 // The LZMA codec's payloads: every entry's source, in the record's order, into one stream
-// written to `sink` as it grows; answers the size and CRC of each entry's part of it. One
-// thread: the stream is one.
+// written to `sink` as it grows; answers the size and CRC of each entry's part of it. The
+// stream is one, encoded on one thread; the branch filter's trial and the check of the parts
+// take a second unless `threads` is 1. `open` is called from both.
 std::vector<StreamFacts> compress_solid(const ProductDescription& p, const std::vector<std::string>& sources,
                                           const std::vector<std::uint64_t>& sizes, const PackOptions& options,
                                           const SourceOpener& open_source, StreamSink& sink) {
-    std::size_t reading = 0;  // the entry whose source is open
     auto open = [&](std::size_t i) -> lzma_pack::FileReader {
         std::shared_ptr<PayloadSource> source = open_payload(p, i, sources[i], open_source);
-        reading = i;
         return [&p, &sources, &sizes, i, source, got = std::uint64_t(0)](std::span<std::uint8_t> room) mutable {
             const std::optional<std::size_t> n = source->read(room);
             if (!n)
@@ -392,10 +391,11 @@ std::vector<StreamFacts> compress_solid(const ProductDescription& p, const std::
             options.progress({files_done, sizes.size(), bytes_read,
                               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
     };
+    lzma_pack::Settings settings;
+    settings.second_thread = options.threads != 1;
     lzma_pack::SolidResult solid;
     try {
-        solid = lzma_pack::encode_solid(sizes, open, write, {},
-                                        [&](std::uint64_t bytes_read) { report(reading, bytes_read); });
+        solid = lzma_pack::encode_solid(sizes, open, write, settings, report);
     } catch (const lzma_pack::EncodeError& e) {
         throw PackError(p.path + ": the LZMA stream could not be made: " + e.what());
     }
