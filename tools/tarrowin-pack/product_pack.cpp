@@ -47,9 +47,11 @@ std::string folder_of(const std::string& path) {
     return folder.empty() ? "." : folder;
 }
 
+// In the system's separators throughout, as a message names the file: a description's
+// "files/a.exe" beside a folder given as "dir\product.ini" is "dir\files\a.exe" on Windows.
 std::string join(const std::string& folder, const std::string& name) {
-    if (name.empty() || folder == ".") return name;
-    return tools::path_text(tools::host_path(folder) / tools::host_path(name));
+    if (name.empty() || folder == ".") return tools::path_text(tools::host_path(name).make_preferred());
+    return tools::path_text((tools::host_path(folder) / tools::host_path(name)).make_preferred());
 }
 
 // A byte as a three-digit octal escape, which no following digit can run into.
