@@ -13,6 +13,10 @@
 #               --sign through cmd.exe with {in} and {out} in a folder whose name holds spaces
 #               and '&' (the command gets both paths whole), and in one holding '%' (refused,
 #               saying why)
+#   interrupt   Ctrl+C (SIGINT to Wine's process, which Wine hands to the program as the console's
+#               Ctrl+C) while a large product is packed: the staging folder gone, an OUTDIR
+#               that was there holding what it held, one the build made gone, the exit code
+#               of a program ended by Ctrl+C
 #   version     --version and --help on both
 set -uo pipefail
 step=$1 linux_tool=$2 windows_tool=$3 source_dir=$4 work=$5
@@ -37,7 +41,15 @@ unset WAYLAND_DISPLAY
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # Runs the Windows tool, its messages without the console's carriage returns.
-wine_tool() { wine "$windows_tool" "$@" 2> >(tr -d '\r' >&2) | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+wine_tool() {
+  local errors status
+  errors=$(mktemp)
+  wine "$windows_tool" "$@" 2>"$errors" | tr -d '\r'
+  status=${PIPESTATUS[0]}
+  tr -d '\r' <"$errors" >&2
+  rm -f "$errors"
+  return "$status"
+}
 
 case $step in
 boot)
@@ -169,6 +181,53 @@ messages)
     fail "--sign into 100%done: not refused for its '%': $(cat sign-percent.err)"
   [ ! -e "100%done" ] || fail "--sign into 100%done: the refused build left its OUTDIR"
   echo "sign into 100%done: $(head -1 sign-percent.err)"
+  ;;
+
+interrupt)
+  [ -d "$WINEPREFIX" ] || fail "no prefix: the boot step makes it"
+  slow=$work/slow
+  rm -rf "$slow"
+  mkdir -p "$slow"
+  cd "$slow" || fail "no $slow"
+  {
+    printf '[product]\nname = Slow\nversion = 1.0\ntagline = Takes A While\ncodec = lzma\npublisher = Slow Works\n'
+    printf 'web_page = http://slow.example/\nsupport_email = s@slow.example\nfile_timestamp = 2001-02-03 04:05:06\n'
+    printf '[entry]\nfile = a.exe\nflags = ENTRY_TO_WINDOWS_DIR\n'
+    for file in b.dat c.txt d.txt e.txt; do printf '[entry]\nfile = %s\nflags = ENTRY_IN_PROGRAM_DIR\n' $file; done
+  } >product.ini
+  printf 'Terms.\r\n' >LICENSE.txt
+  for file in a.exe c.txt d.txt e.txt; do echo "$file" >"$file"; done
+  # Noise, which the LZMA codec packs slowly on one thread: seconds under Wine.
+  head -c 24000000 /dev/urandom >b.dat
+  for outdir in mine new; do
+    rm -rf "$outdir"
+    if [ $outdir = mine ]; then
+      mkdir "$outdir"
+      echo mine >"$outdir/notes.txt"
+    fi
+    wine "$windows_tool" -j 1 product.ini "$outdir" >/dev/null 2>"$outdir.err" &
+    build=$!
+    staging=
+    for _ in $(seq 200); do
+      staging=$(ls -d "$outdir"/.tarrowin-build-* 2>/dev/null)
+      [ -n "$staging" ] && [ -n "$(ls "$staging/generated" 2>/dev/null)" ] && break
+      sleep 0.05
+    done
+    [ -n "$staging" ] || { kill -KILL $build; fail "$outdir: the build made no staging folder in 10 s"; }
+    sleep 0.3
+    kill -INT $build
+    wait $build
+    status=$?
+    # STATUS_CONTROL_C_EXIT, 0xC000013A, of which a Unix parent sees the low byte.
+    [ $status -eq $((0xC000013A & 0xFF)) ] || fail "$outdir: exit status $status, not Ctrl+C's: $(cat "$outdir.err")"
+    if [ $outdir = mine ]; then
+      left=$(ls -A mine)
+      [ "$left" = notes.txt ] || fail "mine: the interrupted build left $(echo $left) where notes.txt alone was"
+    else
+      [ ! -e new ] || fail "new: the interrupted build left the OUTDIR it made: $(ls -A new)"
+    fi
+    echo "$outdir: interrupted, nothing left"
+  done
   ;;
 
 version)

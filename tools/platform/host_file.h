@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,5 +53,8 @@ private:
     FileStamp stamp_;
     std::string refusal_;
 };
+
+// std::fopen of a path in UTF-8, which Windows' fopen would read in another code page.
+std::FILE* open_stdio(const std::string& path, const char* mode);
 
 }  // namespace platform

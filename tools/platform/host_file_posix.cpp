@@ -75,4 +75,6 @@ std::optional<std::size_t> HostFile::read(std::span<std::uint8_t> room) {
     }
 }
 
+std::FILE* open_stdio(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
 }  // namespace platform

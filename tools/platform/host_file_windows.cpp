@@ -94,4 +94,8 @@ std::optional<std::size_t> HostFile::read(std::span<std::uint8_t> room) {
     return got;
 }
 
+std::FILE* open_stdio(const std::string& path, const char* mode) {
+    return _wfopen(wide_text(path).c_str(), wide_text(mode).c_str());
+}
+
 }  // namespace platform

@@ -18,6 +18,10 @@ void watch_interruptions();
 void remove_on_interruption(const std::string& folder);
 void keep_on_interruption(const std::string& folder);
 
+// Whether an interruption is under way. A thread writing a long file into a folder the
+// watcher removes closes it and writes no more: Windows removes no folder with a file open in it.
+bool interruption_under_way();
+
 // Once an interruption is under way the watcher ends the process; a thread that would report a
 // fault it caused (a folder removed under it) waits here for that instead.
 void hold_if_interrupted();

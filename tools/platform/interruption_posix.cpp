@@ -1,6 +1,7 @@
 #include "platform/interruption.h"
 
 #include <csignal>
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <pthread.h>
@@ -24,6 +25,8 @@ const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
 std::mutex watch_mutex;
 bool interrupted = false;
+// The same, for the threads that only look, without the lock the watcher holds meanwhile.
+std::atomic<bool> under_way{false};
 std::set<std::string> folders;
 std::set<pid_t> children;
 
@@ -81,6 +84,7 @@ void watch() {
     int signal = 0;
     while (sigwait(&set, &signal) != 0) {
     }
+    under_way = true;
     std::lock_guard<std::mutex> lock(watch_mutex);
     interrupted = true;
     clean_up();
@@ -129,6 +133,8 @@ void keep_on_interruption(const std::string& folder) {
     std::lock_guard<std::mutex> lock(watch_mutex);
     folders.erase(folder);
 }
+
+bool interruption_under_way() { return under_way; }
 
 void hold_if_interrupted() {
     bool now = false;

@@ -1,5 +1,6 @@
 #include "platform/interruption.h"
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -23,6 +24,8 @@ const DWORD REMOVAL_PAUSE_MS = 50;
 
 std::mutex watch_mutex;
 bool interrupted = false;
+// The same, for the threads that only look, without the lock the watcher holds meanwhile.
+std::atomic<bool> under_way{false};
 std::set<std::string> folders;
 // Every child and whatever it starts in turn: ending the job ends them all.
 HANDLE children = nullptr;
@@ -45,6 +48,7 @@ BOOL WINAPI on_console_event(DWORD event) {
     case CTRL_SHUTDOWN_EVENT: break;
     default: return FALSE;
     }
+    under_way = true;
     std::lock_guard<std::mutex> lock(watch_mutex);
     interrupted = true;
     if (children) {
@@ -91,6 +95,8 @@ void keep_on_interruption(const std::string& folder) {
     std::lock_guard<std::mutex> lock(watch_mutex);
     folders.erase(folder);
 }
+
+bool interruption_under_way() { return under_way; }
 
 void hold_if_interrupted() {
     bool now = false;

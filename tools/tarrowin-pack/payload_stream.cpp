@@ -10,6 +10,7 @@
 #include "common/host_path.h"
 #include "common/quoted_value.h"
 #include "host_file.h"
+#include "platform/interruption.h"
 #include "pack_error.h"
 
 namespace pack {
@@ -49,8 +50,8 @@ private:
 }  // namespace
 
 bool same_file_bytes(const std::string& path, const std::string& other) {
-    std::FILE* a = std::fopen(path.c_str(), "rb");
-    std::FILE* b = a ? std::fopen(other.c_str(), "rb") : nullptr;
+    std::FILE* a = platform::open_stdio(path, "rb");
+    std::FILE* b = a ? platform::open_stdio(other, "rb") : nullptr;
     bool same = b != nullptr;
     std::vector<char> x(1 << 16), y(1 << 16);
     while (same) {
@@ -68,17 +69,24 @@ namespace {
 class FileSink : public StreamSink {
 public:
     explicit FileSink(std::string path) : path_(std::move(path)), temporary_(path_ + ".tmp") {
-        file_ = std::fopen(temporary_.c_str(), "wb");
+        file_ = platform::open_stdio(temporary_, "wb");
         ok_ = file_ != nullptr;
     }
     ~FileSink() override {
         if (file_) std::fclose(file_);
-        if (!finished_) std::remove(temporary_.c_str());
+        std::error_code error;
+        if (!finished_) std::filesystem::remove(tools::host_path(temporary_), error);
     }
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;
 
     void write(std::span<const std::uint8_t> bytes) override {
+        if (file_ && platform::interruption_under_way()) {
+            // The folder is being removed: the file goes with it, closed.
+            std::fclose(file_);
+            file_ = nullptr;
+            ok_ = false;
+        }
         if (ok_ && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) ok_ = false;
     }
     bool finish() override {
@@ -86,8 +94,8 @@ public:
         file_ = nullptr;
         if (!ok_) return false;
         finished_ = true;
-        if (same_file_bytes(temporary_, path_)) return std::remove(temporary_.c_str()) == 0;
         std::error_code error;
+        if (same_file_bytes(temporary_, path_)) return std::filesystem::remove(tools::host_path(temporary_), error);
         std::filesystem::rename(tools::host_path(temporary_), tools::host_path(path_), error);
         return !error;
     }
