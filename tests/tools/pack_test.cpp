@@ -14,6 +14,7 @@
 #include <mutex>
 #include <regex>
 #include <sstream>
+#include <tuple>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -858,7 +859,13 @@ TEST(PackPictures, AProductsOwnPicturesReplaceTheDefaultsWhenTheyKeepTheirRules)
               std::string::npos) << header;
     EXPECT_NE(header.find("#define PRODUCT_ICON \"" + pack::absolute_path("dir/own/icon.ico") + "\""),
               std::string::npos) << header;
-    EXPECT_NE(header.find("#define PRODUCT_RULE \"" + art_dir + "/rule.bmp\""), std::string::npos) << header;
+    // The default rule, carried run-length encoded since that is smaller.
+    EXPECT_NE(header.find("#define PRODUCT_RULE \"picture-4.bmp\""), std::string::npos) << header;
+    const auto rule = pack::bitmap_shape(*pack::read_host_file(art_dir + "/rule.bmp"));
+    const auto carried = pack::bitmap_shape(out.files.at("picture-4.bmp"));
+    ASSERT_TRUE(rule && carried);
+    EXPECT_EQ(std::tie(carried->width, carried->height, carried->bits), std::tie(rule->width, rule->height, rule->bits));
+    EXPECT_EQ(carried->compression, rule->bits == 8 ? 1u : 2u);
     EXPECT_EQ(out.files.count(pack::BANNER_FILE), 0u) << "no default banner is drawn";
 
     std::string gapped_banner = banner;

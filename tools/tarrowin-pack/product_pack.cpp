@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "bitmap_file.h"
 #include "build_texts.h"
 #include "common/quoted_value.h"
 #include "common/utf8.h"
@@ -431,6 +432,22 @@ std::optional<std::string> read_named(const FileReader& reader, const ProductDes
     }
 }
 
+// A picture as the program carries it: run-length encoded, as Windows draws such bitmaps, when
+// that is smaller; nothing when the file is best carried as it is (an icon, a compressed
+// bitmap, one of another depth, or one the encoding does not shrink).
+std::optional<std::string> smaller_picture(const std::string& file) {
+    const std::optional<BitmapShape> shape = bitmap_shape(file);
+    if (!shape || shape->compression != 0 || (shape->bits != 4 && shape->bits != 8)) return std::nullopt;
+    std::string encoded;
+    try {
+        encoded = write_run_length_bmp(read_indexed_bmp(file));
+    } catch (const PackError&) {
+        return std::nullopt;
+    }
+    if (encoded.empty() || encoded.size() >= file.size()) return std::nullopt;
+    return encoded;
+}
+
 // The description read and checked, with the texts of the build and the files of its
 // pictures and licence: everything but the payload.
 struct PreparedProduct {
@@ -505,6 +522,14 @@ PreparedProduct prepare_product(const std::string& ini_path, const PackOptions& 
             if (!reader(path)) throw PackError("the default pictures are missing: cannot read " + shown(path));
             out.inputs.push_back(path);
             art_files[id] = absolute_path(path);
+        }
+        // What the program carries of it, when encoding it saves bytes of every download.
+        const std::optional<std::string> bytes = id == ART_BANNER && !given.given() ? out.files[BANNER_FILE]
+                                                                                    : reader(art_files[id]);
+        if (const std::optional<std::string> smaller = bytes ? smaller_picture(*bytes) : std::nullopt) {
+            const std::string name = "picture-" + std::to_string(id) + ".bmp";
+            out.files[name] = *smaller;
+            art_files[id] = output_path(options, name);
         }
     }
     return prepared;
