@@ -10,8 +10,6 @@
 
 namespace pack {
 
-namespace {
-
 std::string kind_of(mode_t mode) {
     if (S_ISFIFO(mode)) return "a named pipe (FIFO)";
     if (S_ISCHR(mode)) return "a character device";
@@ -20,6 +18,8 @@ std::string kind_of(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
     return "no regular file";
 }
+
+namespace {
 
 // What the name itself is, when it is a link: the link and what it leads to.
 std::string kind_at(const std::string& path, mode_t mode) {

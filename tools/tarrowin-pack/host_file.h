@@ -51,6 +51,9 @@ private:
     std::string refusal_;
 };
 
+// What a file of this mode is, as a refusal names it: "a named pipe (FIFO)", "a socket".
+std::string kind_of(mode_t mode);
+
 // The whole of a regular file; nothing for anything else, or when it cannot be read.
 std::optional<std::string> read_host_file(const std::string& path);
 

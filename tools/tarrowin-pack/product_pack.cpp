@@ -25,6 +25,7 @@
 #include "page_font.h"
 #include "picture_rules.h"
 #include "product_ini.h"
+#include "product_trees.h"
 #include "program_info.h"
 #include "record_resource.h"
 
@@ -471,12 +472,15 @@ PreparedProduct prepare_product(const std::string& ini_path, const PackOptions& 
     PreparedProduct prepared;
     ProductDescription& product = prepared.product;
     product = parse_product_ini(*text, ini_path);
+    const std::string folder = folder_of(ini_path);
+    prepared.folder = folder;
+    for (const TreeDescription& tree : product.trees)
+        tell_file_place(product.path, tree.source.line, "tree", folder, join(folder, tree.source.text), out.warnings);
+    add_tree_entries(product, folder, out.inputs);
     settle_counts(product, out.warnings);
     check_description(product);
     settle_codec(product, out.warnings);
     prepared.texts = make_build_texts(product);
-    const std::string folder = folder_of(ini_path);
-    prepared.folder = folder;
 
     // The licence is the one file besides the payload that every product must bring.
     const std::string license_path = join(folder, product.license.given() ? product.license.text : "LICENSE.txt");
@@ -556,7 +560,7 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
     const std::vector<std::uint64_t> sizes = source_sizes(product, sources, open_source);
     for (std::size_t i = 0; i < product.entries.size(); ++i) {
         const EntryDescription& e = product.entries[i];
-        if (!e.uninstaller)
+        if (!e.uninstaller && !e.from_tree)
             tell_file_place(product.path, e.source.line,
                             "entry " + std::to_string(i) + " (" + tools::quoted_value(e.file_name.text, 0) + ") source",
                             prepared.folder, sources[i], out.warnings);
