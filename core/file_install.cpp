@@ -179,12 +179,10 @@ static void DecideEntry(int index, LPCSTR destination)
 static int DecideEntries(HWND page, int fileCount)
 {
     for (int i = 0; i < fileCount; i++) {
-        LPCSTR folder = EntryFolder(i);
-        if (!JoinedPathFits(folder, Manifest.Entries[i].FileName)) {
+        char destination[INSTALL_PATH_SIZE];
+        if (!MakeEntryPath(destination, i, EntryFolder(i))) {
             return AbortInstallation(page, PATH_TOO_LONG_TEXT);
         }
-        char destination[INSTALL_PATH_SIZE];
-        JoinPath(destination, folder, Manifest.Entries[i].FileName, 0);
         DecideEntry(i, destination);
     }
     return 1;
@@ -264,8 +262,9 @@ static LPCSTR DecodeEntry(HWND page, const ManifestEntry* entry, const BYTE* str
     return StoredBytesOfFile == entry->UncompressedSize ? NULL : WRITE_FAILED_TEXT;
 }
 
-// Decodes entry i beside the destination and stamps it, then puts it in place under its own
-// name in one step and logs the bytes it holds; 1, or -1 after the error box. Until then the
+// Decodes entry i beside the destination, in the folders it needs made level by level, and
+// stamps it, then puts it in place under its own name in one step and logs the bytes it
+// holds; 1, or -1 after the error box. Until then the
 // destination keeps what it held, so that a run that fails or is killed never leaves a part
 // of a file there for a later run to skip; a failure removes the part.
 static int WriteEntry(HWND page, int index, LPCSTR destination, const FILETIME* stamp)
@@ -279,6 +278,7 @@ static int WriteEntry(HWND page, int index, LPCSTR destination, const FILETIME* 
     if (!MakeEntryTemporaryPath(temporary, index, destination)) {
         return AbortInstallation(page, PATH_TOO_LONG_TEXT);
     }
+    MakeEntryFolders(index, destination);
     HANDLE file = CreateFileA(temporary, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, NULL);
     if (file == INVALID_HANDLE_VALUE) {

@@ -23,6 +23,10 @@ DWORD PauseBeforeFile(int fileCount);
 
 BOOL PathExists(LPCSTR path);
 
+// A path character as file names compare it: letters of the ANSI code page without regard
+// to case, as the file system matches them.
+unsigned char FoldPathCharacter(unsigned char c);
+
 // True when the two names are the same file name: letters of the ANSI code page compared
 // without regard to case, as the file system matches them.
 BOOL SameLettersIgnoringCase(LPCSTR a, LPCSTR b);
@@ -32,8 +36,8 @@ LPCSTR EntryFolder(int index);
 
 // The file an entry is decoded into until it is whole: the destination with ".partial"
 // after it, in the same folder, or with ".N.partial" when number N is above 0 (the plain
-// name being taken by a file of someone else's). False when that would not fit
-// INSTALL_PATH_SIZE bytes.
+// name being taken by a file of someone else's). Where that would not fit INSTALL_PATH_SIZE
+// bytes the name is cut short before the suffix; false when not even that fits.
 BOOL MakeTemporaryPath(LPSTR output, LPCSTR destination, int number);
 
 // True when the bare name is that of the temporary file of fileName.
@@ -46,6 +50,14 @@ void DecideProgramDirOwner(void);
 
 // True when JoinPath of folder and name fits a buffer of INSTALL_PATH_SIZE bytes.
 BOOL JoinedPathFits(LPCSTR folder, LPCSTR name);
+
+// Puts entry i's path in `folder` into `output`, INSTALL_PATH_SIZE bytes; false when it, or
+// the temporary file it is decoded into, would not fit.
+BOOL MakeEntryPath(LPSTR output, int index, LPCSTR folder);
+
+// True when every installed entry of the program folder fits, with its temporary file, in
+// the paths Windows allows below `programDir`.
+BOOL ProgramFilesFit(LPCSTR programDir);
 
 // True for X:\ followed by at least one character, the only form the location page passes.
 BOOL IsDriveLetterPath(LPCSTR path);

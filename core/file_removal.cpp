@@ -84,19 +84,34 @@ static void RemoveLoggedFile(const LogRecord* record)
     }
 }
 
-// Removes each logged folder that is empty and passes the folder rules, again and again
-// until none goes: a folder goes once the folders the installation made in it have gone.
+// The levels of a path: its backslashes.
+static int CountLevels(LPCSTR path)
+{
+    int levels = 0;
+    for (; *path != '\0'; path++) {
+        levels += *path == '\\';
+    }
+    return levels;
+}
+
+// Removes each logged folder that is empty and passes the folder rules, the deepest first,
+// so that a folder goes once the folders the installation made in it have gone.
 static void RemoveLoggedFolders(void)
 {
-    BOOL removed = TRUE;
-    while (removed) {
-        removed = FALSE;
-        DWORD cursor = 0;
-        LogRecord record;
+    int deepest = 0;
+    DWORD cursor = 0;
+    LogRecord record;
+    while (NextLogRecord(&cursor, &record)) {
+        if (record.Kind == LOGGED_FOLDER && CountLevels(record.Path) > deepest) {
+            deepest = CountLevels(record.Path);
+        }
+    }
+    for (int levels = deepest; levels > 0; levels--) {
+        cursor = 0;
         while (NextLogRecord(&cursor, &record)) {
-            if (record.Kind == LOGGED_FOLDER && MayTouchFolder(record.Path) && RemoveDirectoryA(record.Path)) {
+            if (record.Kind == LOGGED_FOLDER && CountLevels(record.Path) == levels && MayTouchFolder(record.Path) &&
+                RemoveDirectoryA(record.Path)) {
                 DropLogRecord(&record);
-                removed = TRUE;
             }
         }
     }
@@ -130,6 +145,14 @@ void RemoveNamedFiles(void)
         char path[INSTALL_PATH_SIZE];
         JoinPath(path, InstallState.ProgramDir, entry->FileName, 0);
         DeleteInstalledFile(path);
+        // The levels of its folder that this leaves empty, deepest first: without a log
+        // nothing says which the installation made, but an empty one holds nothing of anyone's.
+        for (int end = (int)strlen(path) - 1; end > (int)strlen(InstallState.ProgramDir); end--) {
+            if (path[end] == '\\') {
+                path[end] = '\0';
+                RemoveDirectoryA(path);
+            }
+        }
     }
 }
 

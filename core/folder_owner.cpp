@@ -8,16 +8,28 @@
 #include "core/manifest.h"
 #include "core/path_helpers.h"
 
-// True when the bare name is one of the product's files for the program folder, or the
-// temporary file of one: what an earlier run of this installer may have left there.
-static BOOL IsProductFileName(LPCSTR name)
+// True when the path begins with the folder's name and a backslash, compared as file names.
+static BOOL IsFirstLevelOf(LPCSTR folder, LPCSTR path)
+{
+    while (*folder != '\0' && FoldPathCharacter((unsigned char)*folder) == FoldPathCharacter((unsigned char)*path)) {
+        folder++;
+        path++;
+    }
+    return *folder == '\0' && *path == '\\';
+}
+
+// True when the bare name is one of the product's files for the program folder, the
+// temporary file of one, or a folder of its paths: what an earlier run of this installer
+// may have left there.
+static BOOL IsProductFileName(LPCSTR name, BOOL isFolder)
 {
     for (int i = 0; i < Manifest.FileCount; i++) {
         const ManifestEntry* entry = &Manifest.Entries[i];
         if ((entry->Flags & ENTRY_TO_WINDOWS_DIR) != 0) {
             continue;
         }
-        if (SameLettersIgnoringCase(name, entry->FileName) || IsTemporaryOf(name, entry->FileName)) {
+        if (isFolder ? IsFirstLevelOf(name, entry->FileName)
+                     : SameLettersIgnoringCase(name, entry->FileName) || IsTemporaryOf(name, entry->FileName)) {
             return TRUE;
         }
     }
@@ -41,11 +53,8 @@ static BOOL HoldsForeignEntries(LPCSTR folder)
     BOOL foreign = FALSE;
     do {
         BOOL isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (isFolder) {
-            foreign = strcmp(found.cFileName, ".") != 0 && strcmp(found.cFileName, "..") != 0;
-        } else {
-            foreign = !IsProductFileName(found.cFileName);
-        }
+        foreign = strcmp(found.cFileName, ".") != 0 && strcmp(found.cFileName, "..") != 0 &&
+                  !IsProductFileName(found.cFileName, isFolder);
     } while (!foreign && FindNextFileA(listing, &found));
     FindClose(listing);
     return foreign;

@@ -17,12 +17,15 @@ const int PRODUCT_VERSION_SIZE = 10;
 const int TAGLINE_SIZE = 60;
 const int PUBLISHER_NAME_SIZE = 20;
 const int WEB_PAGE_SIZE = 60;
-const int ENTRY_FILE_NAME_SIZE = 24;
+// An entry's path below its folder fits a whole Windows path: at most 259 characters.
+const int ENTRY_FILE_NAME_SIZE = MAX_PATH;
 const int ENTRY_RESOURCE_NAME_SIZE = 16;
 const int ENTRY_SHORTCUT_NAME_SIZE = 20;
 
 struct ManifestEntry {
-    char FileName[ENTRY_FILE_NAME_SIZE];          // bare name at the destination
+    // The path below the destination folder, its levels joined by backslashes: a bare name
+    // for a file in the folder itself.
+    char FileName[ENTRY_FILE_NAME_SIZE];
     DWORD Flags;                                  // ENTRY_ flags
     char ResourceName[ENTRY_RESOURCE_NAME_SIZE];  // RT_RCDATA resource with the payload stream
     char ShortcutName[ENTRY_SHORTCUT_NAME_SIZE];  // link file name without .lnk, and its description

@@ -15,7 +15,7 @@
 const WORD PRODUCT_RECORD_ID = 1;
 // Changes whenever the layout does: a program and a record of different layouts refuse
 // each other as damaged.
-const DWORD PRODUCT_RECORD_FORMAT = 0x31575254;  // "TRW1"
+const DWORD PRODUCT_RECORD_FORMAT = 0x32575254;  // "TRW2"
 
 // A resource the program reads, as the build made it: found by type and number (or by name
 // when Id is 0), of this size and CRC-32. The record lists every resource but itself and the
@@ -62,7 +62,7 @@ static_assert(offsetof(InstallManifest, FileTimestamp) - offsetof(InstallManifes
 static_assert(offsetof(ProductRecordHead, FileTimestamp) == 186 && offsetof(ProductRecordHead, RecordCrc) == 208 &&
                   offsetof(ProductRecordHead, PublisherKey) == 216,
               "the same head for the 32-bit program and the 64-bit build");
-static_assert(sizeof(ManifestEntry) == 76 && sizeof(ResourceCheck) == 28, "the entries' layout is the record's format");
+static_assert(sizeof(ManifestEntry) == 312 && sizeof(ResourceCheck) == 28, "the entries' layout is the record's format");
 // The compiler pads the head to a multiple of its DWORDs' alignment, so the entries that
 // follow it are aligned as the program reads them; the build writes the padding as zeros.
 static_assert(sizeof(ProductRecordHead) % 4 == 0, "the entries follow the head on a 4-byte boundary");

@@ -22,9 +22,7 @@ BOOL JoinedPathFits(LPCSTR folder, LPCSTR name)
     return folderLength + separator + strlen(name) < (size_t)INSTALL_PATH_SIZE;
 }
 
-// A path character as file names compare it: letters of the ANSI code page without regard
-// to case, as the file system matches them.
-static unsigned char FoldPathCharacter(unsigned char c)
+unsigned char FoldPathCharacter(unsigned char c)
 {
     if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
         return (unsigned char)(c - 0x20);

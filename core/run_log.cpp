@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "core/crc32.h"
+#include "core/file_install.h"
 #include "core/install_state.h"
 #include "core/manifest.h"
 #include "core/path_helpers.h"
@@ -33,6 +34,20 @@ const int MADE_FOLDER_LIMIT = 260;
 static char MadeFolders[MADE_FOLDER_LIMIT][INSTALL_PATH_SIZE];
 static int MadeFolderCount;
 
+// A level of an entry's folder below its destination that the run is about to make: the
+// entry, and the length of the level's part of the entry's path. A product may have
+// thousands, so each is found again by a hash of its folded path rather than by a search.
+struct SubfolderNote {
+    int Entry;
+    int Length;
+    BOOL Existed;  // it was there before the run: never the installation's
+    BOOL Made;     // it is there now
+};
+static SubfolderNote* Subfolders;
+static int SubfolderCount;
+static int* SubfolderSlots;  // 1 + the index of a note, or 0 for a free slot
+static DWORD SubfolderSlotMask;
+
 // The log being written: bytes gathered into one write at a time, the CRC of all so far,
 // and whether a write failed.
 const DWORD LOG_WRITE_SIZE = 4096;
@@ -48,13 +63,17 @@ static BYTE EntryBase(int index)
 }
 
 // Removes the temporary files that the earlier log names: the run that logged them was
-// killed before it put them in place. No other file of such a name is touched.
-static void RemoveLoggedTemporaries(void)
+// killed before it put them in place. No other file of such a name is touched. A folder it
+// names that is not there any more is forgotten: this run notes it again if it makes it.
+static void TidyEarlierRecords(void)
 {
     DWORD cursor = 0;
     LogRecord record;
     while (NextLogRecord(&cursor, &record)) {
         char path[INSTALL_PATH_SIZE];
+        if (record.Kind == LOGGED_FOLDER && !PathExists(record.Path)) {
+            DropLogRecord(&record);
+        }
         if (record.Kind != LOGGED_TEMPORARY) {
             continue;
         }
@@ -68,22 +87,50 @@ static void RemoveLoggedTemporaries(void)
     }
 }
 
-BOOL BeginRunLog(void)
+static void FreeBlock(void* block)
+{
+    if (block != NULL) {
+        GlobalFree(block);
+    }
+}
+
+// Memory for the run's records and for a note of every level of every entry's folder, with
+// a hash table twice as large; false when it cannot be had.
+static BOOL AllocateRunRecords(void)
 {
     EntryRecords = Manifest.FileCount > 0 ? Manifest.FileCount : 0;
     ShortcutRecords = Manifest.ShortcutCount > 0 ? Manifest.ShortcutCount : 0;
-    if (RunRecords != NULL) {
-        GlobalFree(RunRecords);
+    int levels = 0;
+    for (int i = 0; i < EntryRecords; i++) {
+        for (LPCSTR p = Manifest.Entries[i].FileName; *p != '\0'; p++) {
+            levels += *p == '\\';
+        }
     }
+    DWORD slots = 1;
+    while (slots < (DWORD)levels * 2) {
+        slots *= 2;
+    }
+    SubfolderSlotMask = slots - 1;
+    SubfolderCount = 0;
+    FreeBlock(RunRecords);
+    FreeBlock(Subfolders);
+    FreeBlock(SubfolderSlots);
     RunRecords = (RunRecord*)GlobalAlloc(GPTR, (SIZE_T)(EntryRecords + ShortcutRecords + 1) * sizeof(RunRecord));
+    Subfolders = (SubfolderNote*)GlobalAlloc(GPTR, (SIZE_T)(levels + 1) * sizeof(SubfolderNote));
+    SubfolderSlots = (int*)GlobalAlloc(GPTR, slots * sizeof(int));
+    return RunRecords != NULL && Subfolders != NULL && SubfolderSlots != NULL;
+}
+
+BOOL BeginRunLog(void)
+{
     MadeFolderCount = 0;
-    if (RunRecords == NULL) {
+    if (!AllocateRunRecords()) {
         return FALSE;
     }
     if (!ReadInstallLog(InstallState.ProgramDir)) {
         return TRUE;
     }
-    RemoveLoggedTemporaries();
+    TidyEarlierRecords();
     LogRecord record;
     for (int i = 0; i < EntryRecords; i++) {
         if (FindLoggedFile(EntryBase(i), Manifest.Entries[i].FileName, &record)) {
@@ -103,8 +150,90 @@ BOOL FindPreviousRecord(int index, LogRecord* record)
     return TRUE;
 }
 
+// True when the paths of entries a and b begin with the same `length` characters, compared
+// as file names are, in the same destination.
+static BOOL SameEntryFolder(int a, int b, int length)
+{
+    LPCSTR pathA = Manifest.Entries[a].FileName;
+    LPCSTR pathB = Manifest.Entries[b].FileName;
+    if (EntryBase(a) != EntryBase(b)) {
+        return FALSE;
+    }
+    for (int i = 0; i < length; i++) {
+        if (FoldPathCharacter((unsigned char)pathA[i]) != FoldPathCharacter((unsigned char)pathB[i])) {
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+// The hash slot of the folder of `length` characters of entry i's path: the note of that
+// folder, or the free slot where it goes.
+static int* FindSubfolderSlot(int index, int length)
+{
+    DWORD hash = 2166136261u + EntryBase(index);
+    for (int i = 0; i < length; i++) {
+        hash = (hash ^ FoldPathCharacter((unsigned char)Manifest.Entries[index].FileName[i])) * 16777619u;
+    }
+    for (;; hash++) {
+        int* slot = &SubfolderSlots[hash & SubfolderSlotMask];
+        if (*slot == 0) {
+            return slot;
+        }
+        const SubfolderNote* note = &Subfolders[*slot - 1];
+        if (note->Length == length && SameEntryFolder(index, note->Entry, length)) {
+            return slot;
+        }
+    }
+}
+
+// Notes each level of entry i's folder below its destination not noted yet, from the top,
+// with whether it is there: those that are not, the run is about to make.
+static void NoteEntrySubfolders(int index, LPCSTR destination)
+{
+    LPCSTR path = Manifest.Entries[index].FileName;
+    size_t offset = strlen(destination) - strlen(path);
+    char level[INSTALL_PATH_SIZE];
+    strcpy(level, destination);
+    for (int length = 0; path[length] != '\0'; length++) {
+        int* slot = path[length] == '\\' ? FindSubfolderSlot(index, length) : NULL;
+        if (slot == NULL || *slot != 0) {
+            continue;
+        }
+        SubfolderNote* note = &Subfolders[SubfolderCount];
+        level[offset + length] = '\0';
+        note->Entry = index;
+        note->Length = length;
+        note->Existed = PathExists(level);
+        note->Made = note->Existed;
+        level[offset + length] = '\\';
+        *slot = ++SubfolderCount;
+    }
+}
+
+void MakeEntryFolders(int index, LPCSTR destination)
+{
+    LPCSTR path = Manifest.Entries[index].FileName;
+    size_t offset = strlen(destination) - strlen(path);
+    char level[INSTALL_PATH_SIZE];
+    strcpy(level, destination);
+    for (int length = 0; path[length] != '\0'; length++) {
+        if (path[length] != '\\') {
+            continue;
+        }
+        int* slot = FindSubfolderSlot(index, length);
+        if (*slot != 0 && !Subfolders[*slot - 1].Made) {
+            level[offset + length] = '\0';
+            CreateDirectoryA(level, NULL);
+            level[offset + length] = '\\';
+            Subfolders[*slot - 1].Made = TRUE;
+        }
+    }
+}
+
 void NoteEntryPending(int index, LPCSTR destination)
 {
+    NoteEntrySubfolders(index, destination);
     RunRecord* run = &RunRecords[index];
     LogRecord previous;
     run->Kind = LOGGED_PENDING;
@@ -274,24 +403,37 @@ static void PutLogContents(void)
             continue;
         }
         if (i < EntryRecords) {
-            PutLogRecord(run->Kind, EntryBase(i), Manifest.Entries[i].FileName, run->Size, run->Crc);
-            if (run->Kind == LOGGED_PENDING && MakeTemporaryPath(path, Manifest.Entries[i].FileName, run->Temporary)) {
-                PutLogRecord(LOGGED_TEMPORARY, EntryBase(i), path, 0, 0);
+            LPCSTR fileName = Manifest.Entries[i].FileName;
+            PutLogRecord(run->Kind, EntryBase(i), fileName, run->Size, run->Crc);
+            // The temporary's path below the folder: its name is cut short as the whole
+            // path's is.
+            char destination[INSTALL_PATH_SIZE];
+            JoinPath(destination, EntryFolder(i), fileName, 0);
+            if (run->Kind == LOGGED_PENDING && MakeTemporaryPath(path, destination, run->Temporary)) {
+                PutLogRecord(LOGGED_TEMPORARY, EntryBase(i), path + strlen(destination) - strlen(fileName), 0, 0);
             }
         } else {
             MakeShortcutPath(path, i - EntryRecords);
             PutLogRecord(run->Kind, IN_PROGRAMS_DIR, path, run->Size, run->Crc);
         }
     }
+    // A folder the earlier log named is there still, so this run made none of them again.
     DWORD cursor = 0;
     LogRecord record;
     while (NextLogRecord(&cursor, &record)) {
-        if (record.Kind != LOGGED_FOLDER || !IsMadeFolder(record.Path)) {
-            PutLogRecord(record.Kind, record.Base, record.Path, record.Size, record.Crc);
-        }
+        PutLogRecord(record.Kind, record.Base, record.Path, record.Size, record.Crc);
     }
     for (int i = 0; i < MadeFolderCount; i++) {
         PutLogRecord(LOGGED_FOLDER, 0, MadeFolders[i], 0, 0);
+    }
+    for (int i = 0; i < SubfolderCount; i++) {
+        const SubfolderNote* note = &Subfolders[i];
+        if (note->Existed) {
+            continue;
+        }
+        JoinPath(path, EntryFolder(note->Entry), Manifest.Entries[note->Entry].FileName, 0);
+        path[strlen(path) - strlen(Manifest.Entries[note->Entry].FileName) + note->Length] = '\0';
+        PutLogRecord(LOGGED_FOLDER, 0, path, 0, 0);
     }
     BYTE endMark = 0;
     PutLogBytes(&endMark, 1);

@@ -17,9 +17,10 @@ BOOL BeginRunLog(void);
 BOOL FindPreviousRecord(int index, LogRecord* record);
 
 // What became of entry i: it is about to be written into `destination` (what the file held
-// before is kept from the earlier record, and a temporary name beside it that no file has
-// is chosen), it was written with these bytes, or it was kept as it is, these bytes being
-// those it was installed with.
+// before is kept from the earlier record, a temporary name beside it that no file has is
+// chosen, and the levels of its folder that are not there yet are noted as about to be
+// made), it was written with these bytes, or it was kept as it is, these bytes being those
+// it was installed with.
 void NoteEntryPending(int index, LPCSTR destination);
 void NoteEntryWritten(int index, DWORD crc);
 void NoteEntryKept(int index, DWORD size, DWORD crc);
@@ -30,6 +31,10 @@ void NoteShortcut(int index, DWORD size, DWORD crc);
 
 // True when entry i is to be written: NoteEntryPending was its last note.
 BOOL IsEntryPending(int index);
+
+// Makes the levels of entry i's folder below its destination, from the top, that
+// NoteEntryPending noted and no earlier entry has made.
+void MakeEntryFolders(int index, LPCSTR destination);
 
 // The temporary file NoteEntryPending chose for entry i beside its destination.
 BOOL MakeEntryTemporaryPath(LPSTR output, int index, LPCSTR destination);

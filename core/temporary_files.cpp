@@ -22,17 +22,24 @@ LPCSTR EntryFolder(int index)
 
 BOOL MakeTemporaryPath(LPSTR output, LPCSTR destination, int number)
 {
-    char numbered[8] = "";
+    char suffix[16] = "";
     if (number > 0) {
-        wsprintfA(numbered, ".%d", number);
+        wsprintfA(suffix, ".%d", number);
     }
-    size_t length = strlen(destination);
-    if (length + strlen(numbered) + TEMPORARY_SUFFIX_LENGTH >= (size_t)INSTALL_PATH_SIZE) {
-        return FALSE;
+    strcat(suffix, TEMPORARY_SUFFIX);
+    // A destination near the length Windows allows has its name shortened to make room: the
+    // temporary stays in its folder, and the log names it as made.
+    size_t kept = strlen(destination);
+    size_t room = (size_t)INSTALL_PATH_SIZE - 1 - strlen(suffix);
+    if (kept > room) {
+        LPCSTR name = strrchr(destination, '\\');
+        if (name == NULL || room <= (size_t)(name + 1 - destination)) {
+            return FALSE;
+        }
+        kept = room;
     }
-    strcpy(output, destination);
-    strcat(output, numbered);
-    strcat(output, TEMPORARY_SUFFIX);
+    memcpy(output, destination, kept);
+    strcpy(output + kept, suffix);
     return TRUE;
 }
 
@@ -42,4 +49,25 @@ BOOL IsTemporaryOf(LPCSTR name, LPCSTR fileName)
     strcpy(temporary, fileName);
     strcat(temporary, TEMPORARY_SUFFIX);
     return SameLettersIgnoringCase(name, temporary);
+}
+
+BOOL MakeEntryPath(LPSTR output, int index, LPCSTR folder)
+{
+    char temporary[INSTALL_PATH_SIZE];
+    if (!JoinedPathFits(folder, Manifest.Entries[index].FileName)) {
+        return FALSE;
+    }
+    JoinPath(output, folder, Manifest.Entries[index].FileName, 0);
+    return MakeTemporaryPath(temporary, output, 0);
+}
+
+BOOL ProgramFilesFit(LPCSTR programDir)
+{
+    for (int i = 0; i < Manifest.FileCount; i++) {
+        char path[INSTALL_PATH_SIZE];
+        if ((Manifest.Entries[i].Flags & ENTRY_TO_WINDOWS_DIR) == 0 && !MakeEntryPath(path, i, programDir)) {
+            return FALSE;
+        }
+    }
+    return TRUE;
 }

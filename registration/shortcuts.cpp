@@ -1,6 +1,8 @@
 // The shortcut page and the shortcuts it makes through the shell's link object.
 #include "registration/shortcuts.h"
 
+#include <string.h>
+
 #include <commctrl.h>
 #include <shlobj.h>
 
@@ -36,16 +38,21 @@ void CreateShellLink(const char* target, const char* workingFolder, const char* 
     shellLink->Release();
 }
 
-// Makes the entry's link and logs the bytes it was saved with.
+// Makes the entry's link and logs the bytes it was saved with. The program starts in its
+// file's own folder, a subfolder of its destination when its path has levels.
 static void CreateEntryShortcut(int entryIndex) {
     const ManifestEntry* entry = &Manifest.Entries[entryIndex];
     const char* folder = (entry->Flags & ENTRY_IN_PROGRAM_DIR) ? InstallState.ProgramDir
                                                                : InstallState.WindowsDir;
     char target[TARGET_PATH_SIZE];
+    char workingFolder[TARGET_PATH_SIZE];
     char linkFile[LINK_PATH_SIZE];
     JoinPath(target, folder, entry->FileName, 0);
+    const char* name = strrchr(entry->FileName, '\\');
+    strcpy(workingFolder, name != NULL ? target : folder);
+    if (name != NULL) workingFolder[strlen(target) - strlen(name)] = 0;
     MakeLinkPath(linkFile, InstallState.ProgramsDir, InstallState.GroupName, entry->ShortcutName);
-    CreateShellLink(target, folder, linkFile, entry->ShortcutName);
+    CreateShellLink(target, workingFolder, linkFile, entry->ShortcutName);
     DWORD size;
     DWORD crc;
     if (ReadFileCrc(linkFile, &size, &crc)) NoteShortcut(entryIndex, size, crc);

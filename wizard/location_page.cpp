@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "core/disk_space.h"
+#include "core/file_install.h"
 #include "core/install_state.h"
 #include "core/manifest.h"
 #include "core/path_helpers.h"
@@ -30,6 +31,8 @@ static const char PATH_INVALID_PREFIX[] = "Path Invalid!\r\n\r\n";
 static const char NO_ROOM_FORMAT[] =
     "Drive %c: does not have enough free space!\r\n\r\nSpace needed: %s bytes\r\nSpace free: %s bytes";
 const int SPACE_MESSAGE_SIZE = 160;
+static const char PATHS_TOO_LONG_FORMAT[] =
+    "%sIn this folder the paths of the product's files would pass the 259 characters Windows allows.";
 // Characters no folder name may hold, besides the control characters.
 static const char NOT_IN_FOLDER_NAMES[] = "<>:\"|?*";
 // A folder base that starts with this starts in the Program Files folder the system names.
@@ -244,7 +247,8 @@ static BOOL ContainsProductName(const char* text) {
 }
 
 static BOOL WarnInvalidPath(HWND page, const char* format) {
-    char message[128];
+    // Room for the prefix and the longest of the warnings.
+    char message[sizeof(PATH_INVALID_PREFIX) + sizeof(PATHS_TOO_LONG_FORMAT)];
     wsprintfA(message, format, PATH_INVALID_PREFIX);
     MessageBoxA(page, message, InstallerName, MB_OK | MB_ICONWARNING);
     return FALSE;
@@ -290,6 +294,8 @@ static BOOL ValidateProgramFolder(HWND page) {
             return WarnInvalidPath(page, "%sPath is too long!");
         JoinPath(chosen, text, Manifest.ProductName, 0);
     }
+    // Windows' paths stop at 259 characters: the deepest file must fit below the folder.
+    if (!ProgramFilesFit(chosen)) return WarnInvalidPath(page, PATHS_TOO_LONG_FORMAT);
     if (!CheckFreeSpace(page, chosen)) return FALSE;
     strcpy(InstallState.ProgramDir, chosen);
     ShowFolder(page, InstallState.ProgramDir, FALSE);

@@ -2,8 +2,10 @@
 // assemble-products makes from real Windows programs and documents, each built with
 // tarrowin-build (with the LZHUF codec and with the LZMA one) and with makensis (zlib, lzma,
 // and lzma solid) in the same run, with the size of each setup.exe; then an LZMA product of
-// 200 MB in 40 generated files, built; then a product with one file of a gigabyte, built and
-// installed on winsim. Every build is measured as a whole process
+// 200 MB in 40 generated files, built; a tree of 10,000 small files in 500 folders, built by
+// tarrowin-build from one [tree] section and by makensis zlib from one File /r line; then a
+// product with one file of a gigabyte, built and installed on winsim. Every build is measured
+// as a whole process
 // tree: wall time, CPU time (user and system, the children's included) and peak memory (the
 // sum of the tree's resident sizes, sampled every 10 ms), besides the largest single process.
 // tarrowin-build runs without the compiler cache, as a product's first build does.
@@ -116,6 +118,65 @@ void assemble_products() {
     if (std::system(command.c_str()) != 0) throw std::runtime_error("assemble-products failed");
 }
 
+// --- A tree of 10,000 small files in 500 folders: one [tree] line, and makensis's File /r. ---
+
+const int kTreeFolders = 500;
+const int kTreeFilesPerFolder = 20;
+
+// Text, tables and noise of 200 to 3,000 bytes, as a program's documentation and data come.
+std::string tree_file_bytes(std::mt19937& random, int kind) {
+    static const char* const words[] = {"amber", "ledger", "window", "signal", "copper", "harbour",
+                                        "lantern", "meadow", "quartz", "ribbon", "saddle", "thimble"};
+    const std::size_t size = 200 + random() % 2800;
+    std::string bytes;
+    while (bytes.size() < size) {
+        if (kind == 0) bytes += std::string(words[random() % 12]) + (random() % 9 ? " " : ".\r\n");
+        else if (kind == 1) bytes += std::to_string(random() % 100000) + "," + std::to_string(random() % 1000) + "\r\n";
+        else bytes.append(random() % 12 + 1, static_cast<char>(random()));
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+// bench-products/tree: five listed files (the first for the Windows folder) and files/ with
+// 20 folders of 25 folders of 20 files; product.ini installs files/ with one [tree] section,
+// nsis-zlib.nsi with one File /r line. The same seed gives the same files.
+void make_tree_product() {
+    const fs::path folder = kProducts / "tree";
+    if (fs::exists(folder / "nsis-zlib.nsi")) return;
+    fs::remove_all(folder);
+    fs::create_directories(folder / "listed");
+    std::mt19937 random(10000);
+    std::ofstream(folder / "LICENSE.txt") << "Benchmark product.\r\n";
+    std::ofstream ini(folder / "product.ini");
+    ini << "[product]\nname = Tree\nversion = 1.0\ntagline = Ten Thousand Files\npublisher = Tarrowin Bench\n"
+           "web_page = http://bench.example/\nsupport_email = bench@bench.example\n"
+           "file_timestamp = 2020-01-01 00:00:00\n";
+    std::string listed_nsi;
+    for (const char* name : {"remove.exe", "one.txt", "two.txt", "three.txt", "readme.txt"}) {
+        std::ofstream(folder / "listed" / name, std::ios::binary) << tree_file_bytes(random, 0);
+        const bool windows = std::string(name) == "remove.exe";
+        ini << "\n[entry]\nfile = " << name << "\nflags = " << (windows ? "ENTRY_TO_WINDOWS_DIR" : "ENTRY_IN_PROGRAM_DIR")
+            << " | ENTRY_ALWAYS_WRITE\nsource = listed/" << name << "\n";
+        listed_nsi += windows ? std::string("  SetOutPath \"$WINDIR\"\n  File \"listed/") + name + "\"\n  SetOutPath \"$INSTDIR\"\n"
+                              : std::string("  File \"listed/") + name + "\"\n";
+    }
+    ini << "\n[tree]\nsource = files\n";
+    for (int top = 0; top < kTreeFolders / 25; ++top)
+        for (int inner = 0; inner < 25; ++inner) {
+            const fs::path leaf = folder / "files" / ("part" + std::to_string(top)) / ("section" + std::to_string(inner));
+            fs::create_directories(leaf);
+            for (int i = 0; i < kTreeFilesPerFolder; ++i)
+                std::ofstream(leaf / ("page" + std::to_string(i) + (i % 3 == 2 ? ".bin" : ".txt")), std::ios::binary)
+                    << tree_file_bytes(random, i % 3);
+        }
+    std::ofstream(folder / "nsis-zlib.nsi")
+        << "Name \"Tree\"\nOutFile \"${OUTFILE}\"\nInstallDir \"$PROGRAMFILES\\Tarrowin Bench\\Tree\"\n"
+           "RequestExecutionLevel admin\nSetCompressor /FINAL zlib\nLicenseData \"LICENSE.txt\"\n"
+           "Page license\nPage directory\nPage instfiles\nSection\n"
+        << listed_nsi << "  File /r \"files/*\"\nSectionEnd\n";
+}
+
 enum class Builder { tarrowin, tarrowin_lzma, nsis_zlib, nsis_lzma, nsis_lzma_solid };
 const char* name_of(Builder b) {
     switch (b) {
@@ -158,6 +219,7 @@ void report(benchmark::State& state, const Measured& m, std::uint64_t output_byt
 
 void BM_Build(benchmark::State& state, const std::string& product, Builder builder) {
     assemble_products();
+    make_tree_product();
     for (auto _ : state) {
         Measured m = build_once(product, builder);
         if (m.status != 0) {
@@ -401,6 +463,15 @@ void register_benchmarks() {
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kSecond);
+    // The tree, one run each: tarrowin-build beside makensis zlib's recursive File line.
+    for (Builder builder : {Builder::tarrowin, Builder::nsis_zlib}) {
+        std::string name = std::string("build/tree_10000_files/") + name_of(builder);
+        std::replace(name.begin(), name.end(), ' ', '_');
+        benchmark::RegisterBenchmark(name.c_str(), BM_Build, std::string("tree"), builder)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond);
+    }
     benchmark::RegisterBenchmark("build/large_file_1GiB", BM_LargeFile)
         ->UseManualTime()
         ->Iterations(1)

@@ -25,7 +25,7 @@ KeptRecord ReadKeptRecord(const std::filesystem::path& file) {
 }
 
 std::string EntryText(const ManifestEntry& e) {
-    char text[160];
+    char text[512];
     std::snprintf(text, sizeof text, "%s, 0x%x, %s, %s, %u, %u", e.FileName, unsigned(e.Flags), e.ResourceName,
                   e.ShortcutName, unsigned(e.UncompressedSize), unsigned(e.CompressedSize));
     return text;

@@ -14,6 +14,7 @@
 #include "installer_run.h"
 #include "lnkinfo_reader.h"
 #include "lumenwick_product.h"
+#include "pe_image.h"
 #include "screenshot.h"
 
 namespace fs = std::filesystem;
@@ -35,12 +36,18 @@ bool Holds(const std::string& bytes, const std::string& text) {
     return bytes.find(text) != std::string::npos || bytes.find(Utf16(text)) != std::string::npos;
 }
 
-// The example's own pictures as a program carries them: the group picture's DIB (its file
-// without the file header) and each image of its icon.
-std::vector<std::string> ExamplesOwnPictures() {
-    const fs::path art = fs::path(TARROWIN_SOURCE_DIR) / "resources" / "example-art";
-    std::vector<std::string> pictures = {ReadBytes(art / "group.bmp").substr(14)};
-    const std::string icon = ReadBytes(art / "setup.ico");
+// The example's own pictures as its program carries them: the group picture's bitmap resource
+// (run-length encoded by the build, so taken from the program) and each image of its icon.
+std::vector<std::string> ExamplesOwnPictures(const std::string& example_program) {
+    std::vector<std::string> pictures;
+    const program_file::ReadResult read =
+        program_file::read_image(std::vector<std::uint8_t>(example_program.begin(), example_program.end()));
+    EXPECT_TRUE(read.image) << read.error;
+    if (read.image)
+        for (const program_file::ResourceEntry& e : read.image->resources)
+            if (e.type.id == 2 && e.name.id == 201) pictures.emplace_back(e.data.begin(), e.data.end());
+    EXPECT_EQ(pictures.size(), 1u) << "the example carries its group picture";
+    const std::string icon = ReadBytes(fs::path(TARROWIN_SOURCE_DIR) / "resources" / "example-art" / "setup.ico");
     auto dword = [&](std::size_t at) {
         return static_cast<std::size_t>(static_cast<unsigned char>(icon[at]) | static_cast<unsigned char>(icon[at + 1]) << 8 |
                                         static_cast<unsigned char>(icon[at + 2]) << 16 |
@@ -193,7 +200,7 @@ TEST(SecondProduct, ItsProgramsHoldNothingOfTheExampleProduct) {
         EXPECT_FALSE(Holds(preview, text));
     }
     // A product without pictures of its own gets the default set, which is none of the example's.
-    for (const std::string& picture : ExamplesOwnPictures()) {
+    for (const std::string& picture : ExamplesOwnPictures(example)) {
         EXPECT_TRUE(Holds(example, picture)) << "the search finds the picture where it is";
         EXPECT_FALSE(Holds(program, picture));
     }

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <regex>
 #include <sstream>
+#include <tuple>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -115,7 +116,7 @@ pack::PackOutput pack_memory(const std::string& ini, std::map<std::string, std::
 
 // An entry of the record as "name, flags, resource, shortcut, size, stored size, crc".
 std::string entry_text(const ManifestEntry& e) {
-    char text[160];
+    char text[512];
     std::snprintf(text, sizeof text, "%s, 0x%x, %s, %s, %u, %u, 0x%x", e.FileName, unsigned(e.Flags), e.ResourceName,
                   e.ShortcutName, unsigned(e.UncompressedSize), unsigned(e.CompressedSize), unsigned(e.PayloadCrc));
     return text;
@@ -172,8 +173,8 @@ TEST(PackConstraints, EachBrokenConstraintStopsThePackWithItsNameAtTheKeysLine) 
          "publisher = " + std::string(20, 'p'), "text too long: publisher .*"},
         {"web page of 60 characters", [](Description& d) { d.product["web_page"] = std::string(60, 'w'); },
          "web_page = " + std::string(60, 'w'), "text too long: web_page .*"},
-        {"file name of 24 characters", [](Description& d) { d.entries[1].file = std::string(20, 'f') + ".exe"; },
-         "file = ffffffffffffffffffff.exe", "text too long: file \"f+.exe\" has 24 characters; at most 23 fit"},
+        {"file path of 260 characters", [](Description& d) { d.entries[1].file = std::string(256, 'f') + ".exe"; },
+         "file = " + std::string(256, 'f') + ".exe", "text too long: file \"f+.*\" has 260 characters; at most 259 fit"},
         {"resource name of 16 characters", [](Description& d) { d.entries[2].resource = std::string(16, 'R'); },
          "resource = RRRRRRRRRRRRRRRR", "text too long: resource .*"},
         {"shortcut name of 20 characters", [](Description& d) { d.entries[3].shortcut = std::string(20, 's'); },
@@ -236,8 +237,9 @@ TEST(PackConstraints, EachBrokenConstraintStopsThePackWithItsNameAtTheKeysLine) 
          "product name not a file name: .* is the name of a device.*"},
         {"product name ending in a dot", [](Description& d) { d.product["name"] = "Gadget."; }, "name = Gadget.",
          "product name not a file name: .* ends with a space or a dot.*"},
-        {"file name with a folder", [](Description& d) { d.entries[3].file = "help\\Prog.hlp"; },
-         "file = help\\Prog.hlp", "file name not a bare file name: entry 3 \\(help.Prog.hlp\\): file .*"},
+        {"file path that climbs out of its folder", [](Description& d) { d.entries[3].file = "..\\Prog.hlp"; },
+         "file = ..\\Prog.hlp",
+         "file path not valid: entry 3 \\(...Prog.hlp\\): file .* holds the level '..', which names no folder of its own"},
         {"shortcut name with a slash", [](Description& d) { d.entries[4].shortcut = "Read/Me"; },
          "shortcut = Read/Me", "shortcut name not a file name: entry 4 \\(ReadMe.txt\\): shortcut \"Read/Me\" .*"},
         {"32768 entries", [](Description& d) {
@@ -258,11 +260,13 @@ TEST(PackConstraints, EachBrokenConstraintStopsThePackWithItsNameAtTheKeysLine) 
          "file = pROG.exe",
          "file name used twice in one folder: entry 5 \\(pROG.exe\\) and entry 2 \\(Prog.exe\\) are both "
          "written into the program folder; names differing only in case are the same file there"},
-        {"one accented file name twice", [](Description& d) {
+        // The installer writes names through the ANSI code page, which differs between Windows
+        // languages: an accented name could arrive as another letter, or two as one.
+        {"an accented file name", [](Description& d) {
              d.entries[3].file = "Caf\xc3\xa9.txt";
              d.entries[5].file = "CAF\xc3\x89.TXT";
          },
-         "file = CAF\xc3\x89.TXT", "file name used twice in one folder: entry 5 .* and entry 3 .*"},
+         "file = Caf\xc3\xa9.txt", "file path not valid: entry 3 .* holds '\xc3\xa9', which is not printable ASCII: .*"},
         // Each file is decoded into its name with ".partial" added, so "Prog.exe.partial" would
         // be replaced by Prog.exe's part.
         {"a file named as another's part", [](Description& d) { d.entries[5].file = "Prog.exe.PARTIAL"; },
@@ -866,7 +870,13 @@ TEST(PackPictures, AProductsOwnPicturesReplaceTheDefaultsWhenTheyKeepTheirRules)
               std::string::npos) << header;
     EXPECT_NE(header.find("#define PRODUCT_ICON \"" + pack::absolute_path("dir/own/icon.ico") + "\""),
               std::string::npos) << header;
-    EXPECT_NE(header.find("#define PRODUCT_RULE \"" + art_dir + "/rule.bmp\""), std::string::npos) << header;
+    // The default rule, carried run-length encoded since that is smaller.
+    EXPECT_NE(header.find("#define PRODUCT_RULE \"picture-4.bmp\""), std::string::npos) << header;
+    const auto rule = pack::bitmap_shape(*pack::read_host_file(art_dir + "/rule.bmp"));
+    const auto carried = pack::bitmap_shape(out.files.at("picture-4.bmp"));
+    ASSERT_TRUE(rule && carried);
+    EXPECT_EQ(std::tie(carried->width, carried->height, carried->bits), std::tie(rule->width, rule->height, rule->bits));
+    EXPECT_EQ(carried->compression, rule->bits == 8 ? 1u : 2u);
     EXPECT_EQ(out.files.count(pack::BANNER_FILE), 0u) << "no default banner is drawn";
 
     std::string gapped_banner = banner;
@@ -1172,10 +1182,10 @@ TEST(PackUninstaller, ABrokenSectionIsNamedWithItsLine) {
         {with("file = Qmremove.exe\n", "file = Qmremove.exe\nshortcut = -\n"),
          "dir/product.ini:16: no shortcut for the uninstaller, but entry 'Gadget.exe' \\(line 9\\) names one: only "
          "the leading entries get shortcuts, .*"},
-        {with("file = Qmremove.exe", "file = " + std::string(21, 'q') + ".exe"),
-         "dir/product.ini:15: text too long: file \"q{21}\\.exe\" has 25 characters; at most 23 fit"},
+        {with("file = Qmremove.exe", "file = " + std::string(256, 'q') + ".exe"),
+         "dir/product.ini:15: text too long: file \"q+.*\" has 260 characters; at most 259 fit"},
         {with("file = Qmremove.exe", "file = Rem:ove.exe"),
-         "dir/product.ini:15: file name not a bare file name: entry 0 \\(Rem:ove.exe\\): file \"Rem:ove.exe\" holds "
+         "dir/product.ini:15: file path not valid: entry 0 \\(Rem:ove.exe\\): file \"Rem:ove.exe\" holds "
          "the character ':'"},
     };
     for (const auto& c : cases) {

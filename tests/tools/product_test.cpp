@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "core/manifest.h"
+#include "gdi/rle_dib.h"
 #include "reference_decoder.h"
 #include "template_reader.h"
 
@@ -222,6 +223,8 @@ Dib read_dib(const std::string& bytes, bool icon = false) {
     d.height = static_cast<std::int32_t>(r.dword()) / (icon ? 2 : 1);
     r.word();
     d.bit_count = r.word();
+    const std::uint32_t compression = r.dword();  // 1 RLE8, 2 RLE4: the build encodes pictures it can shrink
+    const std::uint32_t image_size = r.dword();
     r.pos = 32;
     std::uint32_t used = r.dword();
     if (used == 0) used = 1u << d.bit_count;
@@ -231,6 +234,14 @@ Dib read_dib(const std::string& bytes, bool icon = false) {
         d.colours.push_back({c[2], c[1], c[0]});
     }
     const std::size_t bits = header_size + 4 * used;
+    if (compression != 0) {
+        const std::vector<std::uint8_t> bottom_up =
+            winsim::gdi::decode_rle_dib(r.data + bits, image_size, d.width, d.height, d.bit_count);
+        for (int y = d.height - 1; y >= 0; --y)
+            d.rows.emplace_back(bottom_up.begin() + std::ptrdiff_t(y) * d.width,
+                                bottom_up.begin() + std::ptrdiff_t(y + 1) * d.width);
+        return d;
+    }
     const std::size_t stride = (d.width * d.bit_count + 31) / 32 * 4;
     for (int y = d.height - 1; y >= 0; --y) {
         std::vector<int> row;

@@ -25,9 +25,14 @@
 #             beside it): a run killed part way, the run after it, the user's document and
 #             edited themes, the upgrade that drops a file, the uninstaller that keeps the
 #             user's two files and nothing else of the product
-#   bench     (make bench, not a test) NAME FOLDER RUNS TOTAL after WORK_DIR: RUNS whole
-#             installations of the product NAME (TOTAL bytes) into C:\FOLDER, each proposal
-#             accepted, each timed
+#   tree      Qtish (EXE, built by tarrowin-build from the folder PRODUCT_DIR after WORK_DIR), a
+#             product shaped like a Qt program with some three hundred files in folders: installed
+#             byte for byte, its shortcut to a file in a folder starting there, installed again
+#             over the user's notes, uninstalled to the notes and the folders that hold them
+#   bench     (make bench, not a test) NAME FOLDER RUNS TOTAL [UNINSTALLER] after WORK_DIR:
+#             RUNS whole installations of the product NAME (TOTAL bytes) into C:\FOLDER, each
+#             proposal accepted, each timed; with UNINSTALLER (its file in the Windows folder),
+#             then its uninstallation, timed
 # Screenshots of the pages land in WORK_DIR/screenshots.
 set -uo pipefail
 step=$1 exe=$2 window_pixel=$3 source_dir=$4 work=$5
@@ -407,6 +412,27 @@ timed_installation() {
     "installing page $page_time s, cpu meanwhile: $page_cpus; $(extraction_figures "$c/$folder" "$total")"
 }
 
+# NAME FOLDER UNINSTALLER: the product's uninstaller, run as Windows runs it and answered Yes;
+# prints the time from its start to its last box, and checks that the folder went.
+timed_uninstallation() {
+  local name=$1 folder=$2 uninstaller=$3 start seconds
+  start=$EPOCHREALTIME
+  start_program "C:\\windows\\$uninstaller"
+  wait_for "Uninstall $name"
+  press y
+  wait_until 3600 "the uninstaller's last word" find_next_box "Uninstall $name"
+  seconds=$(seconds_since "$start")
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the uninstaller's last word"
+  press Return
+  wait_until 30 "the uninstaller to end" installer_ended
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "the uninstaller ended with exit code $status, not 0"
+  [ ! -e "$c/$folder" ] || fail "the uninstaller left $c/$folder"
+  echo "bench-uninstall: $name: wall $seconds s from its start to its last box, every file and folder of the product gone"
+}
+
 # WHO: no file, folder or registry value of the product on a prefix that had none.
 expect_nothing_installed() {
   [ ! -e "$c/Orvane Tinkerware" ] || fail "$1 made C:\\Orvane Tinkerware"
@@ -590,6 +616,72 @@ log_step() {
   echo "wine: killed, completed, upgraded and uninstalled: the user's document and edited themes kept, nothing else"
 }
 
+# Qtish's installation from its setup.exe, every proposal accepted, to its end.
+install_qtish() {
+  start_installer
+  wait_for "Tarrowin" not-backdrop
+  press Return
+  wait_for "Qtish License Agreement"
+  press Return
+  wait_for "Qtish Program Location"
+  press Return
+  wait_until 60 "the installing page" find_window "Installing Qtish Program Files"
+  wait_for "Qtish Program Group"
+  leave_from_group_page
+  expect_exit_code 1
+}
+# FOLDER PRODUCT_DIR: every file of the product's app/ and qt/ (but the .pdb its tree leaves out)
+# in the folder at its path there, with its bytes and the product's time.
+check_qtish_files() {
+  local folder=$1 product=$2 part path count=0 stamp
+  stamp=$(expected_stamp '2019-02-03 04:05:06')
+  for part in app qt; do
+    while IFS= read -r path; do
+      cmp -s "$product/$part/$path" "$folder/$path" || fail "$folder/$path differs from its source or is missing"
+      [ "$(stat -c %Y "$folder/$path")" = "$stamp" ] || fail "$path has not the product's time"
+      count=$((count + 1))
+    done < <(cd "$product/$part" && find . -type f ! -name '*.pdb' | sed 's|^\./||')
+  done
+  [ "$count" -eq 310 ] || fail "the product has $count files, not 310"
+  [ ! -e "$folder/Qt5Core.pdb" ] || fail "the file the tree's pattern leaves out was installed"
+  [ ! -e "$folder/plugins" ] || fail "a folder without files was made"
+}
+tree_step() {
+  local product=$1 folder="$c/Program Files/Tree Works/Qtish" program='C:\Program Files\Tree Works\Qtish'
+  [ -f "$product/product.ini" ] || fail "no $product/product.ini: the Qtish product was not made"
+  shot_prefix=tree-
+  install_qtish
+  check_qtish_files "$folder" "$product"
+  check_shortcuts "$program" Qtish "Uninstall Qtish|Qtremove.exe|windows" "Qtish|qtish.exe|program" \
+    "Designer|tools\designer.exe|program"
+  echo "wine: Qtish installed: 310 files in their folders with their time, a shortcut that starts in tools\\"
+
+  echo "the user's notes" >"$folder/docs/html/classes/my notes.txt"
+  echo "the user's German" >"$folder/translations/qt_de.qm"
+  rm -rf "$folder/docs/html/modules/svg"
+  install_qtish
+  check_qtish_files "$folder" "$product"
+  [ "$(cat "$folder/docs/html/classes/my notes.txt")" = "the user's notes" ] || fail "the reinstallation took the user's notes"
+
+  start_program 'C:\windows\Qtremove.exe'
+  wait_for "Uninstall Qtish"
+  press y
+  wait_until 60 "the uninstaller's last word" find_next_box "Uninstall Qtish"
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus the uninstaller's last word"
+  shot 16-tree-uninstalled "the uninstaller's last word"
+  press Return
+  expect_exit_code 0
+  local left
+  left=$(cd "$c/Program Files/Tree Works" && find . | LC_ALL=C sort | tr '\n' ' ')
+  [ "$left" = ". ./Qtish ./Qtish/docs ./Qtish/docs/html ./Qtish/docs/html/classes ./Qtish/docs/html/classes/my notes.txt " ] ||
+    fail "the uninstaller left besides the user's notes and the folders that hold them: $left"
+  [ ! -e "$windows_dir/Qtremove.log" ] || fail "the uninstaller left the installation's log"
+  [ ! -e "$programs_dir/Qtish" ] || fail "the uninstaller left the group Qtish"
+  ! registry_key_exists 'Software\Microsoft\Windows\CurrentVersion\Uninstall\Qtish' ||
+    fail "the uninstall entry is still there"
+  echo "wine: Qtish installed again over the user's notes, then uninstalled to the notes and their folders"
+}
+
 # The next box of this caption after the one that was answered.
 find_next_box() {
   local previous=$window
@@ -632,6 +724,7 @@ bench)
   for ((run = 1; run <= runs; run++)); do
     timed_installation "run $run" "$name" "$folder"
   done
+  [ -z "${10:-}" ] || timed_uninstallation "$name" "$folder" "${10}"
   ;;
 refuse)
   start_installer
@@ -649,6 +742,9 @@ damaged)
   ;;
 users-folder)
   users_folder_step
+  ;;
+tree)
+  tree_step "$6"
   ;;
 log)
   log_step

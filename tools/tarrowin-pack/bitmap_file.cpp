@@ -24,7 +24,97 @@ const std::size_t INFO_HEADER = 40;
 
 std::size_t row_stride(int width, int bits) { return ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4; }
 
+// The file and info headers and the colour table of a picture whose pixel data takes
+// `image` bytes in the given compression.
+std::string bmp_headers(const IndexedPicture& p, std::uint32_t compression, std::size_t image) {
+    const std::size_t table = 4 * p.colours.size();
+    std::string out = "BM";
+    put_u32(out, static_cast<std::uint32_t>(FILE_HEADER + INFO_HEADER + table + image));
+    put_u32(out, 0);
+    put_u32(out, static_cast<std::uint32_t>(FILE_HEADER + INFO_HEADER + table));
+    put_u32(out, INFO_HEADER);
+    put_u32(out, static_cast<std::uint32_t>(p.width));
+    put_u32(out, static_cast<std::uint32_t>(p.height));
+    put_u16(out, 1);
+    put_u16(out, static_cast<unsigned>(p.bits));
+    put_u32(out, compression);
+    put_u32(out, static_cast<std::uint32_t>(image));
+    put_u32(out, 0);
+    put_u32(out, 0);
+    put_u32(out, p.colours.size() == (1u << p.bits) ? 0 : static_cast<std::uint32_t>(p.colours.size()));
+    put_u32(out, 0);
+    for (std::uint32_t c : p.colours) put_u32(out, c);
+    return out;
+}
+
+// One row of a run-length encoding: runs of an index, and absolute stretches between them.
+class RunLengthRow {
+public:
+    RunLengthRow(std::string& out, int bits) : out_(out), bits_(bits) {}
+
+    void encode(const std::uint8_t* row, int width) {
+        for (int x = 0; x < width;) {
+            int run = 1;
+            while (x + run < width && run < 255 && row[x + run] == row[x]) ++run;
+            if (run >= 2) {
+                put_run(run, row[x]);
+                x += run;
+                continue;
+            }
+            // Pixels up to where a run of two begins, at most 255: absolute, when three or more.
+            const int start = x;
+            while (x < width && x - start < 255 && !(x + 1 < width && row[x + 1] == row[x])) ++x;
+            if (x - start >= 3) {
+                put_absolute(row + start, x - start);
+            } else {
+                for (int i = start; i < x; ++i) put_run(1, row[i]);
+            }
+        }
+    }
+
+private:
+    void put_run(int count, std::uint8_t index) {
+        out_.push_back(static_cast<char>(count));
+        out_.push_back(static_cast<char>(bits_ == 8 ? index : (index << 4) | index));
+    }
+
+    // An absolute stretch: its pixels as stored uncompressed, padded to a 16-bit boundary.
+    void put_absolute(const std::uint8_t* pixels, int count) {
+        out_.push_back('\0');
+        out_.push_back(static_cast<char>(count));
+        std::size_t bytes = 0;
+        for (int i = 0; i < count; ++i) {
+            if (bits_ == 8) {
+                out_.push_back(static_cast<char>(pixels[i]));
+                ++bytes;
+            } else if (i % 2 == 0) {
+                out_.push_back(static_cast<char>(pixels[i] << 4));
+                ++bytes;
+            } else {
+                out_.back() = static_cast<char>(static_cast<unsigned char>(out_.back()) | pixels[i]);
+            }
+        }
+        if (bytes % 2) out_.push_back('\0');
+    }
+
+    std::string& out_;
+    int bits_;
+};
+
 }  // namespace
+
+std::string write_run_length_bmp(const IndexedPicture& p) {
+    const std::uint32_t RLE8 = 1, RLE4 = 2;
+    if (p.bits != 8 && p.bits != 4) return {};
+    std::string stream;
+    RunLengthRow rows(stream, p.bits);
+    for (int y = p.height - 1; y >= 0; --y) {  // bottom row first
+        rows.encode(&p.pixels[static_cast<std::size_t>(y) * p.width], p.width);
+        stream.push_back('\0');
+        stream.push_back(y > 0 ? '\0' : '\1');  // the end of the line, or of the bitmap
+    }
+    return bmp_headers(p, p.bits == 8 ? RLE8 : RLE4, stream.size()) + stream;
+}
 
 std::optional<BitmapShape> bitmap_shape(const std::string& file) {
     if (file.size() < FILE_HEADER + INFO_HEADER || file[0] != 'B' || file[1] != 'M') return std::nullopt;
@@ -71,24 +161,7 @@ IndexedPicture read_indexed_bmp(const std::string& file) {
 
 std::string write_indexed_bmp(const IndexedPicture& p) {
     const std::size_t stride = row_stride(p.width, p.bits);
-    const std::size_t table = 4 * p.colours.size();
-    const std::size_t image = stride * static_cast<std::size_t>(p.height);
-    std::string out = "BM";
-    put_u32(out, static_cast<std::uint32_t>(FILE_HEADER + INFO_HEADER + table + image));
-    put_u32(out, 0);
-    put_u32(out, static_cast<std::uint32_t>(FILE_HEADER + INFO_HEADER + table));
-    put_u32(out, INFO_HEADER);
-    put_u32(out, static_cast<std::uint32_t>(p.width));
-    put_u32(out, static_cast<std::uint32_t>(p.height));
-    put_u16(out, 1);
-    put_u16(out, static_cast<unsigned>(p.bits));
-    put_u32(out, 0);  // no compression
-    put_u32(out, static_cast<std::uint32_t>(image));
-    put_u32(out, 0);
-    put_u32(out, 0);
-    put_u32(out, p.colours.size() == (1u << p.bits) ? 0 : static_cast<std::uint32_t>(p.colours.size()));
-    put_u32(out, 0);
-    for (std::uint32_t c : p.colours) put_u32(out, c);
+    std::string out = bmp_headers(p, 0, stride * static_cast<std::size_t>(p.height));
     for (int y = p.height - 1; y >= 0; --y) {
         std::string row(stride, '\0');
         for (int x = 0; x < p.width; ++x) {

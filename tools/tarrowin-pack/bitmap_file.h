@@ -23,6 +23,12 @@ struct IndexedPicture {
 IndexedPicture read_indexed_bmp(const std::string& file);
 std::string write_indexed_bmp(const IndexedPicture& picture);
 
+// The picture run-length encoded as Windows draws such a bitmap (RLE8 at 8 bits a pixel,
+// RLE4 at 4): a run of one index as its count and the index, a stretch of three or more other
+// pixels in absolute mode, each row closed by an end of line, the last by the end of the
+// bitmap. Empty for any other depth.
+std::string write_run_length_bmp(const IndexedPicture& picture);
+
 // What a BMP file's header says, or nothing when it is no BMP.
 struct BitmapShape {
     int width = 0, height = 0, bits = 0, colours = 0;  // colours: entries of the colour table

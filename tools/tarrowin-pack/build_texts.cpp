@@ -1,8 +1,10 @@
 #include "build_texts.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "common/quoted_value.h"
+#include "core/manifest.h"
 #include "core/product_texts.h"
 #include "manifest_checks.h"
 #include "pack_error.h"
@@ -134,6 +136,30 @@ void check_folder_base(const ProductDescription& product, const TextValue& value
     }
 }
 
+// Every installed file of the program folder within the 259 characters of a Windows path
+// below the proposed folder. The Program Files folder is taken as 64-bit Windows names it for
+// a 32-bit program, the longest of its names.
+void check_proposed_paths(const ProductDescription& product, const TextValue& folder_base) {
+    const std::string mark = PROGRAM_FILES_MARK;
+    std::string folder = folder_base.text;
+    const bool program_files = folder.compare(0, mark.size(), mark) == 0;
+    if (program_files) folder = "C:\\Program Files (x86)" + folder.substr(mark.size());
+    folder += "\\" + product.name.text;
+    const std::size_t installed = std::min(product.entries.size(), static_cast<std::size_t>(std::max(0L, product.file_count.value)));
+    for (std::size_t i = 0; i < installed; ++i) {
+        const EntryDescription& e = product.entries[i];
+        const std::size_t length = folder.size() + 1 + e.file_name.text.size();
+        if (!(e.flags.value & ENTRY_TO_WINDOWS_DIR) && length > MAX_PATH - 1)
+            fail_at(product.path, e.file_name.line,
+                    "path too long in the proposed folder: entry " + std::to_string(i) + " (" +
+                        tools::quoted_value(e.file_name.text, 0) + ") would take " + std::to_string(length) +
+                        " characters in " + tools::quoted_value(folder) +
+                        (program_files ? ", where 64-bit Windows puts a 32-bit program's Program Files folder" : "") +
+                        "; a Windows path holds at most " + std::to_string(MAX_PATH - 1) +
+                        ": shorten the path, or the folder base or the product name");
+    }
+}
+
 }  // namespace
 
 BuildTexts make_build_texts(const ProductDescription& p) {
@@ -164,6 +190,7 @@ BuildTexts make_build_texts(const ProductDescription& p) {
                AUTO_START_VALUE_SIZE);
     check_room(p, t.folder_base, folder_base, FOLDER_BASE_SIZE);
     check_folder_base(p, t.folder_base, folder_base);
+    check_proposed_paths(p, t.folder_base);
     check_room(p, t.support_email, "support_email", SUPPORT_EMAIL_SIZE);
     const std::string home_page = origin(p.home_page, "home_page", "web_page");
     check_room(p, t.home_page, home_page, HOME_PAGE_SIZE);

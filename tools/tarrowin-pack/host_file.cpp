@@ -7,6 +7,17 @@
 
 namespace pack {
 
+std::string kind_of(std::filesystem::file_type type) {
+    switch (type) {
+    case std::filesystem::file_type::fifo: return "a named pipe (FIFO)";
+    case std::filesystem::file_type::character: return "a character device";
+    case std::filesystem::file_type::block: return "a block device";
+    case std::filesystem::file_type::socket: return "a socket";
+    case std::filesystem::file_type::directory: return "a folder";
+    default: return "no regular file";
+    }
+}
+
 namespace {
 
 // The rest of the file; nothing on a read fault.

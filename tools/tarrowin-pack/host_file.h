@@ -2,12 +2,16 @@
 // as they were when they were opened.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/host_file.h"
 
 namespace pack {
+
+// What a file of this type is, as a refusal names it: "a named pipe (FIFO)", "a socket".
+std::string kind_of(std::filesystem::file_type type);
 
 // The whole of a regular file; nothing for anything else, or when it cannot be read.
 std::optional<std::string> read_host_file(const std::string& path);

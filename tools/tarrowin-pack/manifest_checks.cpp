@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "common/quoted_value.h"
+#include "common/utf8.h"
+#include "common/windows1252.h"
 #include "core/manifest.h"
 #include "pack_error.h"
 
@@ -103,6 +105,13 @@ void check_counts(const ProductDescription& product) {
                "the description has " + std::to_string(entries) +
                    " entries; a product needs at least 5: entry 0 is the uninstaller and entry 4 the read-me file");
     }
+    // A tree's files come after the listed entries, in an order of their names: no fixed
+    // role can fall to one of them.
+    if (product.listed_entries < 5)
+        broken(product, product.trees.front().line, "read-me entry missing",
+               "the [entry] list has " + std::to_string(product.listed_entries) +
+                   " entries; a product needs at least 5 there, before the files of its trees: entry 0 is the "
+                   "uninstaller and entry 4 the read-me file");
 }
 
 // Each of the leading ShortcutCount entries makes a link file named after its shortcut,
@@ -135,6 +144,27 @@ void check_unique_file_names(const ProductDescription& product) {
     }
 }
 
+// A path names a file or a folder, never both: a file whose path is another entry's folder
+// in the same destination could not be written beside it.
+void check_files_and_folders(const ProductDescription& product) {
+    std::map<std::pair<bool, std::string>, std::size_t> folders;
+    for (std::size_t i = 0; i < product.entries.size(); ++i) {
+        const EntryDescription& e = product.entries[i];
+        const std::string path = upper(e.file_name.text);
+        for (std::size_t slash = path.find('\\'); slash != std::string::npos; slash = path.find('\\', slash + 1))
+            folders.emplace(std::pair{bool(e.flags.value & ENTRY_TO_WINDOWS_DIR), path.substr(0, slash)}, i);
+    }
+    for (std::size_t i = 0; i < product.entries.size(); ++i) {
+        const EntryDescription& e = product.entries[i];
+        auto folder = folders.find({bool(e.flags.value & ENTRY_TO_WINDOWS_DIR), upper(e.file_name.text)});
+        if (folder != folders.end())
+            broken(product, e.file_name.line, "file name taken by a folder",
+                   entry_label(i, e) + " is a file, but " + entry_label(folder->second, product.entries[folder->second]) +
+                       " lies in a folder of that name in the same destination; names differing only in case are "
+                       "the same there");
+    }
+}
+
 // The installer decodes each file into its name with ".partial" added until it is whole,
 // and keeps its log beside the uninstaller, named after it with ".log": no entry may take
 // such a name, or writing one file would replace another, and a run would take a file of
@@ -162,6 +192,10 @@ void check_fixed_roles(const ProductDescription& product) {
     if (!(uninstaller.flags.value & ENTRY_TO_WINDOWS_DIR))
         broken(product, uninstaller.flags.line, "uninstaller not in the Windows folder",
                entry_label(0, uninstaller) + " is the uninstaller; its flags must hold ENTRY_TO_WINDOWS_DIR");
+    if (uninstaller.file_name.text.find('\\') != std::string::npos)
+        broken(product, uninstaller.file_name.line, "uninstaller not in the Windows folder itself",
+               entry_label(0, uninstaller) + " is the uninstaller; its log lies beside it, written before any "
+                                             "folder is made, so its file is a bare name");
     const EntryDescription& readme = product.entries[4];
     if (readme.flags.value & ENTRY_TO_WINDOWS_DIR)
         broken(product, readme.flags.line, "read-me not in the program folder",
@@ -240,11 +274,13 @@ void check_names_as_paths(const ProductDescription& product) {
         broken(product, product.name.line, "product name not a file name",
                quoted(product.name) + " " + why +
                    "; it names a folder, a program group and registry keys");
+    for (const TreeDescription& tree : product.trees)
+        if (tree.into.given() && !is_relative_path(tree.into.text, why))
+            broken(product, tree.into.line, "folder path not valid", quoted(tree.into) + " " + why);
     for (std::size_t i = 0; i < product.entries.size(); ++i) {
         const EntryDescription& e = product.entries[i];
-        if (!is_file_name_component(e.file_name.text, why))
-            broken(product, e.file_name.line, "file name not a bare file name",
-                   entry_label(i, e) + ": " + quoted(e.file_name) + " " + why);
+        if (!is_relative_path(e.file_name.text, why))
+            broken(product, e.file_name.line, "file path not valid", entry_label(i, e) + ": " + quoted(e.file_name) + " " + why);
         if (static_cast<long>(i) < product.shortcut_count.value && !is_file_name_component(e.shortcut_name.text, why))
             broken(product, e.shortcut_name.line, "shortcut name not a file name",
                    entry_label(i, e) + ": " + quoted(e.shortcut_name) + " " + why +
@@ -297,6 +333,54 @@ bool is_file_name_component(const std::string& name, std::string& why) {
     return true;
 }
 
+bool is_relative_path(const std::string& path, std::string& why) {
+    if (path.empty()) {
+        why = "is empty";
+        return false;
+    }
+    if (path.front() == '\\') {
+        why = "starts with a backslash: it is a path below its folder, not from a drive's root";
+        return false;
+    }
+    if (path.back() == '\\') {
+        why = "ends with a backslash: it names a folder, not a file";
+        return false;
+    }
+    for (char c : path) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u > 0x7E) {
+            std::string letter;
+            if (u >= 0x80) tools::append_utf8(letter, tools::windows1252_code_point(u));
+            why = u < 0x80 ? "holds a control character"
+                           : "holds '" + letter + "', which is not printable ASCII: the installer writes names through "
+                             "the system's ANSI code page, which differs between Windows languages, so any other "
+                             "letter could arrive as a different one";
+            return false;
+        }
+    }
+    const bool levels = path.find('\\') != std::string::npos;
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t slash = path.find('\\', start);
+        if (slash == std::string::npos) slash = path.size();
+        const std::string level = path.substr(start, slash - start);
+        std::string level_why;
+        if (level.empty()) {
+            why = "holds an empty level (two backslashes together)";
+            return false;
+        }
+        if (level == "." || level == "..") {
+            why = "holds the level '" + level + "', which names no folder of its own";
+            return false;
+        }
+        if (!is_file_name_component(level, level_why)) {
+            why = levels ? "has the level " + tools::quoted_value(level, '"') + ", which " + level_why : level_why;
+            return false;
+        }
+        start = slash + 1;
+    }
+    return true;
+}
+
 int day_of_week(int year, int month, int day) {
     // Sakamoto's method.
     static const int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
@@ -344,10 +428,11 @@ void check_description(const ProductDescription& product) {
     check_fixed_roles(product);
     check_destinations(product);
     check_display_icon(product);
+    check_names_as_paths(product);
     check_unique_file_names(product);
+    check_files_and_folders(product);
     check_reserved_names(product);
     check_resource_names(product);
-    check_names_as_paths(product);
     check_timestamp(product);
 }
 

@@ -25,6 +25,11 @@ void check_description(const ProductDescription& product);
 // Whether `name` can stand as one component of a Windows path; `why` says what is wrong.
 bool is_file_name_component(const std::string& name, std::string& why);
 
+// Whether `path` (Windows-1252) can stand as a path below a folder: levels joined by
+// backslashes, each one a file name Windows takes, all in printable ASCII; `why` says what is
+// wrong, naming the level.
+bool is_relative_path(const std::string& path, std::string& why);
+
 // Day of the week, 0 for Sunday, of a date in the Gregorian calendar.
 int day_of_week(int year, int month, int day);
 

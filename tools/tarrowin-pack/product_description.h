@@ -33,8 +33,23 @@ struct EntryDescription {
     bool resource_named = false;  // the entry has a 'resource' key
     TextValue shortcut_name;  // absent: "-", no shortcut
     TextValue source;         // host path, relative to the description's folder; absent: the file name
-    int line = 0;             // the [entry] heading
+    int line = 0;             // the [entry] heading, or the [tree] heading of a tree's file
     bool uninstaller = false;  // Tarrowin's uninstaller, which the build makes: no source of its own
+    bool from_tree = false;    // a file of a [tree]: the tree's folder was judged as a whole
+};
+
+// [tree]: every regular file below a folder of the product, each an entry after the
+// [entry] list's. Keys left out keep line 0.
+struct TreeDescription {
+    TextValue source;        // host path of the folder, relative to the description
+    TextValue to;            // "program" or "windows"; absent: "program"
+    TextValue into;          // a folder below the destination, levels joined by backslashes; absent: none
+    TextValue always_write;  // "yes" or "no"; absent: "yes"
+    TextValue exclude;       // patterns of paths below the folder, separated by commas
+    std::vector<std::string> patterns;  // exclude's, backslashes for slashes, without regard to case
+    bool windows = false;    // to = windows
+    bool write_always = true;
+    int line = 0;            // the [tree] heading
 };
 
 // [uninstaller]: Tarrowin's own uninstaller as entry 0, made by the build, instead of a
@@ -89,6 +104,10 @@ struct ProductDescription {
     int end_line = 0;          // the last line, where a missing key is reported
     UninstallerDescription uninstaller;
     std::vector<EntryDescription> entries;  // with [uninstaller], entry 0 is the uninstaller
+    std::vector<TreeDescription> trees;
+    // The entries the [entry] list (and [uninstaller]) gave, before the trees' files: the
+    // fixed roles and the shortcuts are theirs.
+    std::size_t listed_entries = 0;
 
     bool lzma() const { return codec.text == CODEC_LZMA; }
 };

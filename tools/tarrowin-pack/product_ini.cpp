@@ -1,5 +1,6 @@
 #include "product_ini.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -194,11 +195,18 @@ void read_art_key(ProductDescription& product, const std::string& key, const std
     fail_at(product.path, line, "unknown key " + tools::quoted_value(key, '\'') + " in [art]: the pictures are " + valid);
 }
 
+// A path below a destination as the installer reads it: a slash is a backslash.
+TextValue windows_path_value(const std::string& key, const std::string& value, const std::string& path, int line) {
+    TextValue text = text_value(key, value, path, line);
+    std::replace(text.text.begin(), text.text.end(), '/', '\\');
+    return text;
+}
+
 void read_entry_key(ProductDescription& product, const std::string& key, const std::string& value, int line) {
     const std::string& path = product.path;
     EntryDescription& entry = product.entries.back();
     if (key == "file") {
-        entry.file_name = text_value(key, value, path, line);
+        entry.file_name = windows_path_value(key, value, path, line);
         // The source it names by default is a host path, so it keeps the UTF-8 spelling.
         if (!entry.source.given()) entry.source.text = value;
     }
@@ -210,6 +218,46 @@ void read_entry_key(ProductDescription& product, const std::string& key, const s
     else if (key == "shortcut") entry.shortcut_name = text_value(key, value, path, line);
     else if (key == "source") entry.source = path_value(key, value, line);
     else fail_at(path, line, "unknown key " + tools::quoted_value(key, '\'') + " in [entry]");
+}
+
+// yes or no, as a [tree] key says it.
+bool yes_or_no(const std::string& key, const std::string& value, const std::string& path, int line) {
+    if (value == "yes") return true;
+    if (value == "no") return false;
+    fail_at(path, line, key + " is yes or no, not " + tools::quoted_value(value, '\''));
+}
+
+void read_tree_key(ProductDescription& product, const std::string& key, const std::string& value, int line) {
+    const std::string& path = product.path;
+    TreeDescription& tree = product.trees.back();
+    if (key == "source") {
+        tree.source = path_value(key, value, line);
+    } else if (key == "to") {
+        tree.to = text_value(key, value, path, line);
+        if (value != "program" && value != "windows")
+            fail_at(path, line, "unknown destination: to " + tools::quoted_value(value, '\'') +
+                                    " is none of program (the default) and windows");
+        tree.windows = value == "windows";
+    } else if (key == "into") {
+        tree.into = windows_path_value(key, value, path, line);
+    } else if (key == "always_write") {
+        tree.always_write = text_value(key, value, path, line);
+        tree.write_always = yes_or_no(key, value, path, line);
+    } else if (key == "exclude") {
+        tree.exclude = text_value(key, value, path, line);
+        for (std::size_t start = 0; start <= value.size();) {
+            std::size_t comma = value.find(',', start);
+            if (comma == std::string::npos) comma = value.size();
+            std::string pattern = trim(value.substr(start, comma - start));
+            std::replace(pattern.begin(), pattern.end(), '/', '\\');
+            if (!pattern.empty()) tree.patterns.push_back(pattern);
+            start = comma + 1;
+        }
+    } else {
+        fail_at(path, line,
+                "unknown key " + tools::quoted_value(key, '\'') +
+                    " in [tree]: the keys are source, to, into, always_write and exclude");
+    }
 }
 
 // Keys an entry may leave out take what the entry's other keys say.
@@ -254,12 +302,14 @@ const char* const ART_KEYS[ART_COUNT] = {"page_picture", "group_picture", "banne
 ProductDescription parse_product_ini(const std::string& file_text, const std::string& path) {
     ProductDescription product;
     product.path = path;
-    enum class Section { None, Product, Art, Entry, Uninstaller } section = Section::None;
-    std::set<std::string> product_keys, art_keys, entry_keys, uninstaller_keys;
+    enum class Section { None, Product, Art, Entry, Uninstaller, Tree } section = Section::None;
+    std::set<std::string> product_keys, art_keys, entry_keys, uninstaller_keys, tree_keys;
     bool product_seen = false, art_seen = false;
 
     auto finish_section = [&]() {
         if (section == Section::Entry) complete_entry(product, entry_keys);
+        if (section == Section::Tree && !tree_keys.count("source"))
+            fail_at(path, product.trees.back().line, "[tree] lacks 'source', the folder whose files it installs");
     };
 
     // An editor may save the description with a byte-order mark; it is no part of the text.
@@ -298,6 +348,11 @@ ProductDescription parse_product_ini(const std::string& file_text, const std::st
                 entry_keys.clear();
                 product.entries.push_back(EntryDescription{});
                 product.entries.back().line = line_number;
+            } else if (name == "tree") {
+                section = Section::Tree;
+                tree_keys.clear();
+                product.trees.push_back(TreeDescription{});
+                product.trees.back().line = line_number;
             } else {
                 fail_at(path, line_number, "unknown section [" + tools::quoted_value(name, 0) + "]");
             }
@@ -313,16 +368,19 @@ ProductDescription parse_product_ini(const std::string& file_text, const std::st
         std::set<std::string>& seen = section == Section::Product       ? product_keys
                                       : section == Section::Art         ? art_keys
                                       : section == Section::Uninstaller ? uninstaller_keys
+                                      : section == Section::Tree        ? tree_keys
                                                                         : entry_keys;
         if (!seen.insert(key).second) fail_at(path, line_number, tools::quoted_value(key, '\'') + " is given twice");
 
         if (section == Section::Product) read_product_key(product, key, value, line_number);
         else if (section == Section::Art) read_art_key(product, key, value, line_number);
         else if (section == Section::Uninstaller) read_uninstaller_key(product, key, value, line_number);
+        else if (section == Section::Tree) read_tree_key(product, key, value, line_number);
         else read_entry_key(product, key, value, line_number);
     }
     finish_section();
     add_uninstaller_entry(product);
+    product.listed_entries = product.entries.size();
     product.end_line = line_number;
     if (!product_seen) fail_at(path, line_number, "the description has no [product] section");
     static const char* const required[] = {"name", "version", "tagline", "publisher", "web_page", "file_timestamp",

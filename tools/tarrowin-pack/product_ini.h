@@ -10,6 +10,9 @@
 //   [entry]     one section per file, in installation order: file, flags;
 //               optional: resource, shortcut, source
 //   [uninstaller] optional: Tarrowin's uninstaller as entry 0 (uninstaller_section.h)
+//   [tree]      one section per folder whose files all become entries after the [entry]
+//               list's: source; optional: to (program or windows), into, always_write
+//               (yes or no), exclude (patterns with * and ?, separated by commas)
 //
 // Lines starting with ';' or '#' are comments; a value may be quoted to keep its outer
 // spaces. Texts are UTF-8 (a byte-order mark is skipped) and become Windows-1252.

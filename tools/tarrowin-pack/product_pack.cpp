@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "bitmap_file.h"
 #include "build_texts.h"
 #include "common/host_path.h"
 #include "common/quoted_value.h"
@@ -24,6 +25,7 @@
 #include "page_font.h"
 #include "picture_rules.h"
 #include "product_ini.h"
+#include "product_trees.h"
 #include "program_info.h"
 #include "record_resource.h"
 
@@ -434,6 +436,22 @@ std::optional<std::string> read_named(const FileReader& reader, const ProductDes
     }
 }
 
+// A picture as the program carries it: run-length encoded, as Windows draws such bitmaps, when
+// that is smaller; nothing when the file is best carried as it is (an icon, a compressed
+// bitmap, one of another depth, or one the encoding does not shrink).
+std::optional<std::string> smaller_picture(const std::string& file) {
+    const std::optional<BitmapShape> shape = bitmap_shape(file);
+    if (!shape || shape->compression != 0 || (shape->bits != 4 && shape->bits != 8)) return std::nullopt;
+    std::string encoded;
+    try {
+        encoded = write_run_length_bmp(read_indexed_bmp(file));
+    } catch (const PackError&) {
+        return std::nullopt;
+    }
+    if (encoded.empty() || encoded.size() >= file.size()) return std::nullopt;
+    return encoded;
+}
+
 // The description read and checked, with the texts of the build and the files of its
 // pictures and licence: everything but the payload.
 struct PreparedProduct {
@@ -457,12 +475,15 @@ PreparedProduct prepare_product(const std::string& ini_path, const PackOptions& 
     PreparedProduct prepared;
     ProductDescription& product = prepared.product;
     product = parse_product_ini(*text, ini_path);
+    const std::string folder = folder_of(ini_path);
+    prepared.folder = folder;
+    for (const TreeDescription& tree : product.trees)
+        tell_file_place(product.path, tree.source.line, "tree", folder, join(folder, tree.source.text), out.warnings);
+    add_tree_entries(product, folder, out.inputs);
     settle_counts(product, out.warnings);
     check_description(product);
     settle_codec(product, out.warnings);
     prepared.texts = make_build_texts(product);
-    const std::string folder = folder_of(ini_path);
-    prepared.folder = folder;
 
     // The licence is the one file besides the payload that every product must bring.
     const std::string license_path = join(folder, product.license.given() ? product.license.text : "LICENSE.txt");
@@ -520,6 +541,14 @@ PreparedProduct prepare_product(const std::string& ini_path, const PackOptions& 
             out.inputs.push_back(path);
             art_files[id] = absolute_path(path);
         }
+        // What the program carries of it, when encoding it saves bytes of every download.
+        const std::optional<std::string> bytes = id == ART_BANNER && !given.given() ? out.files[BANNER_FILE]
+                                                                                    : reader(art_files[id]);
+        if (const std::optional<std::string> smaller = bytes ? smaller_picture(*bytes) : std::nullopt) {
+            const std::string name = "picture-" + std::to_string(id) + ".bmp";
+            out.files[name] = *smaller;
+            art_files[id] = output_path(options, name);
+        }
     }
     return prepared;
 }
@@ -545,7 +574,7 @@ PackOutput pack_product(const std::string& ini_path, const PackOptions& options,
     const std::vector<std::uint64_t> sizes = source_sizes(product, sources, open_source);
     for (std::size_t i = 0; i < product.entries.size(); ++i) {
         const EntryDescription& e = product.entries[i];
-        if (!e.uninstaller)
+        if (!e.uninstaller && !e.from_tree)
             tell_file_place(product.path, e.source.line,
                             "entry " + std::to_string(i) + " (" + tools::quoted_value(e.file_name.text, 0) + ") source",
                             prepared.folder, sources[i], out.warnings);
