@@ -11,7 +11,13 @@
 include(ExternalProject)
 
 option(TARROWIN_WINDOWS_TOOL "Build tarrowin-build.exe, the tool for Windows" ON)
-set(TARROWIN_SOURCE_CACHE "$ENV{HOME}/.cache/tarrowin" CACHE PATH
+# scripts/install-deps fetches into the same folder (the environment's TARROWIN_SOURCE_CACHE
+# names another for both), so that a build fetches nothing.
+set(source_cache "$ENV{HOME}/.cache/tarrowin")
+if(DEFINED ENV{TARROWIN_SOURCE_CACHE})
+  set(source_cache "$ENV{TARROWIN_SOURCE_CACHE}")
+endif()
+set(TARROWIN_SOURCE_CACHE "${source_cache}" CACHE PATH
   "Where Debian's sources that the Windows tool is built from are kept between builds")
 set(TARROWIN_WINDOWS_TOOL_EXE ${CMAKE_BINARY_DIR}/bin/tarrowin-build.exe)
 set(TARROWIN_WINDOWS_TOOL_MISSING "")

@@ -44,7 +44,9 @@ install)
   done
   [ -x "$prefix/bin/tarrowin-build" ] && [ -x "$prefix/lib/tarrowin/preview-setup-lzma" ] ||
     fail "the installed programs are not executable"
-  grep -q '^# Tarrowin: the publisher' "$prefix/share/doc/tarrowin/publishers-guide.md" ||
+  grep -q '^# Tarrowin: the publisher' "$prefix/share/doc/tarrowin/publishers-guide.md" &&
+    grep -q '^## Getting Tarrowin' "$prefix/share/doc/tarrowin/publishers-guide.md" &&
+    grep -q '^### Signing' "$prefix/share/doc/tarrowin/publishers-guide.md" ||
     fail "the installed guide is not the publisher's section of the README"
   elsewhere=$scratch/elsewhere
   mkdir -p "$elsewhere"
