@@ -5,7 +5,8 @@
 # usage: run_windows_tool.sh STEP LINUX_TOOL WINDOWS_TOOL SOURCE_DIR WORK_DIR
 #   boot        a fresh prefix in WORK_DIR/prefix (the steps below use it)
 #   same-bytes  the example, Lumenwick and the widest product, each also in the other codec
-#               (both codecs with and without an uninstaller), and Lumenwick with --best, built
+#               (both codecs with and without an uninstaller), Lumenwick with --best, and a
+#               product of folder trees (Qtish, 300 files), built
 #               by both tools: setup.exe the same byte for byte; the Windows tool given drive letters,
 #               backslashes, slashes and paths relative to its working folder, and its OUTDIR
 #               holding setup.exe alone
@@ -80,6 +81,9 @@ same-bytes)
       sed -i '0,/^\[product\]/s//[product]\ncodec = lzma/' "$products/$2/product.ini"
     fi
   }
+  # A product of folder trees, its files listed by walking them.
+  python3 "$source_dir/tests/product/make_qtish_product" "$products/qtish" >/dev/null ||
+    fail "make_qtish_product failed"
   other_codec example example-lzma
   other_codec lumenwick lumenwick-lzhuf
   other_codec widest widest-lzma
@@ -95,6 +99,7 @@ same-bytes)
     "widest widest drive-backslashes"
     "widest-lzma widest-lzma relative-slashes"
     "lumenwick-lzhuf-best lumenwick-lzhuf relative-slashes --best -j 1"
+    "qtish qtish drive-backslashes"
   )
   cd "$work" || fail "no $work"
   for entry in "${cases[@]}"; do
