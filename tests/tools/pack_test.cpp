@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "banner_font.h"
 #include "bitmap_file.h"
 #include "build_texts.h"
 #include "default_banner.h"
@@ -854,6 +855,49 @@ TEST(PackLicence, AUtf16LicenceIsReadAndAnEmptyOneRefused) {
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(pack_error(d.text(), {{"dir/terms.txt", c.bytes}}), place + c.message);
+    }
+}
+
+// The kit's banner letters are read back as written, every size the banner tries with its
+// letters drawn; a damaged file is refused saying what is wrong, never read past its end.
+TEST(PackBannerFont, TheKitsLettersReadBackAsWrittenAndADamagedFileIsRefused) {
+    const std::string bytes = *pack::read_host_file(banner_font);
+    const pack::BannerFont font = pack::read_banner_font(bytes);
+    EXPECT_EQ(pack::write_banner_font(font), bytes);
+    for (int pixels = pack::BANNER_LARGEST_SIZE; pixels >= pack::BANNER_SMALLEST_SIZE; --pixels) {
+        SCOPED_TRACE(pixels);
+        const pack::BannerSize* size = font.size(pixels);
+        ASSERT_NE(size, nullptr);
+        const pack::BannerGlyph& w = size->glyphs['W'];
+        EXPECT_TRUE(w.measured && w.drawn);
+        EXPECT_GT(w.draw_advance, size->glyphs['i'].draw_advance);
+        EXPECT_NE(std::count(w.ink.begin(), w.ink.end(), 1), 0);
+        EXPECT_EQ(size->glyphs[' '].ink, std::vector<std::uint8_t>(size->glyphs[' '].ink.size(), 0));
+    }
+    // Where the first letter's width lies: the mark, the face's name, the count of sizes, the
+    // size's own three numbers, the letter's flags and four numbers before it.
+    const std::size_t first_width = 23 + 2 + font.face.size() + 1 + 5 + 1 + 8;
+    std::string wide = bytes;
+    wide[first_width] = wide[first_width + 1] = '\xFF';
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    } damaged[] = {
+        {"another file", "GIF89a" + bytes.substr(6), "no banner font"},
+        {"cut short", bytes.substr(0, bytes.size() - 1), "ends early"},
+        {"cut in its mark", bytes.substr(0, 10), "no banner font"},
+        {"a byte more", bytes + "x", "bytes follow its last size"},
+        {"a letter's picture too large", wide, "larger than any banner's"},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.what);
+        try {
+            pack::read_banner_font(d.bytes);
+            ADD_FAILURE() << "read";
+        } catch (const pack::PackError& e) {
+            EXPECT_NE(std::string(e.what()).find(d.says), std::string::npos) << e.what();
+        }
     }
 }
 
