@@ -74,3 +74,7 @@ add_custom_target(dist
     -P ${CMAKE_SOURCE_DIR}/cmake/WindowsZip.cmake
   COMMENT "Writing ${TARROWIN_DIST_DIR}/tarrowin_${PROJECT_VERSION}_amd64.deb and tarrowin-${PROJECT_VERSION}-windows.zip"
   VERBATIM)
+add_dependencies(dist tarrowin-kit tarrowin-release-files)
+if(TARGET tarrowin_windows_tool)
+  add_dependencies(dist tarrowin_windows_tool)
+endif()
