@@ -15,9 +15,10 @@
 #               and '&' (the command gets both paths whole), and in one holding '%' (refused,
 #               saying why)
 #   interrupt   Ctrl+C (SIGINT to Wine's process, which Wine hands to the program as the console's
-#               Ctrl+C) while a large product is packed: the staging folder gone, an OUTDIR
-#               that was there holding what it held, one the build made gone, the exit code
-#               of a program ended by Ctrl+C
+#               Ctrl+C) while a large product is packed and while the signing command runs:
+#               the staging folder gone, an OUTDIR that was there holding what it held, one
+#               the build made gone, the signing command ended, the exit code of a program
+#               ended by Ctrl+C
 #   version     --version and --help on both
 set -uo pipefail
 step=$1 linux_tool=$2 windows_tool=$3 source_dir=$4 work=$5
@@ -233,6 +234,29 @@ interrupt)
     fi
     echo "$outdir: interrupted, nothing left"
   done
+  # While the signing command runs (cmd.exe and the ping it waits on, children of the build):
+  # they end with it, and the folder they held files in goes.
+  cp -r "$source_dir/examples/lumenwick" lumenwick
+  rm -rf signing
+  mkdir signing
+  echo mine >signing/notes.txt
+  waiting="ping -n 61 127.0.0.1"
+  wine "$windows_tool" --sign "$waiting >nul & copy /b {in} {out}" lumenwick/product.ini signing >/dev/null 2>signing.err &
+  build=$!
+  # The ping itself, not the build or cmd.exe, whose command lines hold its words too.
+  for _ in $(seq 200); do
+    pgrep -f "^$waiting" >/dev/null && break
+    sleep 0.05
+  done
+  pgrep -f "^$waiting" >/dev/null || { kill -KILL $build; fail "signing: the signing command never ran: $(cat signing.err)"; }
+  kill -INT $build
+  wait $build
+  status=$?
+  [ $status -eq $((0xC000013A & 0xFF)) ] || fail "signing: exit status $status, not Ctrl+C's: $(cat signing.err)"
+  left=$(ls -A signing)
+  [ "$left" = notes.txt ] || fail "signing: the interrupted build left $(echo $left) where notes.txt alone was"
+  ! pgrep -f "^$waiting" >/dev/null || fail "signing: the signing command outlived the build"
+  echo "signing: interrupted, its command ended, nothing left"
   ;;
 
 version)

@@ -1,11 +1,9 @@
 #include "platform/interruption.h"
 
 #include <atomic>
-#include <filesystem>
 #include <mutex>
 #include <set>
 
-#include "common/host_path.h"
 #include "platform/staging_lock.h"
 #include "platform/terminal.h"
 #include "platform/windows_text.h"
@@ -30,10 +28,37 @@ std::set<std::string> folders;
 // Every child and whatever it starts in turn: ending the job ends them all.
 HANDLE children = nullptr;
 
+// Removes what it can of the folder and everything in it, and answers whether the folder is
+// gone. The system's own calls, each tried once: the library's removal can keep trying a file
+// that another thread or a dying child still holds open.
+bool remove_tree(const std::wstring& folder) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = folder + L"\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+                SetFileAttributesW(path.c_str(), found.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
+            // A link to a folder goes as a name, never followed.
+            const bool folder_itself = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                                       !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+            if (folder_itself) remove_tree(path);
+            else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveDirectoryW(path.c_str());
+            else DeleteFileW(path.c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    return RemoveDirectoryW(folder.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND ||
+           GetLastError() == ERROR_PATH_NOT_FOUND;
+}
+
 bool remove_folder(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::remove_all(tools::host_path(folder), error);
-    return !std::filesystem::exists(tools::host_path(folder), error) && !error;
+    std::wstring path = wide_text(folder);
+    for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
+    return remove_tree(path);
 }
 
 // Runs on a thread of its own that the system starts for the event; the build's thread goes on

@@ -56,8 +56,10 @@ StagingFolder::StagingFolder(const std::string& out_dir) : out_dir_(out_dir) {
     lock_ = std::make_unique<platform::FileLock>(path(LOCK_FILE));
 }
 
-// The lock goes first: Windows removes no file that is open.
+// The lock goes first: Windows removes no file that is open. While an interruption removes the
+// folders this thread stays out of them: on Windows a folder this thread is listing could not go.
 StagingFolder::~StagingFolder() {
+    platform::hold_if_interrupted();
     std::error_code error;
     lock_.reset();
     fs::remove_all(tools::host_path(folder_), error);
