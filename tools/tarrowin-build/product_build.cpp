@@ -35,7 +35,7 @@ const char* const KEPT_UNINSTALLER = "uninstaller.exe";
 // The payload streams a build keeps in memory rather than in files of its staging folder, in
 // all: a product of thousands of small files writes and reads back no file for each, and a
 // product of gigabytes holds no more than this.
-const std::size_t STREAMS_KEPT_IN_MEMORY = 64 << 20;
+const std::size_t STREAMS_KEPT_IN_MEMORY = 16 << 20;
 
 // The description, read to learn what the build makes before anything is packed.
 pack::ProductDescription read_description(const std::string& ini) {
