@@ -100,7 +100,13 @@ void AdvanceProgress(HWND page, DWORD bytes)
     if (InstallState.DoneBytes == 0) {
         return;
     }
-    WORD halfPercent = (WORD)((ULONGLONG)InstallState.DoneBytes * 200 / InstallState.TotalBytes);
+    // The largest step whose share of the total is done, found upward from the last one
+    // (the bytes done only grow) by products, which need no 64-bit division routine.
+    WORD halfPercent = InstallState.HalfPercent;
+    ULONGLONG scaledDone = (ULONGLONG)InstallState.DoneBytes * 200;
+    while (halfPercent < 200 && (ULONGLONG)(halfPercent + 1) * InstallState.TotalBytes <= scaledDone) {
+        halfPercent++;
+    }
     if (halfPercent != InstallState.HalfPercent) {
         // The counter is painted together with the bar, so that whatever the bar shows, the
         // counter agrees with it, down to the last step, which no later pause has to paint.

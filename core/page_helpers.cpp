@@ -1,6 +1,18 @@
 // Helpers that act on a page: showing counts in its controls and keeping it responsive.
 #include "core/path_helpers.h"
 
+// Divides by ten in 32-bit steps, answering the remainder: the program carries no 64-bit
+// division routine of the compiler's for this one caller.
+static int DivideByTen(ULONGLONG* value)
+{
+    DWORD high = (DWORD)(*value >> 32);
+    DWORD low = (DWORD)*value;
+    DWORD middle = (high % 10) << 16 | low >> 16;
+    DWORD bottom = (middle % 10) << 16 | (low & 0xFFFF);
+    *value = (ULONGLONG)(high / 10) << 32 | (middle / 10) << 16 | bottom / 10;
+    return (int)(bottom % 10);
+}
+
 void FormatThousandsText(LPSTR text, ULONGLONG value)
 {
     char reversed[THOUSANDS_TEXT_SIZE];
@@ -11,9 +23,8 @@ void FormatThousandsText(LPSTR text, ULONGLONG value)
             reversed[length++] = ',';
             digitsInGroup = 0;
         }
-        reversed[length++] = (char)('0' + value % 10);
+        reversed[length++] = (char)('0' + DivideByTen(&value));
         digitsInGroup++;
-        value /= 10;
     } while (value != 0);
     for (int i = 0; i < length; i++) {
         text[i] = reversed[length - 1 - i];

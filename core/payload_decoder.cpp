@@ -274,7 +274,12 @@ static inline UINT LastOfRun(UINT first, UINT f)
         ULONGLONG four;
         memcpy(&four, &PayloadDecoder.Freq[last + 1], sizeof four);
         four ^= fourOfRun;
-        if (four != 0) return last + ((UINT)std::countr_zero(four) >> 4);
+        // Counted in 32-bit halves: a 32-bit program has no instruction for 64 bits, and the
+        // compiler's routine for it would be the program's only one.
+        DWORD low = (DWORD)four;
+        DWORD high = (DWORD)(four >> 32);
+        if (low != 0) return last + ((UINT)std::countr_zero(low) >> 4);
+        if (high != 0) return last + 2 + ((UINT)std::countr_zero(high) >> 4);
         last += 4;
     }
 }

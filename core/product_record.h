@@ -15,7 +15,7 @@
 const WORD PRODUCT_RECORD_ID = 1;
 // Changes whenever the layout does: a program and a record of different layouts refuse
 // each other as damaged.
-const DWORD PRODUCT_RECORD_FORMAT = 0x32575254;  // "TRW2"
+const DWORD PRODUCT_RECORD_FORMAT = 0x33575254;  // "TRW3"
 
 // A resource the program reads, as the build made it: found by type and number (or by name
 // when Id is 0), of this size and CRC-32. The record lists every resource but itself and the
@@ -28,8 +28,18 @@ struct ResourceCheck {
     DWORD Crc;
 };
 
-// The fixed start of the record's resource. ManifestEntry[EntryCount] follows it, then
-// ResourceCheck[CheckCount], and nothing else.
+// An entry as the record stores it: these numbers, then its FileName, ResourceName and
+// ShortcutName, each as a WORD of its length and its characters without the terminating zero.
+// A product of thousands of files in folders carries the length of each path, not the widest.
+struct StoredEntryNumbers {
+    DWORD Flags;
+    DWORD UncompressedSize;
+    DWORD CompressedSize;
+    DWORD PayloadCrc;
+};
+
+// The fixed start of the record's resource. ResourceCheck[CheckCount] follows it, then the
+// EntryCount stored entries, and nothing else.
 struct ProductRecordHead {
     DWORD Crc;         // CRC-32 of every byte of the resource after this field
     DWORD Format;      // PRODUCT_RECORD_FORMAT
@@ -62,10 +72,10 @@ static_assert(offsetof(InstallManifest, FileTimestamp) - offsetof(InstallManifes
 static_assert(offsetof(ProductRecordHead, FileTimestamp) == 186 && offsetof(ProductRecordHead, RecordCrc) == 208 &&
                   offsetof(ProductRecordHead, PublisherKey) == 216,
               "the same head for the 32-bit program and the 64-bit build");
-static_assert(sizeof(ManifestEntry) == 312 && sizeof(ResourceCheck) == 28, "the entries' layout is the record's format");
-// The compiler pads the head to a multiple of its DWORDs' alignment, so the entries that
+static_assert(sizeof(StoredEntryNumbers) == 16 && sizeof(ResourceCheck) == 28, "the entries' layout is the record's format");
+// The compiler pads the head to a multiple of its DWORDs' alignment, so the checks that
 // follow it are aligned as the program reads them; the build writes the padding as zeros.
-static_assert(sizeof(ProductRecordHead) % 4 == 0, "the entries follow the head on a 4-byte boundary");
+static_assert(sizeof(ProductRecordHead) % 4 == 0, "the checks follow the head on a 4-byte boundary");
 
 // Reads the record's resource into Manifest and the product texts once its CRC and layout
 // hold, then compares every resource it lists with its size and CRC. FALSE when the record

@@ -40,11 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (LoadProductRecord()) {
         const ProductRecordHead* head = reinterpret_cast<const ProductRecordHead*>(resource.data());
         require(Manifest.FileCount <= LONG(head->EntryCount) && Manifest.ShortcutCount <= LONG(head->EntryCount));
-        // The entries the program reads, each within the resource.
+        // The entries the program reads, each a terminated text in its fields; the address
+        // checker sees a read past the block they were taken into.
         const int used = EntriesInUse(&Manifest);
+        require(used == 0 || Manifest.Entries != nullptr);
         for (int i = 0; i < used; ++i) {
-            const auto* entry = reinterpret_cast<const unsigned char*>(&Manifest.Entries[i]);
-            require(entry >= resource.data() && entry + sizeof(ManifestEntry) <= resource.data() + resource.size());
+            const ManifestEntry& entry = Manifest.Entries[i];
+            require(::strnlen(entry.FileName, sizeof entry.FileName) < sizeof entry.FileName &&
+                    ::strnlen(entry.ResourceName, sizeof entry.ResourceName) < sizeof entry.ResourceName &&
+                    ::strnlen(entry.ShortcutName, sizeof entry.ShortcutName) < sizeof entry.ShortcutName);
         }
         ChecksumRecord(&Manifest);
         ChecksumEntries(&Manifest);

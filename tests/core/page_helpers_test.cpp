@@ -28,6 +28,25 @@ TEST(FormatThousands, PutsACommaOnlyWhereMoreDigitsFollow) {
     }
 }
 
+// Sizes of drives beyond 4 GiB, where the digits come from both halves of the number.
+TEST(FormatThousands, SizesBeyondThirtyTwoBitsKeepEveryDigit) {
+    const struct {
+        ULONGLONG value;
+        const char* text;
+    } cases[] = {
+        {4294967296ull, "4,294,967,296"},
+        {10000000000ull, "10,000,000,000"},
+        {1099511627775ull, "1,099,511,627,775"},
+        {0x0000000A0000FFFFull, "42,949,738,495"},
+        {18446744073709551615ull, "18,446,744,073,709,551,615"},
+    };
+    for (const auto& c : cases) {
+        char text[THOUSANDS_TEXT_SIZE];
+        FormatThousandsText(text, c.value);
+        EXPECT_STREQ(text, c.text) << c.value;
+    }
+}
+
 int page_messages = 0;
 int page_timers = 0;
 

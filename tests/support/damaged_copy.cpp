@@ -165,12 +165,14 @@ int main(int argc, char** argv) {
     } else if (how == "size" && argc == 6) {
         const ManifestEntry* entry = entry_named(argv[4], false);
         if (!entry) return fail(std::string("no entry for ") + argv[4]);
-        std::string bytes(reinterpret_cast<const char*>(entry), sizeof *entry);
+        // The record stores the entry's numbers together, its CRC among them: found only there.
+        const StoredEntryNumbers numbers = {entry->Flags, entry->UncompressedSize, entry->CompressedSize, entry->PayloadCrc};
+        std::string bytes(reinterpret_cast<const char*>(&numbers), sizeof numbers);
         std::vector<std::size_t> found = find_all(program, bytes);
         if (found.empty()) return fail("the entry is not in the program");
         DWORD size = DWORD(std::strtoul(argv[5], nullptr, 10));
         for (std::size_t at : found)
-            std::memcpy(&program[at + offsetof(ManifestEntry, UncompressedSize)], &size, sizeof size);
+            std::memcpy(&program[at + offsetof(StoredEntryNumbers, UncompressedSize)], &size, sizeof size);
         std::printf("%s claims %u bytes\n", argv[4], unsigned(size));
     } else {
         const ManifestEntry* entry = nullptr;

@@ -1581,3 +1581,33 @@ TEST(PackDescription, AnOverLongValueIsQuotedByItsHeadAndLength) {
         EXPECT_TRUE(pack_error(d).ends_with(": unknown key " + shown + " in [product]")) << pack_error(d);
     }
 }
+
+// Streams stay in memory while all of them fit the budget together; the one that would pass
+// it goes into its file whole, the part already kept included, and gives its room back.
+TEST(PackStreams, StreamsStayInMemoryWithinTheBudgetAndTheRestGoToFiles) {
+    const std::string folder = testing::TempDir() + "kept-streams";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::map<std::string, std::string> kept;
+    const pack::SinkOpener open = pack::streams_kept_within(100, kept, folder);
+    auto write = [&](const std::string& name, const std::vector<std::string>& pieces) {
+        std::unique_ptr<pack::StreamSink> sink = open(name);
+        for (const std::string& piece : pieces)
+            sink->write(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+        EXPECT_TRUE(sink->finish()) << name;
+    };
+    write("a.lzh", {std::string(30, 'a'), std::string(30, 'A')});
+    write("b.lzh", {std::string(30, 'b'), std::string(30, 'B')});  // passes 100 at its second piece
+    {
+        std::unique_ptr<pack::StreamSink> abandoned = open("d.lzh");  // its room comes back unfinished
+        abandoned->write(std::span(reinterpret_cast<const std::uint8_t*>("dddddddddd"), 10));
+    }
+    write("c.lzh", {std::string(40, 'c')});  // fits beside a, in the room b and d gave back
+    EXPECT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept["a.lzh"], std::string(30, 'a') + std::string(30, 'A'));
+    EXPECT_EQ(kept["c.lzh"], std::string(40, 'c'));
+    EXPECT_EQ(kept.count("b.lzh"), 0u);
+    EXPECT_EQ(pack::read_host_file(folder + "/b.lzh"), std::string(30, 'b') + std::string(30, 'B'));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/a.lzh"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/d.lzh"));
+}

@@ -300,6 +300,20 @@ TEST(PackTrees, TheSameFolderGivesTheSameRecordWhateverTheOrderItsFilesWereMadeI
     EXPECT_TRUE(records[0] == records[1]);
 }
 
+// A product of thousands of files in folders carries each path at its own length, not at the
+// widest a path may have.
+TEST(PackTrees, TheRecordCarriesEachPathAtItsOwnLength) {
+    const std::string short_path = "a.txt", long_path = "docs/html/reference/classes/a-much-longer-name.txt";
+    std::vector<std::size_t> sizes;
+    for (const std::string& path : {short_path, long_path}) {
+        const fs::path product =
+            MakeProduct("length-" + std::to_string(sizes.size()), std::string(PRODUCT_HEAD) + ListedEntries() + "[tree]\nsource = t\n");
+        WriteFile(product / "t" / path, "same bytes");
+        sizes.push_back(pack::record_resource(Pack(product).record, {}).size());
+    }
+    EXPECT_EQ(sizes[1] - sizes[0], long_path.size() - short_path.size());
+}
+
 TEST(PackTrees, PatternsMatchWholePathsWithoutRegardToCase) {
     const struct {
         const char* path;

@@ -32,6 +32,10 @@ const char* const UNINSTALL_PREVIEW = "uninstall";
 // What --keep keeps.
 const char* const KEPT_RECORD = "record.bin";
 const char* const KEPT_UNINSTALLER = "uninstaller.exe";
+// The payload streams a build keeps in memory rather than in files of its staging folder, in
+// all: a product of thousands of small files writes and reads back no file for each, and a
+// product of gigabytes holds no more than this.
+const std::size_t STREAMS_KEPT_IN_MEMORY = 16 << 20;
 
 // The description, read to learn what the build makes before anything is packed.
 pack::ProductDescription read_description(const std::string& ini) {
@@ -44,11 +48,12 @@ pack::ProductDescription read_description(const std::string& ini) {
     }
 }
 
-// Packs the description into `folder`: the payload streams, the licence, the pictures' header.
+// Packs the description into `folder`: the licence, the pictures' header, and the payload
+// streams that do not stay in memory.
 pack::PackWritten pack_into(const std::string& ini, const std::string& folder, const pack::PackOptions& options,
                             std::ostream& messages) {
     try {
-        return pack::write_pack(ini, folder, "", options, messages);
+        return pack::write_pack(ini, folder, "", options, messages, STREAMS_KEPT_IN_MEMORY);
     } catch (const pack::PackError& e) {
         throw BuildError(e.what());
     }
@@ -62,7 +67,7 @@ pack::PackWritten pack_record_into(const std::string& ini, const std::string& fo
         fs::create_directories(tools::host_path(folder));
         for (const auto& [name, bytes] : output.files)
             if (!pack::write_if_changed(folder + "/" + name, bytes)) throw BuildError("cannot write " + folder + "/" + name);
-        return {output.inputs, {}, output.record, output.codec};
+        return {output.inputs, {}, output.record, output.codec, {}};
     } catch (const pack::PackError& e) {
         throw BuildError(e.what());
     }
@@ -81,7 +86,8 @@ std::vector<std::uint8_t> make_program(const std::string& prebuilt, const std::s
                                        const std::string& generated, const pack::PackWritten& packed,
                                        const std::string& unsigned_path, const std::string& path,
                                        const BuildOptions& options, std::vector<std::string>& inputs) {
-    const ProgramResources resources = program_resources(script, generated, packed.payloads, packed.record);
+    const ProgramResources resources =
+        program_resources(script, generated, packed.payloads, packed.kept_streams, packed.record);
     inputs.insert(inputs.end(), resources.inputs.begin(), resources.inputs.end());
     const std::string written = options.sign_command.empty() ? path : unsigned_path;
     write_program(prebuilt, resources.resources, written);

@@ -39,13 +39,19 @@ std::vector<ResourceCheck> checks_of(const rc::CompiledScript& compiled) {
     return checks;
 }
 
-// A payload stream as its resource: the file the packing wrote, copied a piece at a time.
-pe::ResourceInput payload_input(const std::string& generated, const pack::PayloadFile& payload) {
+// A payload stream as its resource: the bytes the packing kept, or the file it wrote, copied a
+// piece at a time.
+pe::ResourceInput payload_input(const std::string& generated, const pack::PayloadFile& payload,
+                                const std::map<std::string, std::string>& kept) {
     pe::ResourceInput input;
     input.type = pe::ResourceId::of(rc::TYPE_RCDATA);
     std::string name;
     for (char c : payload.resource_name) name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     input.name = pe::ResourceId::from_windows1252(name);
+    if (const auto stream = kept.find(payload.stream_file); stream != kept.end()) {
+        input.bytes.assign(stream->second.begin(), stream->second.end());
+        return input;
+    }
     input.file = generated + "/" + payload.stream_file;
     input.file_size = payload.compressed_size;
     return input;
@@ -54,7 +60,8 @@ pe::ResourceInput payload_input(const std::string& generated, const pack::Payloa
 }  // namespace
 
 ProgramResources program_resources(const std::string& script, const std::string& generated,
-                                   const std::vector<pack::PayloadFile>& payloads, const pack::ProductRecord& record) {
+                                   const std::vector<pack::PayloadFile>& payloads,
+                                   const std::map<std::string, std::string>& kept_streams, const pack::ProductRecord& record) {
     rc::CompileOptions options;
     options.include_dirs.push_back(generated);
     rc::CompiledScript compiled;
@@ -68,7 +75,7 @@ ProgramResources program_resources(const std::string& script, const std::string&
         if (dependency.rfind(generated, 0) != 0) program.inputs.push_back(dependency);
     program.record = pack::record_resource(record, checks_of(compiled));
     for (const rc::CompiledResource& r : compiled.resources) program.resources.push_back(resource_input(r));
-    for (const pack::PayloadFile& payload : payloads) program.resources.push_back(payload_input(generated, payload));
+    for (const pack::PayloadFile& payload : payloads) program.resources.push_back(payload_input(generated, payload, kept_streams));
     pe::ResourceInput record_input;
     record_input.type = pe::ResourceId::of(rc::TYPE_RCDATA);
     record_input.name = pe::ResourceId::of(PRODUCT_RECORD_ID);

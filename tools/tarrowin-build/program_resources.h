@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,11 @@ struct ProgramResources {
 };
 
 // Compiles `script` with the header and files the packing wrote into `generated`, adds the
-// payload streams that lie there and the record, vouching for the script's resources. Throws
-// BuildError for a fault of the script or of a resource.
+// payload streams (kept in memory, or lying there) and the record, vouching for the script's
+// resources. Throws BuildError for a fault of the script or of a resource.
 ProgramResources program_resources(const std::string& script, const std::string& generated,
-                                   const std::vector<pack::PayloadFile>& payloads, const pack::ProductRecord& record);
+                                   const std::vector<pack::PayloadFile>& payloads,
+                                   const std::map<std::string, std::string>& kept_streams, const pack::ProductRecord& record);
 
 // Writes `output`: the prebuilt program `program` with the resources as its resource section.
 // Throws BuildError when it is no program to write into or the output cannot be written.

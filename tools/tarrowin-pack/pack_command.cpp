@@ -43,11 +43,12 @@ bool copy_if_changed(const std::string& from, const std::string& to) {
 }
 
 PackWritten write_pack(const std::string& ini, const std::string& out_dir, const std::string& depfile,
-                       PackOptions options, std::ostream& messages) {
+                       PackOptions options, std::ostream& messages, std::size_t keep_in_memory) {
     options.output_dir = absolute_path(out_dir);
     std::error_code error;
     std::filesystem::create_directory(tools::host_path(out_dir), error);
-    options.streams = streams_into_folder(out_dir);
+    std::map<std::string, std::string> kept;
+    options.streams = keep_in_memory ? streams_kept_within(keep_in_memory, kept, out_dir) : streams_into_folder(out_dir);
     PackOutput output = pack_product(ini, options, read_product_file, open_host_source);
     for (const std::string& warning : output.warnings) messages << warning << "\n";
     const std::vector<std::uint8_t> record = record_resource(output.record, {});
@@ -56,7 +57,7 @@ PackWritten write_pack(const std::string& ini, const std::string& out_dir, const
         if (!write_if_changed(out_dir + "/" + name, bytes)) throw PackError("cannot write " + out_dir + "/" + name);
     if (!depfile.empty() && !write_if_changed(depfile, tools::depfile_text(out_dir + "/" + RECORD_FILE, output.inputs)))
         throw PackError("cannot write " + depfile);
-    return {output.inputs, output.payloads, output.record, output.codec};
+    return {output.inputs, output.payloads, output.record, output.codec, std::move(kept)};
 }
 
 }  // namespace pack

@@ -1,6 +1,7 @@
 // Packing a product into a folder, as the tarrowin-pack command and tarrowin-build do it.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -21,9 +22,12 @@ struct PackWritten {
     std::vector<PayloadFile> payloads;  // their stream files are in `out_dir`
     ProductRecord record;
     std::string codec;                  // the payloads' codec
+    // The streams kept in memory instead of in `out_dir`, by their file's name.
+    std::map<std::string, std::string> kept_streams;
 };
+// With `keep_in_memory`, streams stay in memory while they add up to at most that many bytes.
 PackWritten write_pack(const std::string& ini, const std::string& out_dir, const std::string& depfile,
-                       PackOptions options, std::ostream& messages);
+                       PackOptions options, std::ostream& messages, std::size_t keep_in_memory = 0);
 
 // Writes through a temporary file and a rename, and only when the bytes differ.
 bool write_if_changed(const std::string& path, const std::string& bytes);

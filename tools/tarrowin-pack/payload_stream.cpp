@@ -1,6 +1,7 @@
 #include "payload_stream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -124,6 +125,61 @@ private:
     std::shared_ptr<std::mutex> mutex_;
 };
 
+// The room the kept streams share, and where they go once complete.
+struct KeptStreams {
+    std::size_t budget = 0;
+    std::atomic<std::size_t> used{0};
+    std::map<std::string, std::string>& kept;
+    std::string folder;
+    std::mutex mutex;
+
+    // Takes `n` bytes of the budget, or answers false and takes none.
+    bool reserve(std::size_t n) {
+        std::size_t now = used.load();
+        do {
+            if (n > budget - now) return false;
+        } while (!used.compare_exchange_weak(now, now + n));
+        return true;
+    }
+};
+
+class KeptSink : public StreamSink {
+public:
+    KeptSink(std::string name, std::shared_ptr<KeptStreams> streams) : name_(std::move(name)), streams_(std::move(streams)) {}
+    ~KeptSink() override {
+        if (!finished_) streams_->used -= bytes_.size();
+    }
+    KeptSink(const KeptSink&) = delete;
+    KeptSink& operator=(const KeptSink&) = delete;
+
+    void write(std::span<const std::uint8_t> bytes) override {
+        if (!file_ && !streams_->reserve(bytes.size())) spill();
+        if (file_) file_->write(bytes);
+        else bytes_.append(bytes.begin(), bytes.end());
+    }
+    bool finish() override {
+        finished_ = true;
+        if (file_) return file_->finish();
+        std::lock_guard<std::mutex> lock(streams_->mutex);
+        streams_->kept[name_] = std::move(bytes_);
+        return true;
+    }
+
+private:
+    // The stream from here on goes into its file, with what was kept of it so far.
+    void spill() {
+        file_ = std::make_unique<FileSink>(streams_->folder + "/" + name_);
+        file_->write(std::span(reinterpret_cast<const std::uint8_t*>(bytes_.data()), bytes_.size()));
+        streams_->used -= bytes_.size();
+        std::string().swap(bytes_);
+    }
+
+    std::string name_, bytes_;
+    std::shared_ptr<KeptStreams> streams_;
+    std::unique_ptr<FileSink> file_;
+    bool finished_ = false;
+};
+
 }  // namespace
 
 std::unique_ptr<PayloadSource> open_host_source(const std::string& path) {
@@ -144,6 +200,13 @@ SourceOpener sources_read_whole(FileReader reader) {
 SinkOpener streams_into_folder(const std::string& folder) {
     return [folder](const std::string& name) -> std::unique_ptr<StreamSink> {
         return std::make_unique<FileSink>(folder + "/" + name);
+    };
+}
+
+SinkOpener streams_kept_within(std::size_t budget, std::map<std::string, std::string>& kept, const std::string& folder) {
+    auto streams = std::shared_ptr<KeptStreams>(new KeptStreams{budget, {}, kept, folder, {}});
+    return [streams](const std::string& name) -> std::unique_ptr<StreamSink> {
+        return std::make_unique<KeptSink>(name, streams);
     };
 }
 

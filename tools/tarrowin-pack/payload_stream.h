@@ -57,6 +57,13 @@ SinkOpener streams_into_folder(const std::string& folder);
 // either cannot be read).
 bool same_file_bytes(const std::string& path, const std::string& other);
 
+// Into `kept` by name while all the streams kept there stay within `budget` bytes; a stream
+// that would pass it goes into a file of `folder`, as streams_into_folder writes it. The
+// streams of a product of thousands of small files then cost no file each, and a product of
+// any size no more memory than the budget. Calls to different names may come from different
+// threads.
+SinkOpener streams_kept_within(std::size_t budget, std::map<std::string, std::string>& kept, const std::string& folder);
+
 // Into `files`, by name (tests, and the packing's output when no folder is given). Calls to
 // different names may come from different threads.
 SinkOpener streams_into_memory(std::map<std::string, std::string>& files);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "core/crc32.h"
 #include "core/record_checksum.h"
@@ -33,6 +34,21 @@ void put_record_checksums(ProductRecord& record) {
     manifest.ShortcutCount = h.ShortcutCount;
     h.RecordCrc = ChecksumRecord(&manifest);
     h.EntriesCrc = ChecksumEntries(&manifest);
+}
+
+// An entry as the record stores it: its numbers, then its texts, each as its length and its
+// characters.
+void put_stored_entry(std::vector<std::uint8_t>& bytes, const ManifestEntry& entry) {
+    const StoredEntryNumbers numbers = {entry.Flags, entry.UncompressedSize, entry.CompressedSize, entry.PayloadCrc};
+    const auto* at = reinterpret_cast<const std::uint8_t*>(&numbers);
+    bytes.insert(bytes.end(), at, at + sizeof numbers);
+    for (const std::string_view text : {std::string_view(entry.FileName, ::strnlen(entry.FileName, sizeof entry.FileName)),
+                                        std::string_view(entry.ResourceName, ::strnlen(entry.ResourceName, sizeof entry.ResourceName)),
+                                        std::string_view(entry.ShortcutName, ::strnlen(entry.ShortcutName, sizeof entry.ShortcutName))}) {
+        bytes.push_back(static_cast<std::uint8_t>(text.size()));
+        bytes.push_back(static_cast<std::uint8_t>(text.size() >> 8));
+        bytes.insert(bytes.end(), text.begin(), text.end());
+    }
 }
 
 }  // namespace
@@ -91,12 +107,11 @@ ResourceCheck resource_check(std::uint16_t type, std::uint16_t number, const std
 std::vector<std::uint8_t> record_resource(const ProductRecord& record, const std::vector<ResourceCheck>& checks) {
     ProductRecordHead head = record.head;
     head.CheckCount = static_cast<DWORD>(checks.size());
-    const std::size_t entries_size = record.entries.size() * sizeof(ManifestEntry);
-    std::vector<std::uint8_t> bytes(sizeof head + entries_size + checks.size() * sizeof(ResourceCheck));
-    std::memcpy(bytes.data(), &head, sizeof head);
-    if (entries_size) std::memcpy(bytes.data() + sizeof head, record.entries.data(), entries_size);
-    if (!checks.empty())
-        std::memcpy(bytes.data() + sizeof head + entries_size, checks.data(), checks.size() * sizeof(ResourceCheck));
+    const auto* head_bytes = reinterpret_cast<const std::uint8_t*>(&head);
+    const auto* check_bytes = reinterpret_cast<const std::uint8_t*>(checks.data());
+    std::vector<std::uint8_t> bytes(head_bytes, head_bytes + sizeof head);
+    bytes.insert(bytes.end(), check_bytes, check_bytes + checks.size() * sizeof(ResourceCheck));
+    for (const ManifestEntry& entry : record.entries) put_stored_entry(bytes, entry);
     const std::uint32_t crc = crc_of(bytes.data() + sizeof(DWORD), bytes.size() - sizeof(DWORD));
     std::memcpy(bytes.data(), &crc, sizeof crc);
     return bytes;
