@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 
+#include "platform/interruption_state.h"
 #include "platform/staging_lock.h"
 
 extern char** environ;
@@ -23,11 +24,6 @@ namespace {
 
 const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
-std::mutex watch_mutex;
-bool interrupted = false;
-// The same, for the threads that only look, without the lock the watcher holds meanwhile.
-std::atomic<bool> under_way{false};
-std::set<std::string> folders;
 std::set<pid_t> children;
 
 sigset_t watched_signals() {
@@ -124,25 +120,8 @@ void watch_interruptions() {
     std::thread(watch).detach();
 }
 
-void remove_on_interruption(const std::string& folder) {
-    std::lock_guard<std::mutex> lock(watch_mutex);
-    folders.insert(folder);
-}
-
-void keep_on_interruption(const std::string& folder) {
-    std::lock_guard<std::mutex> lock(watch_mutex);
-    folders.erase(folder);
-}
-
-bool interruption_under_way() { return under_way; }
-
-void hold_if_interrupted() {
-    bool now = false;
-    {
-        std::lock_guard<std::mutex> lock(watch_mutex);
-        now = interrupted;
-    }
-    while (now) pause();
+void wait_for_the_end() {
+    for (;;) pause();
 }
 
 int run_child(const ChildCommand& command, const std::string& log) {

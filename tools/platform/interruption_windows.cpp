@@ -4,6 +4,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/interruption_state.h"
 #include "platform/staging_lock.h"
 #include "platform/terminal.h"
 #include "platform/windows_text.h"
@@ -20,11 +21,6 @@ const UINT ENDED_BY_CTRL_C = 0xC000013A;
 const int REMOVAL_ATTEMPTS = 80;
 const DWORD REMOVAL_PAUSE_MS = 50;
 
-std::mutex watch_mutex;
-bool interrupted = false;
-// The same, for the threads that only look, without the lock the watcher holds meanwhile.
-std::atomic<bool> under_way{false};
-std::set<std::string> folders;
 // Every child and whatever it starts in turn: ending the job ends them all.
 HANDLE children = nullptr;
 
@@ -111,25 +107,8 @@ void watch_interruptions() {
     SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
-void remove_on_interruption(const std::string& folder) {
-    std::lock_guard<std::mutex> lock(watch_mutex);
-    folders.insert(folder);
-}
-
-void keep_on_interruption(const std::string& folder) {
-    std::lock_guard<std::mutex> lock(watch_mutex);
-    folders.erase(folder);
-}
-
-bool interruption_under_way() { return under_way; }
-
-void hold_if_interrupted() {
-    bool now = false;
-    {
-        std::lock_guard<std::mutex> lock(watch_mutex);
-        now = interrupted;
-    }
-    while (now) Sleep(INFINITE);
+void wait_for_the_end() {
+    for (;;) Sleep(INFINITE);
 }
 
 int run_child(const ChildCommand& command, const std::string& log) {
