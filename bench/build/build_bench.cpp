@@ -192,16 +192,23 @@ bool is_tarrowin(Builder b) { return b == Builder::tarrowin || b == Builder::tar
 // Every measurement of the run, by product and builder, for the summary.
 std::map<std::string, std::map<Builder, std::vector<Measured>>> results;
 
+// tarrowin-build of `description` into out/setup, `out` emptied first, as a product's first
+// build runs; what it says goes into out/<log>.
+Measured tarrowin_build_into(const fs::path& description, const fs::path& out, const std::string& log) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    return run_measured({TARROWIN_BUILD, description.string(), (out / "setup").string()}, {"CCACHE_DISABLE=1"},
+                        out / log);
+}
+
 Measured build_once(const std::string& product, Builder builder) {
     const fs::path folder = kProducts / product;
     const fs::path out = kWork / product / name_of(builder);
+    if (is_tarrowin(builder))
+        return tarrowin_build_into(folder / (builder == Builder::tarrowin ? "product.ini" : "product-lzma.ini"), out,
+                                   "log.txt");
     fs::remove_all(out);
     fs::create_directories(out);
-    if (is_tarrowin(builder)) {
-        const char* description = builder == Builder::tarrowin ? "product.ini" : "product-lzma.ini";
-        return run_measured({TARROWIN_BUILD, (folder / description).string(), (out / "setup").string()},
-                            {"CCACHE_DISABLE=1"}, out / "log.txt");
-    }
     const std::string script = builder == Builder::nsis_zlib   ? "nsis-zlib.nsi"
                                : builder == Builder::nsis_lzma ? "nsis-lzma.nsi"
                                                                : "nsis-lzma-solid.nsi";
@@ -296,10 +303,7 @@ void BM_LargeFile(benchmark::State& state) {
     const fs::path folder = make_large_product();
     const fs::path out = kWork / "large";
     for (auto _ : state) {
-        fs::remove_all(out);
-        fs::create_directories(out);
-        const Measured build = run_measured({TARROWIN_BUILD, (folder / "product.ini").string(), (out / "setup").string()},
-                                            {"CCACHE_DISABLE=1"}, out / "build-log.txt");
+        const Measured build = tarrowin_build_into(folder / "product.ini", out, "build-log.txt");
         if (build.status != 0) {
             state.SkipWithError("tarrowin-build failed for the large product; see bench-work/large/build-log.txt");
             return;
@@ -392,10 +396,7 @@ void BM_MixedLzmaProduct(benchmark::State& state) {
     const fs::path folder = make_mixed_lzma_product();
     const fs::path out = kWork / "lzma-200MB";
     for (auto _ : state) {
-        fs::remove_all(out);
-        fs::create_directories(out);
-        const Measured build = run_measured({TARROWIN_BUILD, (folder / "product.ini").string(), (out / "setup").string()},
-                                            {"CCACHE_DISABLE=1"}, out / "build-log.txt");
+        const Measured build = tarrowin_build_into(folder / "product.ini", out, "build-log.txt");
         if (build.status != 0) {
             state.SkipWithError("tarrowin-build failed for the 200 MB LZMA product; see bench-work/lzma-200MB/build-log.txt");
             return;
