@@ -55,6 +55,10 @@ const std::string BUILD_PROGRAM = "'" TARROWIN_BINARY_DIR "/bin/tarrowin-build' 
 
 BuildCommand RunTarrowinBuild(const std::string& arguments) { return RunLogged(BUILD_PROGRAM + arguments); }
 
+BuildCommand BuildProductFolder(const fs::path& folder) {
+    return RunTarrowinBuild("'" + (folder / "product.ini").string() + "' '" + (folder / "out").string() + "'");
+}
+
 BuildCommand RunCommandIn(const fs::path& folder, const std::string& line) {
     return RunLogged("cd '" + folder.string() + "' && " + line);
 }

@@ -12,6 +12,8 @@ struct BuildCommand {
 
 // tarrowin-build with these arguments (each quoted as given).
 BuildCommand RunTarrowinBuild(const std::string& arguments);
+// tarrowin-build of FOLDER/product.ini into FOLDER/out.
+BuildCommand BuildProductFolder(const std::filesystem::path& folder);
 // The same on a terminal of its own (a pseudo-terminal that `script` opens), as a person
 // runs it; the output is what the terminal received.
 BuildCommand RunTarrowinBuildOnTerminal(const std::string& arguments);

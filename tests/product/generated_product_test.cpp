@@ -72,8 +72,7 @@ std::uint64_t MakeProduct(const fs::path& folder) {
 TEST(GeneratedProduct, TwoThousandFilesAreBuiltAndEveryOneIsInstalled) {
     const fs::path folder = FreshFolder("two-thousand");
     ASSERT_GE(MakeProduct(folder), 10'000'000u);
-    const BuildCommand build =
-        RunTarrowinBuild("'" + (folder / "product.ini").string() + "' '" + (folder / "out").string() + "'");
+    const BuildCommand build = BuildProductFolder(folder);
     ASSERT_EQ(build.status, 0) << build.output;
     EXPECT_EQ(build.output.find("packing:"), std::string::npos) << "no progress when the output is no terminal";
 

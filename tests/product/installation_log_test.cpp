@@ -55,8 +55,7 @@ fs::path BuildVersion(int version) {
         ini << "\n[entry]\nfile = " << f.name << "\nflags = " << f.flags << "\n";
     }
     ini.close();
-    const BuildCommand build =
-        RunTarrowinBuild("'" + (folder / "product.ini").string() + "' '" + (folder / "out").string() + "'");
+    const BuildCommand build = BuildProductFolder(folder);
     EXPECT_EQ(build.status, 0) << build.output;
     return folder / "out";
 }

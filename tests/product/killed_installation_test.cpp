@@ -63,8 +63,7 @@ fs::path BuildSmallProduct() {
             << (i < 1 ? "shortcut = Link " + std::to_string(i + 1) + "\n" : "");
     }
     ini.close();
-    const BuildCommand build =
-        RunTarrowinBuild("'" + (folder / "product.ini").string() + "' '" + (folder / "out").string() + "'");
+    const BuildCommand build = BuildProductFolder(folder);
     EXPECT_EQ(build.status, 0) << build.output;
     return folder / "out";
 }

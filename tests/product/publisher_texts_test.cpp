@@ -41,8 +41,7 @@ fs::path BuildProduct(const std::string& name) {
     }
     ini.close();
     std::ofstream(folder / "LICENSE.txt") << Paragraph("Terms of use.") << "\n\n" << Paragraph("Warranty.") << "\n";
-    const BuildCommand build = RunTarrowinBuild("'" + (folder / "product.ini").string() + "' '" +
-                                                (folder / "out").string() + "'");
+    const BuildCommand build = BuildProductFolder(folder);
     EXPECT_EQ(build.status, 0) << build.output;
     return folder / "out" / "setup";
 }

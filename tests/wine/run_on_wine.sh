@@ -235,6 +235,14 @@ registry_key_exists() {
   grep -q "^\[$(printf '%s' "$1" | sed 's/\\/\\\\\\\\/g')\]" "$WINEPREFIX/system.reg"
 }
 expect_value() { registry_value "$@" || fail "no \"$2\"=\"$3\" under HKEY_LOCAL_MACHINE\\$1"; }
+# PRODUCT LOG: nothing left of the product's registration after its uninstallation: its
+# installation log in the Windows folder, its Start Menu group, its uninstall entry.
+expect_registration_gone() {
+  [ ! -e "$windows_dir/$2" ] || fail "the uninstaller left the installation's log"
+  [ ! -e "$programs_dir/$1" ] || fail "the uninstaller left the group $1: $(ls "$programs_dir/$1")"
+  ! registry_key_exists "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1" ||
+    fail "the uninstall entry is still there"
+}
 
 # The manifest's stamp (by default the example's) is local time, turned into UTC with the
 # bias in force at the run.
@@ -518,12 +526,9 @@ run_uninstaller() {
     [ ! -e "$folder/$f" ] || fail "the uninstaller left $f"
   done
   [ ! -e "$c/Program Files/Hollowfen Labs" ] || fail "the uninstaller left the publisher's folder: $(ls -R "$c/Program Files/Hollowfen Labs")"
-  [ ! -e "$windows_dir/Lwuninst.log" ] || fail "the uninstaller left the installation's log"
   [ -e "$windows_dir/Shared.dll" ] || fail "the uninstaller removed C:\windows\Shared.dll, which it did not write"
   [ -e "$programs_dir/Accessories/Calculator.lnk" ] || fail "the uninstaller removed another group's shortcut"
-  [ ! -e "$programs_dir/Lumenwick" ] || fail "the uninstaller left the group Lumenwick: $(ls "$programs_dir/Lumenwick")"
-  ! registry_key_exists 'Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumenwick' ||
-    fail "the uninstall entry is still there"
+  expect_registration_gone Lumenwick Lwuninst.log
   ! registry_key_exists 'Software\Hollowfen Labs' || fail "HKEY_LOCAL_MACHINE\Software\Hollowfen Labs is still there"
 }
 # Lumenwick's installation from EXE, every proposal accepted, to its end.
@@ -609,10 +614,7 @@ log_step() {
   [ "$(ls "$folder" | sort | tr '\n' ' ')" = "MyLetter.qmt Themes.dat " ] ||
     fail "the uninstaller left in the program folder: $(ls "$folder" | tr '\n' ' ') (the user's two files only)"
   [ "$(cat "$folder/Themes.dat")" = "my themes" ] || fail "the uninstaller took the themes the user edited"
-  [ ! -e "$windows_dir/Lwuninst.log" ] || fail "the uninstaller left the installation's log"
-  [ ! -e "$programs_dir/Lumenwick" ] || fail "the uninstaller left the group Lumenwick"
-  ! registry_key_exists 'Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumenwick' ||
-    fail "the uninstall entry is still there"
+  expect_registration_gone Lumenwick Lwuninst.log
   echo "wine: killed, completed, upgraded and uninstalled: the user's document and edited themes kept, nothing else"
 }
 
@@ -675,10 +677,7 @@ tree_step() {
   left=$(cd "$c/Program Files/Tree Works" && find . | LC_ALL=C sort | tr '\n' ' ')
   [ "$left" = ". ./Qtish ./Qtish/docs ./Qtish/docs/html ./Qtish/docs/html/classes ./Qtish/docs/html/classes/my notes.txt " ] ||
     fail "the uninstaller left besides the user's notes and the folders that hold them: $left"
-  [ ! -e "$windows_dir/Qtremove.log" ] || fail "the uninstaller left the installation's log"
-  [ ! -e "$programs_dir/Qtish" ] || fail "the uninstaller left the group Qtish"
-  ! registry_key_exists 'Software\Microsoft\Windows\CurrentVersion\Uninstall\Qtish' ||
-    fail "the uninstall entry is still there"
+  expect_registration_gone Qtish Qtremove.log
   echo "wine: Qtish installed again over the user's notes, then uninstalled to the notes and their folders"
 }
 
